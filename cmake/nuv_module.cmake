@@ -1,0 +1,53 @@
+# Every *_concurrency_test.cc builds into NAME_concurrency_tests instead.
+if(NOT TARGET concurrency_tests)
+  add_custom_target(concurrency_tests)
+endif()
+
+# nuv_module(NAME [DEPS ...] [TEST_DEPS ...] [TEST_FIXTURES ...] [TEST_LABELS ...])
+# The static library of one subsystem folder. Its sources are every *.cc of
+# the folder except *_test.cc; the *_test.cc files make NAME_tests, whose
+# cases are registered with CTest one by one.
+function(nuv_module name)
+  cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS;TEST_FIXTURES;TEST_LABELS" ${ARGN})
+  file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  set(lib_sources ${all_sources})
+  set(test_sources ${all_sources})
+  list(FILTER lib_sources EXCLUDE REGEX "_test\\.cc$")
+  list(FILTER test_sources INCLUDE REGEX "_test\\.cc$")
+  set(concurrency_sources ${test_sources})
+  list(FILTER concurrency_sources INCLUDE REGEX "_concurrency_test\\.cc$")
+  list(FILTER test_sources EXCLUDE REGEX "_concurrency_test\\.cc$")
+  if(lib_sources)
+    add_library(${name} STATIC ${lib_sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${M_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${M_DEPS})
+  endif()
+  if(NUV_BUILD_TESTS AND test_sources)
+    nuv_test_executable(${name}_tests SOURCES ${test_sources}
+                        DEPS ${name} ${M_TEST_DEPS}
+                        FIXTURES ${M_TEST_FIXTURES} LABELS ${name} ${M_TEST_LABELS})
+  endif()
+  # Tests of threads run again under ThreadSanitizer (label "concurrency").
+  if(NUV_BUILD_TESTS AND concurrency_sources)
+    nuv_test_executable(${name}_concurrency_tests SOURCES ${concurrency_sources}
+                        DEPS ${name} ${M_TEST_DEPS}
+                        FIXTURES ${M_TEST_FIXTURES} LABELS ${name} concurrency ${M_TEST_LABELS})
+    add_dependencies(concurrency_tests ${name}_concurrency_tests)
+  endif()
+endfunction()
+
+# nuv_test_executable(NAME SOURCES ... DEPS ... [FIXTURES ...] [LABELS ...])
+function(nuv_test_executable name)
+  cmake_parse_arguments(T "" "" "SOURCES;DEPS;FIXTURES;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_DEPS} nuv_test_support GTest::gmock GTest::gtest_main)
+  set(props LABELS "${T_LABELS}")
+  if(T_FIXTURES)
+    list(APPEND props FIXTURES_REQUIRED "${T_FIXTURES}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+endfunction()

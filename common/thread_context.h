@@ -1,0 +1,26 @@
+// The per-thread state that the common helpers read.
+//
+// The engine keeps all of one thread's work state in its thread record; the
+// part of it that the common helpers use lives here, so the helpers need not
+// know the engine. The engine's record embeds a common_thread_context and
+// binds it for its thread; a thread that binds none gets a private default
+// context of its own.
+//
+// Thread-safety: a context belongs to one thread; nothing here is shared.
+#pragma once
+
+#include <cstddef>
+
+struct common_thread_context {
+  // The thread's message buffer: texts such as "mem_request=%ld" are
+  // formatted here before they are logged.
+  static constexpr std::size_t kMessageSize = 1024;
+  char message[kMessageSize] = {};
+};
+
+// The calling thread's context: the bound one, else the thread's default.
+common_thread_context& thread_common_context() noexcept;
+
+// Binds ctx for the calling thread (nullptr returns to the default). The
+// caller keeps ctx alive while it is bound.
+void bind_thread_common_context(common_thread_context* ctx) noexcept;

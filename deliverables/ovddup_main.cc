@@ -1,0 +1,8 @@
+// The ovddup program. Its run is built with its subsystem; until then it
+// says so and ends abnormally.
+#include <cstdio>
+
+int main() {
+  std::fputs("ovddup: not built yet\n", stderr);
+  return 1;
+}

@@ -1,0 +1,8 @@
+// The ovsvc program. Its run is built with its subsystem; until then it
+// says so and ends abnormally.
+#include <cstdio>
+
+int main() {
+  std::fputs("ovsvc: not built yet\n", stderr);
+  return 1;
+}

@@ -1,0 +1,2 @@
+// The upgrader library is made of the subsystem libraries linked into it;
+// upgrader.exports lists the names it exports.

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs every test: installs what is missing, builds under AddressSanitizer
+# and UndefinedBehaviorSanitizer, starts a private MariaDB server through the
+# CTest fixture, runs the tests and stops the server; then runs the
+# concurrency tests again under ThreadSanitizer.
+#
+#   scripts/test.sh [CTEST_ARGS...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh --packages-only
+jobs=$(nproc)
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# mariadbd and the system tools are not built with the sanitizers.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DNUV_SANITIZE=address,undefined >/dev/null
+cmake --build build-asan -j "$jobs"
+(cd build-asan && ctest --output-on-failure -j "$jobs" --timeout 900 "$@")
+
+export TSAN_OPTIONS=halt_on_error=1
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DNUV_SANITIZE=thread >/dev/null
+cmake --build build-tsan -j "$jobs" --target concurrency_tests
+(cd build-tsan && ctest --output-on-failure -j "$jobs" -L concurrency --timeout 900)

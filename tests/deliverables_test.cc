@@ -1,0 +1,62 @@
+// Each shared deliverable exports exactly the names of its export list.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::set<std::string> listed_exports(const char* list_path) {
+  std::set<std::string> names;
+  std::ifstream in(list_path);
+  std::string line;
+  while (std::getline(in, line)) {
+    line = line.substr(0, line.find('#'));
+    std::istringstream words(line);
+    std::string name;
+    if (words >> name) names.insert(name);
+  }
+  return names;
+}
+
+std::set<std::string> defined_dynamic_symbols(const char* library) {
+  std::set<std::string> names;
+  const std::string command = std::string("nm -D --defined-only ") + library;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return names;
+  char line[1024];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    std::istringstream fields(line);
+    std::string address, type, name;
+    if (!(fields >> address >> type >> name)) continue;
+    if (type == "A") continue;  // version nodes
+    names.insert(name.substr(0, name.find('@')));
+  }
+  pclose(pipe);
+  return names;
+}
+
+struct Deliverable {
+  const char* name;
+  const char* library;
+  const char* exports;
+};
+
+class DeliverableExports : public testing::TestWithParam<Deliverable> {};
+
+TEST_P(DeliverableExports, ExportsExactlyItsList) {
+  const Deliverable& d = GetParam();
+  const std::set<std::string> expected = listed_exports(d.exports);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(defined_dynamic_symbols(d.library), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, DeliverableExports,
+                         testing::Values(Deliverable{"nuvcass", NUVCASS_PATH, NUVCASS_EXPORTS},
+                                         Deliverable{"ztvclib", ZTVCLIB_PATH, ZTVCLIB_EXPORTS}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,75 @@
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+namespace nuvtest {
+
+temp_dir::temp_dir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "nuvtest-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+temp_dir::~temp_dir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string temp_dir::file(const std::string& name) const { return path_ + "/" + name; }
+
+scoped_env::scoped_env(const char* name, const std::string& value) : name_(name) {
+  const char* old = std::getenv(name);
+  had_old_ = old != nullptr;
+  if (had_old_) old_ = old;
+  setenv(name, value.c_str(), 1);
+}
+
+scoped_env::~scoped_env() {
+  if (had_old_) {
+    setenv(name_.c_str(), old_.c_str(), 1);
+  } else {
+    unsetenv(name_.c_str());
+  }
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void write_file(const std::string& path, const std::string& contents) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << contents;
+}
+
+std::string build_dir() { return NUV_TEST_BUILD_DIR; }
+
+test_db test_db_settings() {
+  const std::string env_file = build_dir() + "/testdb/client.env";
+  std::ifstream in(env_file);
+  std::map<std::string, std::string> values;
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto eq = line.find('=');
+    if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  test_db db;
+  db.host = values["NUV_TEST_DB_HOST"];
+  db.port = static_cast<unsigned>(std::atoi(values["NUV_TEST_DB_PORT"].c_str()));
+  db.user = values["NUV_TEST_DB_USER"];
+  db.password = values["NUV_TEST_DB_PASSWORD"];
+  EXPECT_NE(db.port, 0u) << "the test database server is not running (no " << env_file << ")";
+  return db;
+}
+
+}  // namespace nuvtest

@@ -1,0 +1,56 @@
+// Helpers shared by the tests: temporary folders, environment overrides,
+// file contents and the settings of the test database server.
+#pragma once
+
+#include <string>
+
+namespace nuvtest {
+
+// A fresh folder under the system's temporary folder, removed with all it
+// holds when the object goes out of scope.
+class temp_dir {
+ public:
+  temp_dir();
+  ~temp_dir();
+  temp_dir(const temp_dir&) = delete;
+  temp_dir& operator=(const temp_dir&) = delete;
+  const std::string& path() const { return path_; }
+  // path() + "/" + name
+  std::string file(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+// Sets an environment variable for the life of a scope, restoring the old
+// value (or its absence) afterwards.
+class scoped_env {
+ public:
+  scoped_env(const char* name, const std::string& value);
+  ~scoped_env();
+  scoped_env(const scoped_env&) = delete;
+  scoped_env& operator=(const scoped_env&) = delete;
+
+ private:
+  std::string name_;
+  std::string old_;
+  bool had_old_;
+};
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& contents);
+
+// Connection settings of the test database server that the CTest fixture
+// "testdb" starts. Fails the calling test when the server is not running.
+struct test_db {
+  std::string host;
+  unsigned port = 0;
+  std::string user;
+  std::string password;
+};
+test_db test_db_settings();
+
+// The build tree's root folder.
+std::string build_dir();
+
+}  // namespace nuvtest

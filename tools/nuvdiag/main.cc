@@ -1,0 +1,52 @@
+// nuvdiag: runs one function of the system from the command line.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/nuvdiag/command.h"
+
+std::vector<diag_command>& diag_commands() {
+  static std::vector<diag_command> commands;
+  return commands;
+}
+
+int diag_usage_error(std::string_view name, std::string_view message) {
+  std::fprintf(stderr, "nuvdiag %.*s: %.*s\n", int(name.size()), name.data(), int(message.size()),
+               message.data());
+  return 2;
+}
+
+namespace {
+
+void print_help(std::FILE* out) {
+  std::vector<diag_command> sorted = diag_commands();
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  std::fprintf(out, "usage: nuvdiag COMMAND [ARGS...]\n\ncommands:\n");
+  for (const diag_command& c : sorted) {
+    std::string head = std::string(c.name) + " " + std::string(c.args);
+    std::fprintf(out, "  %-34s %.*s\n", head.c_str(), int(c.summary.size()), c.summary.data());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    print_help(stderr);
+    return 2;
+  }
+  const std::string_view name = argv[1];
+  if (name == "help" || name == "--help" || name == "-h") {
+    print_help(stdout);
+    return 0;
+  }
+  for (const diag_command& c : diag_commands()) {
+    if (c.name == name) {
+      std::vector<std::string_view> args(argv + 2, argv + argc);
+      return c.run(args);
+    }
+  }
+  std::fprintf(stderr, "nuvdiag: unknown command '%s' (see nuvdiag help)\n", argv[1]);
+  return 2;
+}

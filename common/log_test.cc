@@ -16,8 +16,13 @@ using nuvtest::read_file;
 class LogTest : public testing::Test {
  protected:
   void SetUp() override { root_ = std::make_unique<nuvtest::scoped_env>("NUV_ROOT", dir_.path()); }
-  // Starts a log without a start-up entry: the next NUVLog recreates it.
+  // Starts a log without a start-up entry whose next NUVLog entry recreates
+  // the file, whatever earlier tests of this process left behind: a named
+  // start on standard output clears the first-write flag without setting it.
   std::string StartQuiet(const std::string& name) {
+    testing::internal::CaptureStdout();
+    NUVLogInit("", "reset", 0);
+    testing::internal::GetCapturedStdout();
     const std::string path = dir_.file(name);
     NUVLogInit(path.c_str(), "", 0);
     return path;

@@ -123,6 +123,13 @@ class config_reader {
   }
 
  private:
+  static char* find_spaced_comment(char* line) {
+    for (char* p = std::strstr(line, "//"); p != nullptr; p = std::strstr(p + 1, "//")) {
+      if (p > line && (p[-1] == ' ' || p[-1] == '\t')) return p;
+    }
+    return nullptr;
+  }
+
   void handle_line(char* line, const file_frame& frame) {
     if (line[0] == '#') {
       if (std::strncmp(line + 1, "include", 7) == 0) include(line + 8, frame);
@@ -130,9 +137,14 @@ class config_reader {
     }
     fcmn_rtrim(line);
     if (line[0] == '\0' || line[0] == '[' || (line[0] == '/' && line[1] == '/')) return;
-    // A trailing comment starts at the first "/" when a second follows it.
+    // A trailing comment starts at the first "/" when a second follows it,
+    // or at a "//" after white space: paths on this system hold slashes.
     char* slash = std::strchr(line, '/');
-    if (slash != nullptr && slash[1] == '/') *slash = '\0';
+    if (slash != nullptr && slash[1] == '/') {
+      *slash = '\0';
+    } else if (char* comment = find_spaced_comment(line)) {
+      *comment = '\0';
+    }
     store_setting(line);
   }
 

@@ -47,6 +47,8 @@ constexpr ReadCase kLineForms[] = {
      ""},
     {"TrailingCommentAfterPath", "ZP4_PATH=C:\\NUV\\ZIP4   // held in memory\n", 0, 0, "ZP4_PATH=C:\\NUV\\ZIP4\n", ""},
     {"SingleFirstSlashKeepsLaterDoubleSlash", "SVC_HOST=a/b//c\n", 0, 0, "SVC_HOST=a/b//c\n", ""},
+    {"TrailingCommentAfterSlashPath", "ZP4_PATH=/opt/nuv/zip4 \t// held in memory\n", 0, 0,
+     "ZP4_PATH=/opt/nuv/zip4\n", ""},
     {"KeyCaseCounts", "ph_nam=ACME\n", 0, 0, "PH_NAM=\n", ""},
     {"UnknownKeyIgnoredSilently", "NO_SUCH_KEY=1\n", 1, 15, "", ""},
     {"LaterSettingWins", "PH_NAM=A\nPH_NAM=B\n", 0, 0, "PH_NAM=B\n", ""},

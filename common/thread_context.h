@@ -10,12 +10,28 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+
+#include "common/cass_log.h"
+#include "common/note_pool.h"
 
 struct common_thread_context {
   // The thread's message buffer: texts such as "mem_request=%ld" are
   // formatted here before they are logged.
   static constexpr std::size_t kMessageSize = 1024;
   char message[kMessageSize] = {};
+
+  // Set while the address being matched is a Puerto Rico address: word
+  // comparisons then know the Spanish city-word pairs (STA for SANTA...).
+  int puerto_rico = 0;
+
+  // The CASS log record of the candidate being scored (common/cass_log.h).
+  CASS_LOG cass_log = {};
+  // The number of input tokens of the address being matched: the engine's
+  // tokenizer keeps it here, and the CASS log text records it.
+  std::uint8_t input_token_count = 0;
+  // The three note pools of diagnostic mode (common/note_pool.h).
+  note_pools notes = {};
 };
 
 // The calling thread's context: the bound one, else the thread's default.

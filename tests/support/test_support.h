@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace nuvtest {
 
@@ -49,6 +50,19 @@ struct test_db {
   std::string password;
 };
 test_db test_db_settings();
+
+// What a program run by run_program did.
+struct program_result {
+  int exit_code = -1;    // -1 when it could not start or did not exit normally
+  std::string out;       // its standard output
+  std::string err;       // its standard error (or why it could not start)
+  long max_rss_kib = 0;  // its peak resident memory
+};
+
+// Runs argv[0] (looked up in PATH when it holds no slash) with the arguments
+// as given (no shell, so any bytes pass unchanged), standard input read from
+// the file `input`, and waits for it.
+program_result run_program(const std::vector<std::string>& argv, const std::string& input = "/dev/null");
 
 // The build tree's root folder.
 std::string build_dir();

@@ -1,8 +1,6 @@
 // nuvdiag config: the record and the log of one read, from the command line.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -10,24 +8,12 @@
 
 #include "common/config_fields.h"
 #include "tests/support/test_support.h"
+#include "tools/nuvdiag/diag_run.h"
 
 namespace {
 
-struct RunResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
 class DiagConfig : public testing::Test {
  protected:
-  RunResult Nuvdiag(const std::string& args) {
-    const std::string out = dir_.file("out.txt");
-    const std::string err = dir_.file("err.txt");
-    const std::string command = std::string(NUVDIAG_PATH) + " " + args + " >'" + out + "' 2>'" + err + "'";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, nuvtest::read_file(out), nuvtest::read_file(err)};
-  }
   std::string Config(const std::string& text) {
     const std::string path = dir_.file("config.svc");
     nuvtest::write_file(path, text);
@@ -41,8 +27,8 @@ class DiagConfig : public testing::Test {
 };
 
 TEST_F(DiagConfig, PrintsEveryFieldThenTheLog) {
-  const RunResult r = Nuvdiag("config '" + Config("PH_NAM=ACME\nPER_TRAY=10\nCOUNTY=CA 037+\n") + "' 8");
-  ASSERT_EQ(r.status, 0) << r.err;
+  const diag_run_result r = run_nuvdiag({"config", Config("PH_NAM=ACME\nPER_TRAY=10\nCOUNTY=CA 037+\n"), "8"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.err, "");
   // One NAME=value line per field, in record order, before the log.
   std::istringstream lines(r.out);
@@ -63,26 +49,27 @@ TEST_F(DiagConfig, PrintsEveryFieldThenTheLog) {
 }
 
 TEST_F(DiagConfig, MaskDefaultsToTheAddressServer) {
-  const RunResult r = Nuvdiag("config '" + Config("SVC_PORT=7501\nPH_CONTACT=X\nCOUNTY=CA 037+\n") + "'");
-  ASSERT_EQ(r.status, 0) << r.err;
+  const diag_run_result r = run_nuvdiag({"config", Config("SVC_PORT=7501\nPH_CONTACT=X\nCOUNTY=CA 037+\n")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(LogPart(r.out), "SVC_PORT: 7501\nCOUNTY: COUNTY-NAME OPTION\n");
 }
 
 TEST_F(DiagConfig, FailedReadPrintsTheMessage) {
   const std::string missing = dir_.file("missing.svc");
-  const RunResult r = Nuvdiag("config '" + missing + "' 1");
-  EXPECT_EQ(r.status, 1);
+  const diag_run_result r = run_nuvdiag({"config", missing, "1"});
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "\nERROR 2: Opening config file: " + missing + "\n");
 }
 
 TEST_F(DiagConfig, BadArgumentsAreUsageErrors) {
   const std::string file = Config("PH_NAM=A\n");
-  for (const std::string& args : {std::string("config"), "config '" + file + "' eight", "config '" + file + "' 1 2",
-                                  "config '" + file + "' 8x"}) {
-    SCOPED_TRACE(args);
-    const RunResult r = Nuvdiag(args);
-    EXPECT_EQ(r.status, 2);
+  const std::vector<std::vector<std::string>> cases = {
+      {"config"}, {"config", file, "eight"}, {"config", file, "1", "2"}, {"config", file, "8x"}};
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const diag_run_result r = run_nuvdiag(args);
+    EXPECT_EQ(r.exit_code, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind("nuvdiag config: ", 0), 0u) << r.err;
   }
@@ -91,16 +78,16 @@ TEST_F(DiagConfig, BadArgumentsAreUsageErrors) {
 TEST_F(DiagConfig, SampleConfigurationReadsWithoutWarnings) {
   const std::string sample =
       (std::filesystem::path(__FILE__).parent_path() / "../../samples/config.svc").lexically_normal().string();
-  const RunResult r = Nuvdiag("config '" + sample + "' 1");
-  ASSERT_EQ(r.status, 0) << r.err;
+  const diag_run_result r = run_nuvdiag({"config", sample, "1"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(LogPart(r.out).find("WARNING"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\nSVC_ENABLE=124\n"), std::string::npos);
   EXPECT_NE(r.out.find("\nPOOL_THREADS=8\n"), std::string::npos);
 }
 
 TEST_F(DiagConfig, ListedInHelp) {
-  const RunResult r = Nuvdiag("help");
-  ASSERT_EQ(r.status, 0);
+  const diag_run_result r = run_nuvdiag({"help"});
+  ASSERT_EQ(r.exit_code, 0);
   EXPECT_NE(r.out.find("config FILE [MASK]"), std::string::npos);
 }
 

@@ -3,12 +3,13 @@ if(NOT TARGET concurrency_tests)
   add_custom_target(concurrency_tests)
 endif()
 
-# nuv_module(NAME [DEPS ...] [TEST_DEPS ...] [TEST_FIXTURES ...] [TEST_LABELS ...])
+# nuv_module(NAME [DEPS ...] [TEST_DEPS ...] [TEST_FIXTURE NAME])
 # The static library of one subsystem folder. Its sources are every *.cc of
 # the folder except *_test.cc; the *_test.cc files make NAME_tests, whose
-# cases are registered with CTest one by one.
+# cases are registered with CTest one by one, labelled NAME, and need the
+# CTest fixture TEST_FIXTURE when one is given (e.g. testdb).
 function(nuv_module name)
-  cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS;TEST_FIXTURES;TEST_LABELS" ${ARGN})
+  cmake_parse_arguments(M "" "TEST_FIXTURE" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
   set(lib_sources ${all_sources})
   set(test_sources ${all_sources})
@@ -29,25 +30,29 @@ function(nuv_module name)
   if(NUV_BUILD_TESTS AND test_sources)
     nuv_test_executable(${name}_tests SOURCES ${test_sources}
                         DEPS ${name} ${M_TEST_DEPS}
-                        FIXTURES ${M_TEST_FIXTURES} LABELS ${name} ${M_TEST_LABELS})
+                        FIXTURE "${M_TEST_FIXTURE}" LABEL ${name})
   endif()
   # Tests of threads run again under ThreadSanitizer (label "concurrency").
   if(NUV_BUILD_TESTS AND concurrency_sources)
     nuv_test_executable(${name}_concurrency_tests SOURCES ${concurrency_sources}
                         DEPS ${name} ${M_TEST_DEPS}
-                        FIXTURES ${M_TEST_FIXTURES} LABELS ${name} concurrency ${M_TEST_LABELS})
+                        FIXTURE "${M_TEST_FIXTURE}" LABEL concurrency)
     add_dependencies(concurrency_tests ${name}_concurrency_tests)
   endif()
 endfunction()
 
-# nuv_test_executable(NAME SOURCES ... DEPS ... [FIXTURES ...] [LABELS ...])
+# nuv_test_executable(NAME SOURCES ... DEPS ... [FIXTURE NAME] [LABEL NAME])
+# One label and one fixture only: the discovered tests cannot carry lists.
 function(nuv_test_executable name)
-  cmake_parse_arguments(T "" "" "SOURCES;DEPS;FIXTURES;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "FIXTURE;LABEL" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_DEPS} nuv_test_support GTest::gmock GTest::gtest_main)
-  set(props LABELS "${T_LABELS}")
-  if(T_FIXTURES)
-    list(APPEND props FIXTURES_REQUIRED "${T_FIXTURES}")
+  set(props "")
+  if(T_LABEL)
+    list(APPEND props LABELS ${T_LABEL})
+  endif()
+  if(T_FIXTURE)
+    list(APPEND props FIXTURES_REQUIRED ${T_FIXTURE})
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()

@@ -1,0 +1,154 @@
+// Test helpers of the AMS-II layer: databases built from universes on the
+// test database server, the settings that point the layer at them, and the
+// program log in a temporary folder.
+//
+// A setup step of the CTest fixture "testdb" builds the bundled test
+// universe once per run as the database kTestUniverseDatabase; tests that change tables
+// build a universe of their own under a name no other test process uses.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <mysql.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "common/log.h"
+#include "common/state_table.h"
+#include "refdata/amsii_connect.h"
+#include "tests/support/test_support.h"
+#include "tools/refgen/amsii_rows.h"
+#include "tools/refgen/amsii_writer.h"
+#include "tools/refgen/universe.h"
+
+namespace amsii_test {
+
+constexpr const char* kTestUniverseDatabase = "nuv_universe";
+
+// A database name that no other test, in this process or another, uses.
+inline std::string unique_database_name() {
+  static std::atomic<int> counter{0};
+  return "t" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+}
+
+// The test server as a refgen target.
+inline db_target server_target(const std::string& database) {
+  const nuvtest::test_db db = nuvtest::test_db_settings();
+  db_target t;
+  t.host = db.host;
+  t.port = db.port;
+  t.user = db.user;
+  t.password = db.password;
+  t.database = database;
+  return t;
+}
+
+// Runs one statement on the test server as the test account; returns "" or
+// the server's error text.
+inline std::string admin_sql(const std::string& sql) {
+  const nuvtest::test_db db = nuvtest::test_db_settings();
+  std::unique_ptr<MYSQL, void (*)(MYSQL*)> conn(mysql_init(nullptr), mysql_close);
+  const unsigned protocol = MYSQL_PROTOCOL_TCP;
+  mysql_options(conn.get(), MYSQL_OPT_PROTOCOL, &protocol);
+  if (mysql_real_connect(conn.get(), db.host.c_str(), db.user.c_str(), db.password.c_str(), nullptr, db.port, nullptr,
+                         0) == nullptr) {
+    return mysql_error(conn.get());
+  }
+  if (mysql_query(conn.get(), sql.c_str()) != 0) return mysql_error(conn.get());
+  if (MYSQL_RES* r = mysql_store_result(conn.get())) mysql_free_result(r);
+  return "";
+}
+
+// Points the AMS-II settings at a database of the test server with the
+// test account, and the install root and the program log at a temporary
+// folder, for the life of the object. host_text() is "HOST:PORT".
+class amsii_env {
+ public:
+  explicit amsii_env(const std::string& database)
+      : db_(nuvtest::test_db_settings()),
+        user_("NUV_AMS_USER", db_.user),
+        password_("NUV_AMS_PASSWORD", db_.password),
+        database_("NUV_AMS_DATABASE", database),
+        root_("NUV_ROOT", dir_.path()) {
+    NUVLogInit(log_path().c_str(), "amsii_test", 0);
+  }
+  ~amsii_env() {
+    (void)close_ams_db();
+    NUVLogInit("", "", 0);
+  }
+  std::string host_text() const { return db_.host + ":" + std::to_string(db_.port); }
+  const nuvtest::test_db& db() const { return db_; }
+  const nuvtest::temp_dir& dir() const { return dir_; }
+  std::string log_path() const { return dir_.file("amsii.log"); }
+  std::string log() const { return nuvtest::read_file(log_path()); }
+  // Connects the calling thread to the database.
+  void connect() const { ASSERT_EQ(connect_ams_db(db_.host.c_str(), static_cast<int>(db_.port)), 0) << log(); }
+
+ private:
+  nuvtest::temp_dir dir_;
+  nuvtest::test_db db_;
+  nuvtest::scoped_env user_, password_, database_, root_;
+};
+
+// A database built from a universe for one test, dropped at the end.
+class scoped_universe {
+ public:
+  scoped_universe(const universe& u, const std::string& version) : name_(unique_database_name()) {
+    std::string error;
+    const std::optional<amsii_rows> rows = build_amsii_rows(u, version, error);
+    EXPECT_TRUE(rows.has_value()) << error;
+    if (rows) {
+      EXPECT_TRUE(write_amsii(*rows, server_target(name_), reader_account{}, error)) << error;
+    }
+  }
+  ~scoped_universe() { admin_sql("DROP DATABASE IF EXISTS " + name_); }
+  scoped_universe(const scoped_universe&) = delete;
+  scoped_universe& operator=(const scoped_universe&) = delete;
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+};
+
+// A universe of one state with one ZIP and one street (NY 10001 MAIN ST).
+inline universe small_universe() {
+  universe u;
+  u.suffixes = {"ST"};
+  u_state ny;
+  ny.code = "NY";
+  ny.cities = {{"NEW YORK", "", ""}};
+  u_zip z;
+  z.zip = "10001";
+  z.city = "NEW YORK";
+  z.finance = 3600;
+  ny.zips = {z};
+  u_street s;
+  s.id = "main";
+  s.zip = "10001";
+  s.name = "MAIN";
+  s.suffix = "ST";
+  ny.streets = {s};
+  u.states = {ny};
+  return u;
+}
+
+// The data version of the current month, MMYY.
+inline std::string current_version() {
+  const time_t now = time(nullptr);
+  tm local{};
+  localtime_r(&now, &local);
+  char v[24];
+  std::snprintf(v, sizeof v, "%02d%02d", local.tm_mon + 1, local.tm_year % 100);
+  return v;
+}
+
+// The number of times `needle` occurs in `text`.
+inline int occurrences(const std::string& text, const std::string& needle) {
+  int n = 0;
+  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size())) ++n;
+  return n;
+}
+
+}  // namespace amsii_test

@@ -1,0 +1,59 @@
+// Opening and closing the reference data in one step, at server start and
+// stop.
+//
+// ZtOpen opens, in order, the AMS-II database with its status and service
+// area (amsii_open.h); ZtClose undoes what is open, in reverse order. Both
+// keep the process-wide open flags.
+//
+// Thread-safety: both run on the thread that starts or stops the server,
+// while no server thread uses the data. Any thread may read the flags.
+#pragma once
+
+#include <cstdint>
+
+// Bits of open_flags: each is set when its part of the data was opened and
+// cleared by its close.
+enum open_flag : uint32_t {
+  kOpenAmsii = 1,
+  kOpenDpv = 2,
+  kOpenElot = 4,
+  kOpenZip4 = 8,
+  kOpenLacs = 16,
+  kOpenSuiteLink = 32,
+  kOpenRdi = 64,
+};
+
+// Results of ZtOpen and ZtClose.
+enum zt_rc : int {
+  kZtOk = 0,
+  kZtOpenAmsiiFailed = -1,      // ZtOpen: "OpenAMSII() failure"
+};
+
+// Memory options taken from the cache option bits (Z4_DPV_CACHE): 1 keeps
+// the ZIP+4 files in memory, 2 the DPV tables, 4 the LACSLink tables.
+struct memory_options {
+  bool zip4 = false;
+  bool dpv = false;
+  bool lacs = false;
+};
+
+// Opens the reference data. data_dir: passed on, not used; host_text: none
+// for the configured SVC_HOST, else "HOST[:PORT]"; load_keys: the LOAD_KEYS
+// setting (negative also preloads the national indexes; its absolute value,
+// taken as 16 bits, is the state-key threshold); service_bits: SVC_ENABLE;
+// cache_bits: Z4_DPV_CACHE. The four paths name the DPV, LACSLink, ZIP+4
+// and eLOT folders of the data files. Returns 0, or a zt_rc after logging
+// it; on failure nothing stays open.
+[[nodiscard]] int ZtOpen(const char* data_dir, const char* host_text, int load_keys, int service_bits, int cache_bits,
+                         const char* dpv_path, const char* lax_path, const char* zp4_path, const char* lot_path);
+
+// Closes what is open: the calling thread's AMS-II connection. Logs
+// "AMS-II Closed" and clears the flags. Returns 0 (at once when nothing is
+// open).
+int ZtClose();
+
+// The open flags (open_flag bits).
+uint32_t open_flags();
+
+// The memory options of the last ZtOpen.
+memory_options refdata_memory_options();

@@ -1,0 +1,57 @@
+// nuvdiag amsii against the test universe on the test database server.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/daynum.h"
+#include "tests/support/test_support.h"
+#include "tools/nuvdiag/diag_run.h"
+
+namespace {
+
+// The AMS-II settings that point the program at the test universe.
+class NuvdiagAmsii : public testing::Test {
+ protected:
+  std::string host_text() const { return db_.host + ":" + std::to_string(db_.port); }
+  nuvtest::test_db db_ = nuvtest::test_db_settings();
+  nuvtest::temp_dir root_;
+  nuvtest::scoped_env env_root_{"NUV_ROOT", root_.path()};
+  nuvtest::scoped_env user_{"NUV_AMS_USER", db_.user};
+  nuvtest::scoped_env password_{"NUV_AMS_PASSWORD", db_.password};
+  nuvtest::scoped_env database_{"NUV_AMS_DATABASE", "nuv_universe"};
+};
+
+std::string current_version() {
+  int year = 0, month = 0, day = 0;
+  today_daynum(&year, &month, &day);
+  char v[24];
+  std::snprintf(v, sizeof v, "%02d%02d", month, year % 100);
+  return v;
+}
+
+TEST_F(NuvdiagAmsii, PrintsTheTestUniverse) {
+  const diag_run_result r = run_nuvdiag({"amsii", host_text()});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::string version = current_version();
+  int year = 0, month = 0, day = 0;
+  daynum_to_date(&year, &month, &day, version_expiry_daynum(version.c_str()));
+  char expiry[16];
+  std::snprintf(expiry, sizeof expiry, "%04d-%02d-%02d", year, month, day);
+  EXPECT_EQ(r.out, version + "\t" + expiry + "\tAE NY PR TX\t00 06 09 10 11 12 13 14 73 75 76 77 78\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(NuvdiagAmsii, AFailedOpenPrintsTheLog) {
+  const diag_run_result r = run_nuvdiag({"amsii", "127.0.0.1:1"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("OpenAMSII() failure"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(db_.password), std::string::npos);
+}
+
+TEST_F(NuvdiagAmsii, WantsOneHost) {
+  EXPECT_EQ(run_nuvdiag({"amsii"}).exit_code, 2);
+  EXPECT_EQ(run_nuvdiag({"amsii", "a", "b"}).exit_code, 2);
+}
+
+}  // namespace

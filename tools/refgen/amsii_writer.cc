@@ -1,0 +1,121 @@
+#include "tools/refgen/amsii_writer.h"
+
+#include <mysql.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "refdata/amsii_schema.h"
+#include "refdata/amsii_settings.h"
+
+namespace {
+
+// Rows per INSERT statement.
+constexpr size_t kRowsPerInsert = 200;
+
+struct mysql_closer {
+  void operator()(MYSQL* m) const { mysql_close(m); }
+};
+using connection = std::unique_ptr<MYSQL, mysql_closer>;
+
+class writer {
+ public:
+  writer(MYSQL* conn, std::string& error) : conn_(conn), error_(error) {}
+
+  bool run(const std::string& sql) {
+    if (mysql_real_query(conn_, sql.data(), sql.size()) == 0) return true;
+    error_ = sql.substr(0, 200) + ": " + mysql_error(conn_);
+    return false;
+  }
+
+  std::string literal(const std::string& text) {
+    std::vector<char> out(text.size() * 2 + 1);
+    const unsigned long n = mysql_real_escape_string(conn_, out.data(), text.data(), text.size());
+    return "'" + std::string(out.data(), n) + "'";
+  }
+
+  std::string value(const sql_value& v) {
+    switch (v.k) {
+      case sql_value::kind::null:
+        return "NULL";
+      case sql_value::kind::number:
+        return std::to_string(v.number);
+      case sql_value::kind::text:
+        return literal(v.text);
+    }
+    return "NULL";
+  }
+
+  bool insert(const table_rows& t) {
+    std::string head = "INSERT INTO " + t.table + " (";
+    for (size_t c = 0; c < t.columns.size(); ++c) head += (c > 0 ? "," : "") + t.columns[c];
+    head += ") VALUES ";
+    for (size_t first = 0; first < t.rows.size(); first += kRowsPerInsert) {
+      std::string sql = head;
+      const size_t last = std::min(t.rows.size(), first + kRowsPerInsert);
+      for (size_t r = first; r < last; ++r) {
+        if (t.rows[r].size() != t.columns.size()) {
+          error_ = t.table + ": a row does not fill its columns";
+          return false;
+        }
+        sql += r > first ? ",(" : "(";
+        for (size_t c = 0; c < t.rows[r].size(); ++c) sql += (c > 0 ? "," : "") + value(t.rows[r][c]);
+        sql += ")";
+      }
+      if (!run(sql)) return false;
+    }
+    return true;
+  }
+
+ private:
+  MYSQL* conn_;
+  std::string& error_;
+};
+
+}  // namespace
+
+bool write_amsii(const amsii_rows& rows, const db_target& target, const reader_account& account, std::string& error) {
+  if (!amsii_valid_identifier(target.database)) {
+    error = "not a database name: " + target.database;
+    return false;
+  }
+  connection conn(mysql_init(nullptr));
+  if (!conn) {
+    error = "mysql_init() failed";
+    return false;
+  }
+  const unsigned protocol = MYSQL_PROTOCOL_TCP;
+  mysql_options(conn.get(), MYSQL_OPT_PROTOCOL, &protocol);
+  if (mysql_real_connect(conn.get(), target.host.c_str(), target.user.c_str(), target.password.c_str(), nullptr,
+                         target.port, nullptr, 0) == nullptr) {
+    error = "connect to " + target.host + ":" + std::to_string(target.port) + ": " + mysql_error(conn.get());
+    return false;
+  }
+  writer w(conn.get(), error);
+  const std::string& db = target.database;
+  if (!w.run("DROP DATABASE IF EXISTS " + db) || !w.run("CREATE DATABASE " + db + " CHARACTER SET latin1") ||
+      !w.run("USE " + db)) {
+    return false;
+  }
+  for (const table_rows& t : rows.tables) {
+    const amsii_table_def* def = amsii_table(t.schema_name);
+    if (def == nullptr) {
+      error = "no table " + t.schema_name + " in the schema";
+      return false;
+    }
+    if (!w.run(amsii_create_statement(*def, t.state_key)) || !w.insert(t)) return false;
+  }
+  if (account.user.empty()) return true;
+  const std::string who = w.literal(account.user) + "@" + w.literal(account.host);
+  const std::string password = w.literal(account.password);
+  // The error of a failed statement would show the password: report the
+  // step instead.
+  if (!w.run("CREATE USER IF NOT EXISTS " + who + " IDENTIFIED BY " + password) ||
+      !w.run("ALTER USER " + who + " IDENTIFIED BY " + password)) {
+    error = "setting up the account " + account.user + " failed";
+    return false;
+  }
+  return w.run("GRANT SELECT ON " + db + ".* TO " + who) &&
+         w.run("GRANT CREATE, DROP, INSERT, DELETE ON " + db + ".ews TO " + who);
+}

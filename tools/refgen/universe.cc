@@ -1,0 +1,207 @@
+#include "tools/refgen/universe.h"
+
+#include <stdexcept>
+
+namespace {
+
+using nlohmann::json;
+
+// A description error with the path of the entry it concerns.
+struct bad_entry : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Reads the fields of one JSON object, remembering where it is for errors.
+class entry {
+ public:
+  entry(const json& j, std::string path) : j_(j), path_(std::move(path)) {
+    if (!j_.is_object()) fail("expected an object");
+  }
+  [[noreturn]] void fail(const std::string& what) const { throw bad_entry(path_ + ": " + what); }
+  const std::string& path() const { return path_; }
+
+  bool has(const char* key) const { return j_.contains(key) && !j_.at(key).is_null(); }
+
+  std::string text(const char* key, bool required = false) const {
+    if (!has(key)) {
+      if (required) fail(std::string("missing \"") + key + "\"");
+      return {};
+    }
+    if (!j_.at(key).is_string()) fail(std::string("\"") + key + "\" must be a text");
+    return j_.at(key).get<std::string>();
+  }
+  int number(const char* key, int fallback) const {
+    if (!has(key)) return fallback;
+    if (!j_.at(key).is_number_integer()) fail(std::string("\"") + key + "\" must be an integer");
+    return j_.at(key).get<int>();
+  }
+  bool flag(const char* key, bool fallback) const {
+    if (!has(key)) return fallback;
+    if (!j_.at(key).is_boolean()) fail(std::string("\"") + key + "\" must be true or false");
+    return j_.at(key).get<bool>();
+  }
+  char letter(const char* key, char fallback) const {
+    const std::string t = text(key);
+    if (t.empty()) return fallback;
+    if (t.size() != 1) fail(std::string("\"") + key + "\" must be one letter");
+    return t[0];
+  }
+  std::vector<std::string> texts(const char* key) const {
+    std::vector<std::string> out;
+    for (const json& v : list(key)) {
+      if (!v.is_string()) fail(std::string("\"") + key + "\" must hold texts");
+      out.push_back(v.get<std::string>());
+    }
+    return out;
+  }
+  std::vector<json> list(const char* key) const {
+    if (!has(key)) return {};
+    if (!j_.at(key).is_array()) fail(std::string("\"") + key + "\" must be a list");
+    return j_.at(key).get<std::vector<json>>();
+  }
+  // Each element of the list as an entry of its own.
+  std::vector<entry> entries(const char* key) const {
+    std::vector<entry> out;
+    const std::vector<json> items = list(key);
+    for (size_t i = 0; i < items.size(); ++i) {
+      out.emplace_back(items[i], path_ + "." + key + "[" + std::to_string(i) + "]");
+    }
+    return out;
+  }
+  std::optional<u_key_override> keys() const {
+    if (!j_.contains("keys")) return std::nullopt;
+    const json& k = j_.at("keys");
+    if (k.is_null()) return u_key_override{true, 0, 0};
+    if (!k.is_array() || k.size() != 2 || !k[0].is_number_integer() || !k[1].is_number_integer()) {
+      fail("\"keys\" must be null or two integers");
+    }
+    return u_key_override{false, k[0].get<int>(), k[1].get<int>()};
+  }
+  u_street_name street_name(const char* key) const {
+    if (!has(key)) fail(std::string("missing \"") + key + "\"");
+    const entry e(j_.at(key), path_ + "." + key);
+    return u_street_name{e.text("predir"), e.text("name", true), e.text("suffix"), e.text("postdir")};
+  }
+
+ private:
+  json j_;
+  std::string path_;
+};
+
+u_state parse_state(const entry& s) {
+  u_state st;
+  st.code = s.text("code", true);
+  for (const entry& e : s.entries("counties")) st.counties.push_back({e.number("number", 0), e.text("name", true)});
+  for (const entry& e : s.entries("cities")) {
+    st.cities.push_back({e.text("name", true), e.text("abbreviation"), e.text("group")});
+  }
+  for (const entry& e : s.entries("zips")) {
+    u_zip z;
+    z.zip = e.text("zip", true);
+    z.city = e.text("city", true);
+    z.finance = e.number("finance", 0);
+    z.county = e.number("county", 0);
+    z.po_box_ranges = e.list("po_boxes");
+    z.general_delivery_route = e.number("general_delivery_route", -1);
+    z.unique = e.flag("unique", false);
+    for (const json& f : e.list("flags")) {
+      if (!f.is_number_integer() || (f.get<int>() != 8 && f.get<int>() != 32)) e.fail("\"flags\" may hold 8 and 32");
+      z.extra_flags |= f.get<int>();
+    }
+    st.zips.push_back(std::move(z));
+  }
+  for (const entry& e : s.entries("non_postal")) {
+    st.non_postal.push_back(
+        {e.text("name", true), e.texts("zips"), e.number("kind", 0), e.flag("mailing", false), e.text("full_name")});
+  }
+  for (const entry& e : s.entries("urbanizations")) {
+    st.urbanizations.push_back({e.text("name", true), e.texts("zips"), e.flag("shown", true), e.keys()});
+  }
+  for (const entry& e : s.entries("streets")) {
+    u_street t;
+    t.id = e.text("id", true);
+    t.zip = e.text("zip", true);
+    t.predir = e.text("predir");
+    t.name = e.text("name", true);
+    t.suffix = e.text("suffix");
+    t.postdir = e.text("postdir");
+    t.urbanization = e.text("urbanization");
+    t.svc = e.number("svc", 0);
+    t.keys = e.keys();
+    t.ranges = e.list("ranges");
+    st.streets.push_back(std::move(t));
+  }
+  for (const entry& e : s.entries("highrises")) {
+    st.highrises.push_back(
+        {e.text("street", true), e.text("sno"), e.text("unit"), e.text("building"), e.list("ranges")});
+  }
+  for (const entry& e : s.entries("firms")) {
+    u_firm f;
+    f.street = e.text("street", true);
+    f.name = e.text("name", true);
+    f.kind = e.number("kind", 1);
+    f.number = e.text("number");
+    f.word = e.text("word");
+    f.sno = e.text("sno");
+    f.unit = e.text("unit");
+    f.addon_low = e.text("addon_low");
+    f.addon_high = e.text("addon_high");
+    f.route = e.number("route", 0);
+    st.firms.push_back(std::move(f));
+  }
+  for (const entry& e : s.entries("aliases")) {
+    st.aliases.push_back({e.text("street", true), e.street_name("alias"), e.letter("type", 'A'), e.text("low"),
+                          e.text("high"), e.text("parity")});
+  }
+  for (const entry& e : s.entries("zip_moves")) {
+    st.zip_moves.push_back({e.text("old_zip", true), e.street_name("street"), e.text("new_zip", true), e.text("low"),
+                            e.text("high"), e.text("parity")});
+  }
+  for (const entry& e : s.entries("unique_rows")) {
+    st.unique_rows.push_back({e.text("zip", true), e.text("addon_low", true), e.text("addon_high", true),
+                              e.number("route", 0), e.letter("type", 'S'), e.text("street"), e.number("default", 0),
+                              e.text("firm")});
+  }
+  for (const entry& e : s.entries("routes")) {
+    st.routes.push_back({e.text("zip", true), e.flag("rural", true), e.number("number", 0), e.list("ranges")});
+  }
+  for (const entry& e : s.entries("alternate_buildings")) {
+    st.alternate_buildings.push_back(
+        {e.text("street", true), e.text("sno"), e.text("alternate_street", true), e.text("alternate_sno")});
+  }
+  return st;
+}
+
+}  // namespace
+
+std::optional<universe> parse_universe(const std::string& json_text, std::string& error) {
+  try {
+    const json doc = json::parse(json_text);
+    const entry root(doc, "universe");
+    universe u;
+    u.suffixes = root.texts("suffixes");
+    u.unit_designators = root.texts("unit_designators");
+    for (const entry& s : root.entries("states")) u.states.push_back(parse_state(s));
+    for (const entry& c : root.entries("congress")) {
+      u.congress.push_back({c.text("zip", true), c.number("low", 0), c.number("high", 9999), c.text("district", true)});
+    }
+    if (root.has("suitelink")) {
+      const entry s(doc.at("suitelink"), "universe.suitelink");
+      u.suitelink.dropped_words = s.texts("dropped_words");
+      for (const entry& t : s.entries("translations")) {
+        u.suitelink.translations.emplace_back(t.text("raw", true), t.text("xlt", true));
+      }
+      u.suitelink.zip9 = s.texts("zip9");
+    }
+    u.ews_description = root.text("ews_description");
+    for (const entry& e : root.entries("ews")) {
+      u.ews.push_back({e.text("zip", true), e.text("predir"), e.text("name", true), e.text("suffix"), e.text("postdir")});
+    }
+    return u;
+  } catch (const json::exception& e) {
+    error = std::string("not a JSON document: ") + e.what();
+  } catch (const bad_entry& e) {
+    error = e.what();
+  }
+  return std::nullopt;
+}

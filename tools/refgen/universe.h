@@ -1,0 +1,186 @@
+// A reference universe: the readable description of USPS reference data
+// from which refgen builds the AMS-II database (and, later, the data files).
+//
+// The description is a JSON document (testdata/universe/README.md shows the
+// whole format with an example of each record). Records refer to each other
+// by their texts: a ZIP by its five digits, a city by its name, a street by
+// the "id" its entry gives; refgen assigns every record key itself, in the
+// order of the description, so the same description always gives the same
+// tables.
+//
+// Thread-safety: plain values; parse_universe keeps no state.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// Two word keys given by the description instead of computed ones;
+// `none` gives NULL in both key columns.
+struct u_key_override {
+  bool none = false;
+  int key1 = 0;
+  int key2 = 0;
+};
+
+struct u_city {
+  std::string name;
+  std::string abbreviation;  // empty: none
+  std::string group;         // cities with the same label share a city group; empty: a group of its own
+};
+
+struct u_zip {
+  std::string zip;          // five digits
+  std::string city;
+  int finance = 0;          // USPS finance number
+  int county = 0;           // county number (3 digits)
+  std::vector<nlohmann::json> po_box_ranges;  // ZIP+4 ranges of its PO boxes; any makes svc bit 1
+  int general_delivery_route = -1;            // grt; -1 none
+  bool unique = false;
+  int extra_flags = 0;      // svc bits 8 and 32
+};
+
+struct u_non_postal {
+  std::string name;
+  std::vector<std::string> zips;
+  int kind = 0;             // the five low bits of svc
+  bool mailing = false;     // svc bit 32: may be the mailing city
+  std::string full_name;    // an abbreviation's full name; empty: none
+};
+
+struct u_street {
+  std::string id;
+  std::string zip;
+  std::string predir, name, suffix, postdir;
+  std::string urbanization;  // Puerto Rico: the urbanization's name; empty: none
+  int svc = 0;               // flags 2, 4, 8 shown by the browse commands
+  std::optional<u_key_override> keys;
+  std::vector<nlohmann::json> ranges;  // ZIP+4 ranges of the street
+};
+
+struct u_highrise {
+  std::string street;     // street id
+  std::string sno;        // sno: the building's primary number, which the
+                          // highrise lookup matches with the address's; empty: none
+  std::string unit;       // unit designator; empty: none
+  std::string building;   // building name; empty: none
+  std::vector<nlohmann::json> ranges;
+};
+
+struct u_firm {
+  std::string street;
+  std::string name;
+  int kind = 1;           // hgr svc: 1, 2, 3, 4 or 5
+  std::string number;     // kinds 2 and 3: the primary number of def
+  std::string word;       // kinds 4 and 5: the word whose phonetic code is def
+  std::string sno;        // the building or secondary number of the row; empty: none
+  std::string unit;
+  std::string addon_low, addon_high;  // frm row: the firm's ZIP+4 add-on range; empty: none
+  int route = 0;                      // frm row: carrier route number
+};
+
+struct u_street_name {
+  std::string predir, name, suffix, postdir;
+};
+
+struct u_alias {
+  std::string street;     // the base street's id
+  u_street_name alias;
+  char type = 'A';        // 'A', 'C', 'P' or 'E'
+  std::string low, high, parity;  // empty: the whole street
+};
+
+struct u_zip_move {
+  std::string old_zip;
+  u_street_name street;
+  std::string new_zip;
+  std::string low, high, parity;
+};
+
+struct u_unique_row {
+  std::string zip;
+  std::string addon_low, addon_high;
+  int route = 0;          // carrier route number; bit 15 writes the letter in lower case
+  char type = 'S';
+  std::string street;     // street id; empty: none
+  int default_flag = 0;
+  std::string firm;       // firm name; empty: none
+};
+
+struct u_route {
+  std::string zip;
+  bool rural = true;      // rural route, else highway contract
+  int number = 0;
+  std::vector<nlohmann::json> ranges;
+};
+
+struct u_alternate_building {
+  std::string street;
+  std::string sno;
+  std::string alternate_street;
+  std::string alternate_sno;
+};
+
+struct u_urbanization {
+  std::string name;
+  std::vector<std::string> zips;
+  bool shown = true;      // svc bit 1
+  std::optional<u_key_override> keys;
+};
+
+struct u_county {
+  int number = 0;
+  std::string name;
+};
+
+struct u_state {
+  std::string code;
+  std::vector<u_county> counties;
+  std::vector<u_city> cities;
+  std::vector<u_zip> zips;
+  std::vector<u_non_postal> non_postal;
+  std::vector<u_urbanization> urbanizations;
+  std::vector<u_street> streets;
+  std::vector<u_highrise> highrises;
+  std::vector<u_firm> firms;
+  std::vector<u_alias> aliases;
+  std::vector<u_zip_move> zip_moves;
+  std::vector<u_unique_row> unique_rows;
+  std::vector<u_route> routes;
+  std::vector<u_alternate_building> alternate_buildings;
+};
+
+struct u_congress {
+  std::string zip;
+  int low = 0, high = 9999;
+  std::string district;
+};
+
+struct u_suitelink {
+  std::vector<std::string> dropped_words;                          // sl2
+  std::vector<std::pair<std::string, std::string>> translations;  // sl1: raw, xlt
+  std::vector<std::string> zip9;                                   // sl9
+};
+
+// A street of the early-warning file (EWS), new and not yet in the AMS-II
+// data.
+struct u_ews_street {
+  std::string zip;
+  std::string predir, name, suffix, postdir;
+};
+
+struct universe {
+  std::vector<std::string> suffixes;          // sfx: apk is the position + 1
+  std::vector<std::string> unit_designators;  // uty: apk is the position + 1
+  std::vector<u_state> states;
+  std::vector<u_congress> congress;
+  u_suitelink suitelink;
+  std::string ews_description;      // text of the EWS header record
+  std::vector<u_ews_street> ews;
+};
+
+// Reads a description. Returns the universe, or nothing with `error` set to
+// what is wrong and where ("states[0].streets[3]: unknown suffix XYZ").
+std::optional<universe> parse_universe(const std::string& json_text, std::string& error);

@@ -68,21 +68,6 @@ const char* index_fault(section_image& s) {
   return nullptr;
 }
 
-int route_base(char type) {
-  switch (type) {
-    case 'B':
-      return ef::kRouteBaseBox;
-    case 'C':
-      return ef::kRouteBaseCity;
-    case 'H':
-      return ef::kRouteBaseHighway;
-    case 'R':
-      return ef::kRouteBaseRural;
-    default:
-      return -1;
-  }
-}
-
 // The value of a text of min_digits to max_digits decimal digits; -1 for
 // any other.
 int parse_digits(const char* text, std::size_t min_digits, std::size_t max_digits) {
@@ -247,7 +232,7 @@ int elot_section(const char* zip_text, const char* route) {
   const int zip = parse_digits(zip_text, 5, 5);
   if (zip < 0 || route == nullptr) return 0;
   // The route number is the text after the type letter ("C001", "C0001").
-  const int base = route_base(route[0]);
+  const int base = ef::route_base(route[0]);
   const int number = base < 0 ? -1 : parse_digits(route + 1, 1, 5);
   if (number < 0 || number > ef::kMaxRouteNumber) return 0;
   const uint32_t key = static_cast<uint32_t>(zip) * 10000u + static_cast<uint32_t>(base + number);

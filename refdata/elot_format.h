@@ -73,6 +73,22 @@ constexpr int kRouteBaseBox = 0;
 constexpr int kRouteBaseCity = 1000;
 constexpr int kRouteBaseHighway = 2000;
 constexpr int kRouteBaseRural = 3000;
+
+// The number base of a route type letter (B, C, H, R); -1 for any other.
+constexpr int route_base(char type) {
+  switch (type) {
+    case 'B':
+      return kRouteBaseBox;
+    case 'C':
+      return kRouteBaseCity;
+    case 'H':
+      return kRouteBaseHighway;
+    case 'R':
+      return kRouteBaseRural;
+    default:
+      return -1;
+  }
+}
 constexpr int kMaxRouteNumber = 999;
 
 constexpr int kWordKindShift = 14;

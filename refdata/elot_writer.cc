@@ -7,40 +7,16 @@
 
 #include "platform/file.h"
 #include "refdata/elot_format.h"
+#include "refdata/le_bytes.h"
 
 namespace ef = elot_format;
 
 namespace {
 
-void put_u8(std::vector<uint8_t>& out, uint32_t v) { out.push_back(static_cast<uint8_t>(v)); }
-void put_u16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put_u32(std::vector<uint8_t>& out, uint32_t v) {
-  put_u16(out, v & 0xFFFF);
-  put_u16(out, v >> 16);
-}
-
 uint32_t word(int kind, int32_t value) { return static_cast<uint32_t>(kind) << ef::kWordKindShift | value; }
 
 bool all_points(const elot_entry& e) { return e.point_low == 0 && e.point_high == ef::kMaxPoint; }
 bool is_range(const elot_entry& e) { return e.addon_low != e.addon_high; }
-
-int route_base(char type) {
-  switch (type) {
-    case 'B':
-      return ef::kRouteBaseBox;
-    case 'C':
-      return ef::kRouteBaseCity;
-    case 'H':
-      return ef::kRouteBaseHighway;
-    case 'R':
-      return ef::kRouteBaseRural;
-    default:
-      return -1;
-  }
-}
 
 bool fail(std::string* error, const std::string& what) {
   *error = what;
@@ -108,7 +84,7 @@ bool elot_encode_section(std::span<const elot_route> routes, std::vector<uint8_t
   };
   std::vector<keyed> order;
   for (const elot_route& r : routes) {
-    const int base = route_base(r.type);
+    const int base = ef::route_base(r.type);
     if (base < 0 || r.number < 0 || r.number > ef::kMaxRouteNumber)
       return fail(error, "route must be B, C, H or R 0 to 999");
     if (r.zip < 0 || r.zip > 99999) return fail(error, "ZIP must be 0 to 99999");

@@ -7,21 +7,12 @@
 
 #include "platform/file.h"
 #include "refdata/zip4_format.h"
+#include "refdata/le_bytes.h"
 #include "refdata/zip4_number.h"
 
 namespace zf = zip4_format;
 
 namespace {
-
-void put_u8(std::vector<uint8_t>& out, uint32_t v) { out.push_back(static_cast<uint8_t>(v)); }
-void put_u16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put_u32(std::vector<uint8_t>& out, uint32_t v) {
-  put_u16(out, v & 0xFFFF);
-  put_u16(out, v >> 16);
-}
 
 // The value of a numeric range text: "-DR-" is 0, else a decimal number
 // without leading zeros. False when the text is neither.

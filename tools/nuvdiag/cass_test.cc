@@ -8,23 +8,12 @@
 
 namespace {
 
-struct Answer {
-  const char* name;
-  std::vector<std::string> args;
-  int exit_code;
-  std::string out;
-};
+using Answer = diag_answer;
 
 class DiagCass : public testing::TestWithParam<Answer> {};
 
 TEST_P(DiagCass, PrintsOneLine) {
-  const Answer& a = GetParam();
-  const diag_run_result r = run_nuvdiag(a.args);
-  EXPECT_EQ(r.exit_code, a.exit_code) << r.err;
-  EXPECT_EQ(r.out, a.out);
-  if (a.exit_code == 2) {
-    EXPECT_NE(r.err, "");
-  }
+  expect_diag_answer(GetParam());
 }
 
 // A log of one token scored 100 with flag 55, penalty 8 and bonus 13.

@@ -44,32 +44,39 @@ LIMB* child(const LIMB* limb, way to) {
 
 bool is_full(const LIMB* limb) { return limb->item2 != nullptr; }
 
-// Limbs allocated before an insert changes anything, so a refused
-// allocation leaves the tree as it was. Unused limbs go back to the heap.
+// Limbs taken before an insert changes anything, so a refused limb leaves
+// the tree as it was. Unused limbs go back to their source.
 class spare_limbs {
  public:
-  spare_limbs() = default;
+  explicit spare_limbs(const limb_source& source) : source_(source) {}
   spare_limbs(const spare_limbs&) = delete;
   spare_limbs& operator=(const spare_limbs&) = delete;
   ~spare_limbs() {
-    while (count_ > 0) std::free(limbs_[--count_]);
+    while (count_ > 0) source_.give_back(source_.pool, limbs_[--count_]);
   }
-  // False when the heap refuses one; those already taken are kept for the
-  // destructor to free.
+  // False when the source refuses one; those already taken go back in the
+  // destructor.
   bool reserve(int n) {
     for (; n > 0; --n) {
-      LIMB* limb = newlimb();
+      LIMB* limb = source_.take(source_.pool);
       if (limb == nullptr) return false;
       limbs_[count_++] = limb;
     }
     return true;
   }
   LIMB* take() { return limbs_[--count_]; }
+  // Hands a limb the tree no longer uses (an absorbed carrier) to its source.
+  void release(LIMB* limb) { source_.give_back(source_.pool, limb); }
 
  private:
+  const limb_source& source_;
   LIMB* limbs_[kMaxHeight + 1] = {};
   int count_ = 0;
 };
+
+LIMB* take_from_heap(void*) { return newlimb(); }
+void give_back_to_heap(void*, LIMB* limb) { std::free(limb); }
+constexpr limb_source kHeap{&take_from_heap, &give_back_to_heap, nullptr};
 
 // New limbs the insert along `path` (root first, leaf last) will take: none
 // when the leaf has room; else two for the leaf's split (its upper half and
@@ -138,7 +145,7 @@ LIMB* take_carrier(const path_step& at, LIMB* carrier, spare_limbs& spares) {
       limb->middle = a;
       limb->right = b;
     }
-    std::free(carrier);
+    spares.release(carrier);
     return nullptr;
   }
   switch (at.to) {
@@ -196,9 +203,9 @@ LIMB* newlimb() {
   return limb;
 }
 
-int limb_insert(LIMB** root, void* item, limb_compare cmp) {
+int limb_insert_from(LIMB** root, void* item, limb_compare cmp, const limb_source& source) {
   if (*root == nullptr) {
-    LIMB* limb = newlimb();
+    LIMB* limb = source.take(source.pool);
     if (limb == nullptr) return -1;
     limb->item1 = item;
     *root = limb;
@@ -210,7 +217,7 @@ int limb_insert(LIMB** root, void* item, limb_compare cmp) {
     if (depth == kMaxHeight) return -1;  // only a damaged tree is this deep
     path[depth++] = {limb, choose_way(limb, item, cmp)};
   }
-  spare_limbs spares;
+  spare_limbs spares(source);
   if (!spares.reserve(limbs_needed(path, depth))) return -1;
   LIMB* carrier = place_in_leaf(path[depth - 1], item, spares);
   for (int i = depth - 2; i >= 0 && carrier != nullptr; --i) {
@@ -219,6 +226,8 @@ int limb_insert(LIMB** root, void* item, limb_compare cmp) {
   if (carrier != nullptr) *root = carrier;
   return 0;
 }
+
+int limb_insert(LIMB** root, void* item, limb_compare cmp) { return limb_insert_from(root, item, cmp, kHeap); }
 
 LIMB* growlimb(void* item, LIMB* root, limb_compare cmp) {
   LIMB* tree = root;

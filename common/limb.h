@@ -49,6 +49,21 @@ using limb_alloc_failure_handler = void (*)(std::size_t requested);
 // freelimb. Fails on demand through platform fault injection (sys_op::alloc).
 LIMB* newlimb();
 
+// Where the new limbs of an insert come from. The heap by default; the
+// engine's per-address trees take theirs from fixed pools of the thread.
+// take(pool) gives a limb with all fields null, or nullptr when there is
+// none; give_back(pool, limb) returns a limb the tree does not use: a spare
+// the insert took and did not need (in the reverse order of taking), or a
+// carrier limb that an insert absorbed.
+struct limb_source {
+  LIMB* (*take)(void* pool);
+  void (*give_back)(void* pool, LIMB* limb);
+  void* pool;
+};
+
+// As limb_insert, with the limbs taken from `source`.
+[[nodiscard]] int limb_insert_from(LIMB** root, void* item, limb_compare cmp, const limb_source& source);
+
 // Inserts `item` into the tree at *root, after any equal items. Returns 0
 // with *root updated when the root changed, or -1 when a limb could not be
 // allocated (or the tree is deeper than any sound tree can be): the tree and

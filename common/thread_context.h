@@ -13,7 +13,9 @@
 #include <cstdint>
 
 #include "common/cass_log.h"
+#include "common/clue_set.h"
 #include "common/note_pool.h"
+#include "common/simset.h"
 
 struct common_thread_context {
   // The thread's message buffer: texts such as "mem_request=%ld" are
@@ -32,6 +34,11 @@ struct common_thread_context {
   std::uint8_t input_token_count = 0;
   // The three note pools of diagnostic mode (common/note_pool.h).
   note_pools notes = {};
+  // The similar-name set of the current name lookup (common/simset.h).
+  simset_state simset;
+  // The clue set of the current key search (common/clue_set.h); its pools
+  // are made on the thread's first search.
+  clue_state clues;
 };
 
 // The calling thread's context: the bound one, else the thread's default.

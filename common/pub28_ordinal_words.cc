@@ -1,0 +1,48 @@
+// Ordinal numbers 1 to 20 in both spellings: each number form with its
+// word as value, then each word with its number form as value. The lookup
+// indexes this table by first digit as well as by first letter.
+#include "common/pub28_tables.h"
+
+// Columns: ordinal as written, its other spelling.
+const XLATE_WORD ordinal_words[ORDINAL_WORD_ROWS] = {
+    {"1ST", "FIRST"},
+    {"2ND", "SECOND"},
+    {"3RD", "THIRD"},
+    {"4TH", "FOURTH"},
+    {"5TH", "FIFTH"},
+    {"6TH", "SIXTH"},
+    {"7TH", "SEVENTH"},
+    {"8TH", "EIGHTH"},
+    {"9TH", "NINTH"},
+    {"10TH", "TENTH"},
+    {"11TH", "ELEVENTH"},
+    {"12TH", "TWELFTH"},
+    {"13TH", "THIRTEENTH"},
+    {"14TH", "FOURTEENTH"},
+    {"15TH", "FIFTEENTH"},
+    {"16TH", "SIXTEENTH"},
+    {"17TH", "SEVENTEENTH"},
+    {"18TH", "EIGHTEENTH"},
+    {"19TH", "NINETEENTH"},
+    {"20TH", "TWENTIETH"},
+    {"FIRST", "1ST"},
+    {"SECOND", "2ND"},
+    {"THIRD", "3RD"},
+    {"FOURTH", "4TH"},
+    {"FIFTH", "5TH"},
+    {"SIXTH", "6TH"},
+    {"SEVENTH", "7TH"},
+    {"EIGHTH", "8TH"},
+    {"NINTH", "9TH"},
+    {"TENTH", "10TH"},
+    {"ELEVENTH", "11TH"},
+    {"TWELFTH", "12TH"},
+    {"THIRTEENTH", "13TH"},
+    {"FOURTEENTH", "14TH"},
+    {"FIFTEENTH", "15TH"},
+    {"SIXTEENTH", "16TH"},
+    {"SEVENTEENTH", "17TH"},
+    {"EIGHTEENTH", "18TH"},
+    {"NINETEENTH", "19TH"},
+    {"TWENTIETH", "20TH"},
+};

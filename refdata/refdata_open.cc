@@ -1,22 +1,43 @@
 #include "refdata/refdata_open.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 
 #include "common/log.h"
+#include "common/thread_context.h"
 #include "refdata/amsii_connect.h"
 #include "refdata/amsii_open.h"
+#include "refdata/amsii_status.h"
+#include "refdata/elot.h"
+#include "refdata/zip4_block.h"
 
 namespace {
 
 std::atomic<uint32_t> flags{0};
+std::atomic<uint8_t> elot_byte{0};
 memory_options memory;
+
+// Logs a failed open step with the reader's result and the data path.
+void log_step_failure(int code, const char* format, int rc, const char* path) {
+  char* text = thread_common_context().message;
+  std::snprintf(text, common_thread_context::kMessageSize, format, rc);
+  NUVLogErr(code, "fx()", text, path);
+}
+
+// The served ZIP prefixes of the open AMS-II data, one byte each.
+std::array<uint8_t, 100> served_prefixes() {
+  std::array<uint8_t, 100> served{};
+  for (int p = 0; p < 100; ++p) served[p] = static_cast<uint8_t>(amsii_prefix_served(p));
+  return served;
+}
 
 }  // namespace
 
 int ZtOpen(const char* data_dir, const char* host_text, int load_keys, int service_bits, int cache_bits,
-           [[maybe_unused]] const char* dpv_path, [[maybe_unused]] const char* lax_path,
-           [[maybe_unused]] const char* zp4_path, [[maybe_unused]] const char* lot_path) {
+           [[maybe_unused]] const char* dpv_path, [[maybe_unused]] const char* lax_path, const char* zp4_path,
+           const char* lot_path) {
   memory.zip4 = (cache_bits & 1) != 0;
   memory.dpv = (cache_bits & 2) != 0;
   memory.lacs = (cache_bits & 4) != 0;
@@ -29,6 +50,23 @@ int ZtOpen(const char* data_dir, const char* host_text, int load_keys, int servi
     return kZtOpenAmsiiFailed;
   }
   flags.fetch_or(kOpenAmsii, std::memory_order_relaxed);
+
+  if (const int rc = openzp4(zp4_path, amsii_data_version(), memory.zip4); rc != 0) {
+    log_step_failure(kZtOpenZip4Failed, "OpenZip4() failure rc=%d", rc, zp4_path);
+    (void)ZtClose();
+    return kZtOpenZip4Failed;
+  }
+  flags.fetch_or(kOpenZip4, std::memory_order_relaxed);
+
+  if ((service_bits & kServiceElot) != 0) {
+    if (const int rc = openelot(lot_path, amsii_data_version(), served_prefixes()); rc != 0) {
+      log_step_failure(kZtOpenElotFailed, "OpenLOT() failure rc=%d", rc, lot_path);
+      (void)ZtClose();
+      return kZtOpenElotFailed;
+    }
+    flags.fetch_or(kOpenElot, std::memory_order_relaxed);
+    elot_byte.store(kServiceElot, std::memory_order_relaxed);
+  }
   return kZtOk;
 }
 
@@ -36,11 +74,18 @@ int ZtClose() {
   const uint32_t open = flags.load(std::memory_order_relaxed);
   if (open == 0) return kZtOk;
   if ((open & kOpenAmsii) != 0) (void)close_ams_db();
+  if ((open & kOpenElot) != 0) {
+    elot_byte.store(0, std::memory_order_relaxed);
+    if (elot_free() != 0) return kZtCloseElotFailed;
+  }
+  if ((open & kOpenZip4) != 0 && closezp4() != 0) return kZtCloseZip4Failed;
   NUVLog("AMS-II Closed", nullptr, nullptr);
   flags.store(0, std::memory_order_relaxed);
   return kZtOk;
 }
 
 uint32_t open_flags() { return flags.load(std::memory_order_relaxed); }
+
+uint8_t elot_available() { return elot_byte.load(std::memory_order_relaxed); }
 
 memory_options refdata_memory_options() { return memory; }

@@ -2,8 +2,10 @@
 // stop.
 //
 // ZtOpen opens, in order, the AMS-II database with its status and service
-// area (amsii_open.h); ZtClose undoes what is open, in reverse order. Both
-// keep the process-wide open flags.
+// area (amsii_open.h), the ZIP+4 files of the loaded states (zip4_block.h)
+// and, when the eLOT service is enabled, the eLOT sections of the served
+// ZIP prefixes (elot.h); ZtClose undoes what is open, in reverse order.
+// Both keep the process-wide open flags.
 //
 // Thread-safety: both run on the thread that starts or stops the server,
 // while no server thread uses the data. Any thread may read the flags.
@@ -26,8 +28,15 @@ enum open_flag : uint32_t {
 // Results of ZtOpen and ZtClose.
 enum zt_rc : int {
   kZtOk = 0,
-  kZtOpenAmsiiFailed = -1,      // ZtOpen: "OpenAMSII() failure"
+  kZtOpenAmsiiFailed = -1,  // ZtOpen: "OpenAMSII() failure"
+  kZtOpenZip4Failed = -2,   // ZtOpen: "OpenZip4() failure rc=%d"
+  kZtOpenElotFailed = -4,   // ZtOpen: "OpenLOT() failure rc=%d"
+  kZtCloseElotFailed = -2,  // ZtClose: elot_free failed
+  kZtCloseZip4Failed = -3,  // ZtClose: closezp4 failed
 };
+
+// The eLOT service bit of the service bits and of a request mask.
+constexpr int kServiceElot = 16;
 
 // Memory options taken from the cache option bits (Z4_DPV_CACHE): 1 keeps
 // the ZIP+4 files in memory, 2 the DPV tables, 4 the LACSLink tables.
@@ -42,18 +51,26 @@ struct memory_options {
 // setting (negative also preloads the national indexes; its absolute value,
 // taken as 16 bits, is the state-key threshold); service_bits: SVC_ENABLE;
 // cache_bits: Z4_DPV_CACHE. The four paths name the DPV, LACSLink, ZIP+4
-// and eLOT folders of the data files. Returns 0, or a zt_rc after logging
-// it; on failure nothing stays open.
+// and eLOT folders of the data files (each may end in "%v", which stands
+// for the data version); the ZIP+4 and eLOT files are named by the data
+// version of the AMS-II data. Returns 0, or a zt_rc after logging it (the
+// ZIP+4 and eLOT failures with the reader's result and the path); on
+// failure ZtClose has closed again what the call opened.
 [[nodiscard]] int ZtOpen(const char* data_dir, const char* host_text, int load_keys, int service_bits, int cache_bits,
                          const char* dpv_path, const char* lax_path, const char* zp4_path, const char* lot_path);
 
-// Closes what is open: the calling thread's AMS-II connection. Logs
-// "AMS-II Closed" and clears the flags. Returns 0 (at once when nothing is
-// open).
-int ZtClose();
+// Closes what is open, in reverse order: the calling thread's AMS-II
+// connection, the eLOT sections, the ZIP+4 files. Logs "AMS-II Closed" and
+// clears the flags. Returns 0 (at once when nothing is open), or
+// kZtCloseElotFailed or kZtCloseZip4Failed, leaving the flags set.
+[[nodiscard]] int ZtClose();
 
 // The open flags (open_flag bits).
 uint32_t open_flags();
+
+// The eLOT availability byte: 16 while the eLOT sections are open, else 0.
+// The matching engine ANDs it with each request mask. Any thread.
+uint8_t elot_available();
 
 // The memory options of the last ZtOpen.
 memory_options refdata_memory_options();

@@ -14,7 +14,8 @@
 #include "common/log.h"
 #include "common/state_table.h"
 #include "refdata/amsii_status.h"
-#include "refdata/refdata_open.h"
+#include "refdata/amsii_connect.h"
+#include "refdata/amsii_open.h"
 #include "tools/nuvdiag/command.h"
 
 namespace {
@@ -36,10 +37,10 @@ int run_amsii(const std::vector<std::string_view>& args) {
   const std::string log_path =
       (std::filesystem::temp_directory_path() / ("nuvdiag-amsii-" + std::to_string(getpid()) + ".log")).string();
   NUVLogInit(log_path.c_str(), "nuvdiag amsii", 0);
-  // No service bits: the open reads the data status and nothing else.
-  const int rc = ZtOpen("C:\\NUV\\bin", host_text.c_str(), 0, 0, 0, "", "", "", "");
+  // The AMS-II step of the server start alone: no service bits, no data files.
+  const int rc = OpenAMSII("C:\\NUV\\bin", host_text.c_str(), 0, 0, 0);
   if (rc != 0) {
-    std::fprintf(stderr, "nuvdiag amsii: ZtOpen() failed rc=%d\n%s", rc, read_whole(log_path).c_str());
+    std::fprintf(stderr, "nuvdiag amsii: OpenAMSII() failure rc=%d\n%s", rc, read_whole(log_path).c_str());
     std::remove(log_path.c_str());
     return 1;
   }
@@ -59,7 +60,7 @@ int run_amsii(const std::vector<std::string_view>& args) {
     prefixes += two;
   }
   std::printf("%s\t%04d-%02d-%02d\t%s\t%s\n", amsii_data_version(), year, month, day, states.c_str(), prefixes.c_str());
-  (void)ZtClose();
+  (void)close_ams_db();
   std::remove(log_path.c_str());
   return 0;
 }

@@ -335,9 +335,10 @@ class builder {
     }
 
     table_rows& npc = table("npc", s.ape, {"apn", "apz", "cnm", "svc", "sx1", "sx2", "key1", "key2"});
-    int apn = 1;
+    const std::vector<int> apns = non_postal_keys(st);
     for (size_t i = 0; i < st.non_postal.size(); ++i) {
       const u_non_postal& n = st.non_postal[i];
+      const int apn = apns[i];
       const std::string w = where + ".non_postal[" + std::to_string(i) + "]";
       if (n.kind < 0 || n.kind > kNpcKindMask || n.kind == kNpcFullNameKind) fail(w + ": kind must be 0 to 31, not 24");
       const int svc = n.kind | (n.mailing ? kNpcMailingName : 0);
@@ -354,7 +355,6 @@ class builder {
           npc.rows.push_back(std::move(r));
         }
       }
-      apn += n.full_name.empty() ? 1 : 2;
     }
 
     // The ZIP table last: its service bits sum up the records above.
@@ -430,4 +430,24 @@ const table_rows* find_table(const amsii_rows& rows, const std::string& table) {
     if (t.table == table) return &t;
   }
   return nullptr;
+}
+
+sql_value* find_cell(amsii_rows& rows, const std::string& table, size_t row, const std::string& column) {
+  for (table_rows& t : rows.tables) {
+    if (t.table != table || row >= t.rows.size()) continue;
+    for (size_t c = 0; c < t.columns.size(); ++c) {
+      if (t.columns[c] == column) return &t.rows[row][c];
+    }
+  }
+  return nullptr;
+}
+
+std::vector<int> non_postal_keys(const u_state& st) {
+  std::vector<int> keys;
+  int apn = 1;
+  for (const u_non_postal& n : st.non_postal) {
+    keys.push_back(apn);
+    apn += n.full_name.empty() ? 1 : 2;
+  }
+  return keys;
 }

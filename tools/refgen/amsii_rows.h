@@ -9,8 +9,10 @@
 // the key columns with the system's own functions (name_keys.h). The same
 // description always gives the same rows in the same order.
 //
-// Left for the data-file writers: the ZIP+4 block offsets (rng, and def of
-// default highrise rows), which stay NULL here.
+// Rows of zp5_N, str_N and rhc_N follow the entries of the description,
+// one row each; hgr_N holds one row per highrise, then one per firm. Left
+// for the data-file writers (data_files.h): the ZIP+4 block offsets (rng,
+// and def of highrise rows), which stay NULL here.
 //
 // Thread-safety: pure; any thread.
 #pragma once
@@ -56,3 +58,10 @@ std::optional<amsii_rows> build_amsii_rows(const universe& u, const std::string&
 
 // The rows of one table, or null.
 const table_rows* find_table(const amsii_rows& rows, const std::string& table);
+
+// The value of a column in a row of a table, or null when there is none.
+sql_value* find_cell(amsii_rows& rows, const std::string& table, size_t row, const std::string& column);
+
+// The apn of each non-postal entry of a state, in description order; an
+// entry with a full name takes two keys, the full name's rows the second.
+std::vector<int> non_postal_keys(const u_state& st);

@@ -2,6 +2,7 @@
 //
 //   refgen --universe FILE [--host HOST] [--port PORT] [--user USER]
 //          [--database NAME] [--version MMYY] [--account] [--ews FILE]
+//          [--data DIR]
 //
 // Builds the AMS-II database NAME (default "usa") from the description in
 // FILE on the MariaDB server at HOST:PORT (default 127.0.0.1:7501), as USER
@@ -9,7 +10,9 @@
 // NUV_REFGEN_PASSWORD. The data version defaults to the current month.
 // --account also sets up the AMS-II account of the settings (NUV_AMS_USER,
 // NUV_AMS_PASSWORD) with the rights the address server needs. --ews writes
-// the universe's early-warning file to FILE too.
+// the universe's early-warning file to FILE too. --data writes the data
+// files (ZIP+4, eLOT) into the folders under DIR that data_files.h lays
+// out; the database's block offsets point into these files either way.
 //
 // Exit status: 0 built, 1 failed (the reason on standard error), 2 bad
 // arguments.
@@ -24,6 +27,7 @@
 #include "refdata/amsii_settings.h"
 #include "tools/refgen/amsii_rows.h"
 #include "tools/refgen/amsii_writer.h"
+#include "tools/refgen/data_files.h"
 #include "tools/refgen/ews_writer.h"
 #include "tools/refgen/universe.h"
 
@@ -32,7 +36,7 @@ namespace {
 int usage(const char* message) {
   std::fprintf(stderr,
                "refgen: %s\nusage: refgen --universe FILE [--host HOST] [--port PORT] [--user USER] "
-               "[--database NAME] [--version MMYY] [--account] [--ews FILE]\n",
+               "[--database NAME] [--version MMYY] [--account] [--ews FILE] [--data DIR]\n",
                message);
   return 2;
 }
@@ -50,6 +54,7 @@ std::string current_version() {
 int main(int argc, char** argv) {
   std::string universe_path;
   std::string ews_path;
+  std::string data_dir;
   std::string version = current_version();
   bool with_account = false;
   db_target target;
@@ -76,6 +81,8 @@ int main(int argc, char** argv) {
       target.database = value;
     } else if (arg == "--ews") {
       ews_path = value;
+    } else if (arg == "--data") {
+      data_dir = value;
     } else if (arg == "--version") {
       version = value;
     } else {
@@ -100,8 +107,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "refgen: %s: %s\n", universe_path.c_str(), error.c_str());
     return 1;
   }
-  const std::optional<amsii_rows> rows = build_amsii_rows(*u, version, error);
-  if (!rows) {
+  std::optional<amsii_rows> rows = build_amsii_rows(*u, version, error);
+  const std::optional<std::vector<data_file>> files = rows ? build_data_files(*u, version, *rows, error) : std::nullopt;
+  if (!files) {
     std::fprintf(stderr, "refgen: %s: %s\n", universe_path.c_str(), error.c_str());
     return 1;
   }
@@ -119,7 +127,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "refgen: %s\n", error.c_str());
     return 1;
   }
+  if (!data_dir.empty() && !write_data_files(*files, data_dir, error)) {
+    std::fprintf(stderr, "refgen: %s\n", error.c_str());
+    return 1;
+  }
   std::printf("refgen: database %s built, version %s, %zu states\n", target.database.c_str(), version.c_str(),
               rows->state_keys.size());
+  if (!data_dir.empty()) std::printf("refgen: %zu data files written to %s\n", files->size(), data_dir.c_str());
   return 0;
 }

@@ -19,25 +19,13 @@
 #include "tools/refgen/amsii_writer.h"
 #include "tools/refgen/ews_writer.h"
 #include "tools/refgen/name_keys.h"
+#include "tools/refgen/refgen_test_support.h"
 #include "tools/refgen/universe.h"
 
 namespace {
 
-std::string bundled_universe_text() { return nuvtest::read_file(NUV_TEST_UNIVERSE); }
-
-universe bundled_universe() {
-  std::string error;
-  const std::optional<universe> u = parse_universe(bundled_universe_text(), error);
-  EXPECT_TRUE(u.has_value()) << error;
-  return u.value_or(universe{});
-}
-
-amsii_rows rows_of(const universe& u) {
-  std::string error;
-  const std::optional<amsii_rows> rows = build_amsii_rows(u, "0125", error);
-  EXPECT_TRUE(rows.has_value()) << error;
-  return rows.value_or(amsii_rows{});
-}
+using refgen_test::bundled_universe;
+using refgen_test::rows_of;
 
 struct BadCase {
   const char* name;
@@ -55,6 +43,23 @@ const BadCase kBadDescriptions[] = {
      "\"keys\" must be null or two integers"},
     {"AliasWithoutName", R"({"states": [{"code": "NY", "aliases": [{"street": "s", "alias": {}}]}]})",
      "universe.states[0].aliases[0].alias: missing \"name\""},
+    {"RangeAndDefault",
+     R"({"states": [{"code": "NY", "routes": [{"zip": "1", "ranges": [{"range": "1", "default": true}]}]}]})",
+     "universe.states[0].routes[0].ranges[0]: give exactly one of \"range\", \"default\": true or \"name\""},
+    {"RangeOfThreeNumbers",
+     R"({"states": [{"code": "NY", "streets": [{"id": "s", "zip": "1", "name": "M",
+         "ranges": [{"range": ["1", "2", "3"], "addon": "0001"}]}]}]})",
+     "\"range\" must be a text or two texts"},
+    {"NeitherAddonNorCode",
+     R"({"states": [{"code": "NY", "zips": [{"zip": "1", "city": "C", "po_boxes": [{"range": "1"}]}]}]})",
+     "universe.states[0].zips[0].po_boxes[0]: give either \"addon\" or \"code\""},
+    {"ElotEntryWithoutSequence",
+     R"({"states": [{"code": "NY", "elot": [{"zip": "1", "route": "C001", "entries": [{"addon": "0001"}]}]}]})",
+     "universe.states[0].elot[0].entries[0]: missing \"sequence\""},
+    {"ElotPointsNotNumbers",
+     R"({"states": [{"code": "NY", "elot": [{"zip": "1", "route": "C001",
+         "entries": [{"addon": "0001", "points": ["1", "2"], "sequence": 1}]}]}]})",
+     "\"points\" must be two integers"},
 };
 
 class BadDescription : public testing::TestWithParam<BadCase> {};

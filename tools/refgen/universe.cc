@@ -1,6 +1,10 @@
 #include "tools/refgen/universe.h"
 
 #include <stdexcept>
+#include <tuple>
+#include <utility>
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -77,6 +81,24 @@ class entry {
     }
     return u_key_override{false, k[0].get<int>(), k[1].get<int>()};
   }
+  // One text (for low and high alike) or a list of two texts.
+  std::pair<std::string, std::string> text_pair(const char* key) const {
+    const json& v = j_.at(key);
+    if (v.is_string()) return {v.get<std::string>(), v.get<std::string>()};
+    if (!v.is_array() || v.size() != 2 || !v[0].is_string() || !v[1].is_string()) {
+      fail(std::string("\"") + key + "\" must be a text or two texts");
+    }
+    return {v[0].get<std::string>(), v[1].get<std::string>()};
+  }
+  std::pair<int, int> number_pair(const char* key, std::pair<int, int> fallback) const {
+    if (!has(key)) return fallback;
+    const json& v = j_.at(key);
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer()) {
+      fail(std::string("\"") + key + "\" must be two integers");
+    }
+    return {v[0].get<int>(), v[1].get<int>()};
+  }
+  std::vector<u_range> ranges(const char* key) const;
   u_street_name street_name(const char* key) const {
     if (!has(key)) fail(std::string("missing \"") + key + "\"");
     const entry e(j_.at(key), path_ + "." + key);
@@ -87,6 +109,53 @@ class entry {
   json j_;
   std::string path_;
 };
+
+u_range parse_range(const entry& e) {
+  u_range r;
+  const int forms = (e.has("range") ? 1 : 0) + (e.flag("default", false) ? 1 : 0) + (e.has("name") ? 1 : 0);
+  if (forms != 1) e.fail("give exactly one of \"range\", \"default\": true or \"name\"");
+  if (e.has("range")) {
+    std::tie(r.low, r.high) = e.text_pair("range");
+  } else if (e.has("name")) {
+    r.name = e.text("name");
+  } else {
+    r.low = r.high = "-DR-";
+  }
+  r.text = e.flag("text", false);
+  r.parity = e.letter("parity", 0);
+  r.code = e.text("code");
+  if (e.has("addon")) {
+    std::tie(r.addon_low, r.addon_high) = e.text_pair("addon");
+    if (r.addon_high == r.addon_low) r.addon_high.clear();
+  }
+  if (r.code.empty() == r.addon_low.empty()) e.fail("give either \"addon\" or \"code\"");
+  r.route = e.text("route");
+  r.city = e.text("city");
+  r.aux = e.number("aux", 0);
+  r.mark_l = e.flag("mark_l", false);
+  return r;
+}
+
+std::vector<u_range> entry::ranges(const char* key) const {
+  std::vector<u_range> out;
+  for (const entry& e : entries(key)) out.push_back(parse_range(e));
+  return out;
+}
+
+u_elot_route parse_elot_route(const entry& e) {
+  u_elot_route r{e.text("zip", true), e.text("route", true), {}};
+  for (const entry& x : e.entries("entries")) {
+    u_elot_entry n;
+    if (!x.has("addon")) x.fail("missing \"addon\"");
+    std::tie(n.addon_low, n.addon_high) = x.text_pair("addon");
+    std::tie(n.point_low, n.point_high) = x.number_pair("points", {0, 99});
+    if (!x.has("sequence")) x.fail("missing \"sequence\"");
+    n.sequence = x.number("sequence", 0);
+    n.direction = x.letter("direction", 'A');
+    r.entries.push_back(n);
+  }
+  return r;
+}
 
 u_state parse_state(const entry& s) {
   u_state st;
@@ -101,7 +170,7 @@ u_state parse_state(const entry& s) {
     z.city = e.text("city", true);
     z.finance = e.number("finance", 0);
     z.county = e.number("county", 0);
-    z.po_box_ranges = e.list("po_boxes");
+    z.po_box_ranges = e.ranges("po_boxes");
     z.general_delivery_route = e.number("general_delivery_route", -1);
     z.unique = e.flag("unique", false);
     for (const json& f : e.list("flags")) {
@@ -128,12 +197,12 @@ u_state parse_state(const entry& s) {
     t.urbanization = e.text("urbanization");
     t.svc = e.number("svc", 0);
     t.keys = e.keys();
-    t.ranges = e.list("ranges");
+    t.ranges = e.ranges("ranges");
     st.streets.push_back(std::move(t));
   }
   for (const entry& e : s.entries("highrises")) {
-    st.highrises.push_back(
-        {e.text("street", true), e.text("sno"), e.text("unit"), e.text("building"), e.list("ranges")});
+    st.highrises.push_back({e.text("street", true), e.text("sno"), e.text("unit"), e.text("building"),
+                            e.ranges("ranges"), e.ranges("default_ranges")});
   }
   for (const entry& e : s.entries("firms")) {
     u_firm f;
@@ -147,6 +216,7 @@ u_state parse_state(const entry& s) {
     f.addon_low = e.text("addon_low");
     f.addon_high = e.text("addon_high");
     f.route = e.number("route", 0);
+    f.ranges = e.ranges("ranges");
     st.firms.push_back(std::move(f));
   }
   for (const entry& e : s.entries("aliases")) {
@@ -163,12 +233,13 @@ u_state parse_state(const entry& s) {
                               e.text("firm")});
   }
   for (const entry& e : s.entries("routes")) {
-    st.routes.push_back({e.text("zip", true), e.flag("rural", true), e.number("number", 0), e.list("ranges")});
+    st.routes.push_back({e.text("zip", true), e.flag("rural", true), e.number("number", 0), e.ranges("ranges")});
   }
   for (const entry& e : s.entries("alternate_buildings")) {
     st.alternate_buildings.push_back(
         {e.text("street", true), e.text("sno"), e.text("alternate_street", true), e.text("alternate_sno")});
   }
+  for (const entry& e : s.entries("elot")) st.elot.push_back(parse_elot_route(e));
   return st;
 }
 

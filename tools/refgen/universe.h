@@ -1,5 +1,5 @@
 // A reference universe: the readable description of USPS reference data
-// from which refgen builds the AMS-II database (and, later, the data files).
+// from which refgen builds the AMS-II database and the data files.
 //
 // The description is a JSON document (testdata/universe/README.md shows the
 // whole format with an example of each record). Records refer to each other
@@ -15,14 +15,44 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 // Two word keys given by the description instead of computed ones;
 // `none` gives NULL in both key columns.
 struct u_key_override {
   bool none = false;
   int key1 = 0;
   int key2 = 0;
+};
+
+// One record of a ZIP+4 block in the form the reader decodes
+// (refdata/zip4_format.h); the row that owns the list chooses the block
+// kind (tools/refgen/zip4_files.h). Exactly one of a number range, a name
+// (special records only) or no number at all ("default") is given.
+struct u_range {
+  std::string low, high;  // the number range; both "-DR-" for a record without number
+  bool text = false;      // keep an all-digit range as a text range
+  std::string name;       // a special record's name instead of a number; empty: none
+  char parity = 0;        // 'O', 'E' or 'B'; 0: the low's parity
+  std::string addon_low, addon_high;  // four digits; addon_high empty: no add-on range
+  std::string code;       // "NDEL", "ALTR", "FIRM" or "BLDG" instead of an add-on; empty: none
+  std::string route;      // "%c%03d"; empty: the route of the caller (rural blocks only)
+  std::string city;       // a non-postal name of the state, whose apn is the city key; empty: none
+  int aux = 0;            // the auxiliary number, 0 to 16383
+  bool mark_l = false;    // the record is marked L
+};
+
+// One entry of an eLOT route (refdata/elot_format.h).
+struct u_elot_entry {
+  std::string addon_low, addon_high;  // four digits; addon_high equals addon_low for one add-on
+  int point_low = 0, point_high = 99; // delivery points
+  int sequence = 0;
+  char direction = 'A';               // 'A' ascending, 'D' descending
+};
+
+// The eLOT sequence of one carrier route of a ZIP.
+struct u_elot_route {
+  std::string zip;
+  std::string route;  // type 'B', 'C', 'H' or 'R' and three digits
+  std::vector<u_elot_entry> entries;
 };
 
 struct u_city {
@@ -36,7 +66,7 @@ struct u_zip {
   std::string city;
   int finance = 0;          // USPS finance number
   int county = 0;           // county number (3 digits)
-  std::vector<nlohmann::json> po_box_ranges;  // ZIP+4 ranges of its PO boxes; any makes svc bit 1
+  std::vector<u_range> po_box_ranges;  // ZIP+4 ranges of its PO boxes; any makes svc bit 1
   int general_delivery_route = -1;            // grt; -1 none
   bool unique = false;
   int extra_flags = 0;      // svc bits 8 and 32
@@ -57,7 +87,7 @@ struct u_street {
   std::string urbanization;  // Puerto Rico: the urbanization's name; empty: none
   int svc = 0;               // flags 2, 4, 8 shown by the browse commands
   std::optional<u_key_override> keys;
-  std::vector<nlohmann::json> ranges;  // ZIP+4 ranges of the street
+  std::vector<u_range> ranges;  // ZIP+4 ranges of the street
 };
 
 struct u_highrise {
@@ -66,7 +96,8 @@ struct u_highrise {
                           // highrise lookup matches with the address's; empty: none
   std::string unit;       // unit designator; empty: none
   std::string building;   // building name; empty: none
-  std::vector<nlohmann::json> ranges;
+  std::vector<u_range> ranges;
+  std::vector<u_range> default_ranges;  // the block of `def`: add-ons of the default secondaries
 };
 
 struct u_firm {
@@ -79,6 +110,7 @@ struct u_firm {
   std::string unit;
   std::string addon_low, addon_high;  // frm row: the firm's ZIP+4 add-on range; empty: none
   int route = 0;                      // frm row: carrier route number
+  std::vector<u_range> ranges;        // ZIP+4 ranges of the firm row
 };
 
 struct u_street_name {
@@ -113,7 +145,7 @@ struct u_route {
   std::string zip;
   bool rural = true;      // rural route, else highway contract
   int number = 0;
-  std::vector<nlohmann::json> ranges;
+  std::vector<u_range> ranges;
 };
 
 struct u_alternate_building {
@@ -150,6 +182,7 @@ struct u_state {
   std::vector<u_unique_row> unique_rows;
   std::vector<u_route> routes;
   std::vector<u_alternate_building> alternate_buildings;
+  std::vector<u_elot_route> elot;
 };
 
 struct u_congress {

@@ -1,0 +1,214 @@
+// nuvdiag dpv: the DPV result byte of a delivery point and its footnotes;
+// nuvdiag rdi: R (residential) or B (business); nuvdiag suitelink: the
+// suite of a firm.
+//
+// Each reads the data files from the folder of --dir; else from the folder
+// that the configuration file (--config, else "C:\NUV\cfg\config.svc"
+// under NUV_ROOT, when it exists) sets in DPV_PATH (dpv, rdi) or ZP4_PATH
+// (suitelink); else from the server's default "C:\NUV\ams%v". --version
+// names the data version (MMYY) that "%v" stands for. Log entries of the
+// readers go to standard error.
+//
+//   dpv:       prints "BYTE\tFOOTNOTES\tVACANT\tNOSTAT" (dpv_footnotes with
+//              the record type letter). Opens the section of the ZIP (or,
+//              with --full, the full table "hsa.z00"); --type gives the
+//              record type letter and flags (default S), --pmb the PMB bit,
+//              --file-mode reads the tables from the files.
+//   rdi:       without DP, the delivery point is taken as two blanks, so
+//              only the ZIP+4 table can mark the point as a business.
+//   suitelink: connects to the AMS-II database at --host HOST:PORT with the
+//              account of the settings (NUV_AMS_*) and prints
+//              "DESIGNATOR\tSECONDARY\tRESULT" (the slk_lookup result);
+//              exit 1 when no suite is found.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/config.h"
+#include "common/dpv_footnotes.h"
+#include "common/log.h"
+#include "common/paths.h"
+#include "refdata/amsii_connect.h"
+#include "refdata/dpv_interface.h"
+#include "refdata/dpv_tables.h"
+#include "refdata/rdi.h"
+#include "refdata/slk.h"
+#include "tools/nuvdiag/command.h"
+
+namespace {
+
+constexpr const char* kDefaultDataFolder = "C:\\NUV\\ams%v";
+constexpr const char* kDefaultConfig = "C:\\NUV\\cfg\\config.svc";
+
+struct options {
+  std::string dir;
+  std::string config = kDefaultConfig;
+  bool config_given = false;
+  std::string version;
+  std::string type = "S";
+  std::string host;
+  bool pmb = false;
+  bool file_mode = false;
+  bool full = false;
+  std::vector<std::string> rest;
+};
+
+// The options each command takes besides --dir, --config and --version.
+struct allowed {
+  bool dpv_flags = false;  // --type, --pmb, --file-mode, --full
+  bool host = false;       // --host
+};
+
+std::string parse(const std::vector<std::string_view>& args, allowed allow, options* o) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view a = args[i];
+    const bool valued = a == "--dir" || a == "--version" || a == "--config" || (allow.dpv_flags && a == "--type") ||
+                        (allow.host && a == "--host");
+    if (valued) {
+      if (i + 1 == args.size()) return std::string(a) + " needs a value";
+      const std::string value(args[++i]);
+      if (a == "--dir") o->dir = value;
+      if (a == "--version") o->version = value;
+      if (a == "--type") o->type = value;
+      if (a == "--host") o->host = value;
+      if (a == "--config") {
+        o->config = value;
+        o->config_given = true;
+      }
+    } else if (allow.dpv_flags && (a == "--pmb" || a == "--file-mode" || a == "--full")) {
+      if (a == "--pmb") o->pmb = true;
+      if (a == "--file-mode") o->file_mode = true;
+      if (a == "--full") o->full = true;
+    } else if (a.starts_with("--")) {
+      return "unknown option " + std::string(a);
+    } else {
+      o->rest.emplace_back(a);
+    }
+  }
+  if (o->version.empty()) return "--version MMYY is required";
+  return "";
+}
+
+// The data folder: --dir, else the configured one, else the default.
+// Returns false when a configuration file named by --config cannot be read.
+bool data_folder(const options& o, char (nuv_config_record::*configured)[64 + 1], std::string* folder) {
+  *folder = o.dir;
+  if (!folder->empty()) return true;
+  std::error_code ec;
+  if (o.config_given || std::filesystem::exists(nuv_map_path(o.config), ec)) {
+    char message[kConfigMessageSize];
+    ReadConfig(o.config.c_str(), 0, message, 1);
+    if (message[0] != '\0') {
+      std::fputs(message, stderr);
+      return false;
+    }
+    *folder = nuv_config.*configured;
+  }
+  if (folder->empty()) *folder = kDefaultDataFolder;
+  return true;
+}
+
+// A ZIP+4 of "12345-6789" or "123456789" as its 9 digits; empty when it is
+// neither.
+std::string zip4_digits(std::string text) {
+  if (text.size() == 10 && text[5] == '-') text.erase(5, 1);
+  if (text.size() != 9 || text.find_first_not_of("0123456789") != std::string::npos) return "";
+  return text;
+}
+
+int run_dpv(const std::vector<std::string_view>& args) {
+  options o;
+  const std::string bad = parse(args, {true, false}, &o);
+  if (!bad.empty()) return diag_usage_error("dpv", bad);
+  if (o.rest.size() < 2 || o.rest.size() > 3) return diag_usage_error("dpv", "give ZIP+4 PRIMARY [SECONDARY]");
+  const std::string zip4 = zip4_digits(o.rest[0]);
+  if (zip4.empty()) return diag_usage_error("dpv", "ZIP+4 is 12345-6789 or 123456789");
+  // SECONDARY: "APT 5" is designator and number; one word is the number.
+  std::string designator, secondary = o.rest.size() == 3 ? o.rest[2] : "";
+  if (const std::size_t blank = secondary.find(' '); blank != std::string::npos) {
+    designator = secondary.substr(0, blank);
+    const std::size_t number = secondary.find_first_not_of(' ', blank);
+    secondary = number == std::string::npos ? "" : secondary.substr(number);
+  }
+  NUVLogInit("/dev/stderr", "", 0);
+  std::string folder;
+  if (!data_folder(o, &nuv_config_record::DPV_PATH, &folder)) return 1;
+  uint8_t served[100] = {};
+  served[std::stoi(zip4.substr(0, 2))] = 1;
+  dpv_open_options open;
+  open.data_version = o.version.c_str();
+  open.sections = !o.full;
+  open.memory_mode = !o.file_mode;
+  if (dpv_open(std::span<const uint8_t, 100>(served), folder.c_str(), open) != 0) return 1;  // logged
+  const uint8_t v =
+      dpv_interface(o.type, "", zip4.substr(0, 5), zip4.substr(5), o.rest[1], designator, secondary, "", o.pmb, false);
+  char footnotes[kDpvFootnoteSize];
+  char vacant = ' ';
+  char no_stat = ' ';
+  dpv_footnotes(footnotes, sizeof footnotes, v, o.type.empty() ? '\0' : o.type[0], &vacant, &no_stat);
+  std::printf("%u\t%s\t%c\t%c\n", static_cast<unsigned>(v), footnotes, vacant, no_stat);
+  (void)dpv_tables_close();
+  return 0;
+}
+
+int run_rdi(const std::vector<std::string_view>& args) {
+  options o;
+  const std::string bad = parse(args, {}, &o);
+  if (!bad.empty()) return diag_usage_error("rdi", bad);
+  if (o.rest.empty() || o.rest.size() > 2) return diag_usage_error("rdi", "give ZIP+4 [DP]");
+  const std::string zip4 = zip4_digits(o.rest[0]);
+  const std::string point = o.rest.size() == 2 ? o.rest[1] : "  ";
+  if (zip4.empty() || point.size() != 2)
+    return diag_usage_error("rdi", "ZIP+4 is 12345-6789 or 123456789, DP two digits");
+  NUVLogInit("/dev/stderr", "", 0);
+  std::string folder;
+  if (!data_folder(o, &nuv_config_record::DPV_PATH, &folder)) return 1;
+  if (rdi_open(folder.c_str(), o.version.c_str()) != 0) return 1;  // logged
+  std::printf("%s\n", rdi_lookup(zip4.substr(0, 5).c_str(), zip4.substr(5).c_str(), point.c_str()) ? "R" : "B");
+  rdi_close();
+  return 0;
+}
+
+int run_suitelink(const std::vector<std::string_view>& args) {
+  options o;
+  const std::string bad = parse(args, {false, true}, &o);
+  if (!bad.empty()) return diag_usage_error("suitelink", bad);
+  if (o.rest.size() != 3) return diag_usage_error("suitelink", "give ZIP+4 PRIMARY \"FIRM\"");
+  const std::string zip4 = zip4_digits(o.rest[0]);
+  const std::size_t colon = o.host.rfind(':');
+  const int port = colon == std::string::npos ? 0 : std::atoi(o.host.c_str() + colon + 1);
+  if (zip4.empty()) return diag_usage_error("suitelink", "ZIP+4 is 12345-6789 or 123456789");
+  if (port < 1 || port > 65535) return diag_usage_error("suitelink", "--host HOST:PORT is required");
+  NUVLogInit("/dev/stderr", "", 0);
+  std::string folder;
+  if (!data_folder(o, &nuv_config_record::ZP4_PATH, &folder)) return 1;
+  if (connect_ams_db(o.host.substr(0, colon).c_str(), port) != 0) return 1;  // logged
+  int status = 1;
+  if (slk_open(folder.c_str(), o.version.c_str()) == 0) {
+    slk_suite suite;
+    const int r = slk_lookup(zip4, o.rest[1], o.rest[2], &suite);
+    if (r > 0) {
+      std::printf("%s\t%s\t%d\n", suite.designator, suite.secondary, r);
+      status = 0;
+    } else {
+      std::fprintf(stderr, "nuvdiag suitelink: no suite found (%d)\n", r);
+    }
+  }
+  slk_close();
+  (void)close_ams_db();
+  return status;
+}
+
+}  // namespace
+
+NUVDIAG_COMMAND("dpv",
+                "[--dir D|--config F] --version MMYY [--type T] [--pmb] [--file-mode] [--full] ZIP+4 PRIMARY "
+                "[SECONDARY]",
+                "DPV result byte of a delivery point, its footnotes, vacant and no-stat letters", &run_dpv);
+NUVDIAG_COMMAND("rdi", "[--dir D|--config F] --version MMYY ZIP+4 [DP]",
+                "residential delivery indicator: R residential, B business", &run_rdi);
+NUVDIAG_COMMAND("suitelink", "[--dir D|--config F] --version MMYY --host HOST:PORT ZIP+4 PRIMARY \"FIRM\"",
+                "SuiteLink suite of a firm (designator, secondary, result)", &run_suitelink);

@@ -37,79 +37,9 @@
 #include "refdata/rdi.h"
 #include "refdata/slk.h"
 #include "tools/nuvdiag/command.h"
+#include "tools/nuvdiag/data_options.h"
 
 namespace {
-
-constexpr const char* kDefaultDataFolder = "C:\\NUV\\ams%v";
-constexpr const char* kDefaultConfig = "C:\\NUV\\cfg\\config.svc";
-
-struct options {
-  std::string dir;
-  std::string config = kDefaultConfig;
-  bool config_given = false;
-  std::string version;
-  std::string type = "S";
-  std::string host;
-  bool pmb = false;
-  bool file_mode = false;
-  bool full = false;
-  std::vector<std::string> rest;
-};
-
-// The options each command takes besides --dir, --config and --version.
-struct allowed {
-  bool dpv_flags = false;  // --type, --pmb, --file-mode, --full
-  bool host = false;       // --host
-};
-
-std::string parse(const std::vector<std::string_view>& args, allowed allow, options* o) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view a = args[i];
-    const bool valued = a == "--dir" || a == "--version" || a == "--config" || (allow.dpv_flags && a == "--type") ||
-                        (allow.host && a == "--host");
-    if (valued) {
-      if (i + 1 == args.size()) return std::string(a) + " needs a value";
-      const std::string value(args[++i]);
-      if (a == "--dir") o->dir = value;
-      if (a == "--version") o->version = value;
-      if (a == "--type") o->type = value;
-      if (a == "--host") o->host = value;
-      if (a == "--config") {
-        o->config = value;
-        o->config_given = true;
-      }
-    } else if (allow.dpv_flags && (a == "--pmb" || a == "--file-mode" || a == "--full")) {
-      if (a == "--pmb") o->pmb = true;
-      if (a == "--file-mode") o->file_mode = true;
-      if (a == "--full") o->full = true;
-    } else if (a.starts_with("--")) {
-      return "unknown option " + std::string(a);
-    } else {
-      o->rest.emplace_back(a);
-    }
-  }
-  if (o->version.empty()) return "--version MMYY is required";
-  return "";
-}
-
-// The data folder: --dir, else the configured one, else the default.
-// Returns false when a configuration file named by --config cannot be read.
-bool data_folder(const options& o, char (nuv_config_record::*configured)[64 + 1], std::string* folder) {
-  *folder = o.dir;
-  if (!folder->empty()) return true;
-  std::error_code ec;
-  if (o.config_given || std::filesystem::exists(nuv_map_path(o.config), ec)) {
-    char message[kConfigMessageSize];
-    ReadConfig(o.config.c_str(), 0, message, 1);
-    if (message[0] != '\0') {
-      std::fputs(message, stderr);
-      return false;
-    }
-    *folder = nuv_config.*configured;
-  }
-  if (folder->empty()) *folder = kDefaultDataFolder;
-  return true;
-}
 
 // A ZIP+4 of "12345-6789" or "123456789" as its 9 digits; empty when it is
 // neither.
@@ -120,8 +50,8 @@ std::string zip4_digits(std::string text) {
 }
 
 int run_dpv(const std::vector<std::string_view>& args) {
-  options o;
-  const std::string bad = parse(args, {true, false}, &o);
+  data_options o;
+  const std::string bad = parse_data_options(args, {.file_mode = true, .dpv = true}, &o);
   if (!bad.empty()) return diag_usage_error("dpv", bad);
   if (o.rest.size() < 2 || o.rest.size() > 3) return diag_usage_error("dpv", "give ZIP+4 PRIMARY [SECONDARY]");
   const std::string zip4 = zip4_digits(o.rest[0]);
@@ -155,8 +85,8 @@ int run_dpv(const std::vector<std::string_view>& args) {
 }
 
 int run_rdi(const std::vector<std::string_view>& args) {
-  options o;
-  const std::string bad = parse(args, {}, &o);
+  data_options o;
+  const std::string bad = parse_data_options(args, {}, &o);
   if (!bad.empty()) return diag_usage_error("rdi", bad);
   if (o.rest.empty() || o.rest.size() > 2) return diag_usage_error("rdi", "give ZIP+4 [DP]");
   const std::string zip4 = zip4_digits(o.rest[0]);
@@ -173,8 +103,8 @@ int run_rdi(const std::vector<std::string_view>& args) {
 }
 
 int run_suitelink(const std::vector<std::string_view>& args) {
-  options o;
-  const std::string bad = parse(args, {false, true}, &o);
+  data_options o;
+  const std::string bad = parse_data_options(args, {.host = true}, &o);
   if (!bad.empty()) return diag_usage_error("suitelink", bad);
   if (o.rest.size() != 3) return diag_usage_error("suitelink", "give ZIP+4 PRIMARY \"FIRM\"");
   const std::string zip4 = zip4_digits(o.rest[0]);

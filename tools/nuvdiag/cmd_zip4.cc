@@ -26,66 +26,9 @@
 #include "refdata/zip4_record.h"
 #include "refdata/zip4_scan.h"
 #include "tools/nuvdiag/command.h"
+#include "tools/nuvdiag/data_options.h"
 
 namespace {
-
-// The server's data folder when the configuration names none.
-constexpr const char* kDefaultDataFolder = "C:\\NUV\\ams%v";
-constexpr const char* kDefaultConfig = "C:\\NUV\\cfg\\config.svc";
-
-struct data_options {
-  std::string dir;
-  std::string config = kDefaultConfig;
-  bool config_given = false;
-  std::string version;
-  bool file_mode = false;
-  std::vector<std::string> rest;  // the positional arguments
-};
-
-// Parses the options. Returns an empty text, or what is wrong.
-std::string parse_options(const std::vector<std::string_view>& args, bool allow_file_mode, data_options* o) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view a = args[i];
-    if (a == "--dir" || a == "--version" || a == "--config") {
-      if (i + 1 == args.size()) return std::string(a) + " needs a value";
-      const std::string value(args[++i]);
-      if (a == "--dir") o->dir = value;
-      if (a == "--version") o->version = value;
-      if (a == "--config") {
-        o->config = value;
-        o->config_given = true;
-      }
-    } else if (a == "--file-mode" && allow_file_mode) {
-      o->file_mode = true;
-    } else if (a.starts_with("--")) {
-      return "unknown option " + std::string(a);
-    } else {
-      o->rest.emplace_back(a);
-    }
-  }
-  if (o->version.empty()) return "--version MMYY is required";
-  return "";
-}
-
-// The data folder: --dir, else the configured one, else the default. A
-// configuration file named by --config must read; the default one may be
-// missing. Returns false when the named file cannot be read.
-bool data_folder(const data_options& o, char (nuv_config_record::*configured)[64 + 1], std::string* folder) {
-  *folder = o.dir;
-  if (!folder->empty()) return true;
-  std::error_code ec;
-  if (o.config_given || std::filesystem::exists(nuv_map_path(o.config), ec)) {
-    char message[kConfigMessageSize];
-    ReadConfig(o.config.c_str(), 0, message, 1);
-    if (message[0] != '\0') {
-      std::fputs(message, stderr);
-      return false;
-    }
-    *folder = nuv_config.*configured;
-  }
-  if (folder->empty()) *folder = kDefaultDataFolder;
-  return true;
-}
 
 bool parse_int(const std::string& text, long long low, long long high, long long* v) {
   char* end = nullptr;
@@ -114,7 +57,7 @@ bool print_block(int state_key, int32_t offset) {
 
 int run_zip4(const std::vector<std::string_view>& args) {
   data_options o;
-  const std::string bad = parse_options(args, true, &o);
+  const std::string bad = parse_data_options(args, {.file_mode = true}, &o);
   if (!bad.empty()) return diag_usage_error("zip4", bad);
   long long offset;
   int state_key = -1;
@@ -155,7 +98,7 @@ int run_zip4(const std::vector<std::string_view>& args) {
 
 int run_elot(const std::vector<std::string_view>& args) {
   data_options o;
-  const std::string bad = parse_options(args, false, &o);
+  const std::string bad = parse_data_options(args, {}, &o);
   if (!bad.empty()) return diag_usage_error("elot", bad);
   if (o.rest.size() != 3) return diag_usage_error("elot", "give ZIP+4 DP ROUTE");
   std::string zip4 = o.rest[0];

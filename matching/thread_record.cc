@@ -11,15 +11,23 @@
 
 namespace {
 
+// Points the contexts of the common and reference-data layers at the
+// record's (null: back to each layer's own).
+void bind_contexts(thread_record* r) noexcept {
+  bind_thread_common_context(r != nullptr ? &r->common : nullptr);
+  bind_thread_amsii_context(r != nullptr ? &r->amsii : nullptr);
+  bind_thread_zip4_block_cache(r != nullptr ? &r->zip4_cache : nullptr);
+  bind_thread_elot_state(r != nullptr ? &r->elot : nullptr);
+  bind_thread_dpv_state(r != nullptr ? &r->dpv : nullptr);
+  bind_thread_lax_state(r != nullptr ? &r->lacs : nullptr);
+}
+
 // The record lives until its thread ends. It is unbound first, so that no
-// context of the common or AMS-II layer points into a freed record.
+// context of another layer points into a freed record.
 struct record_holder {
   std::unique_ptr<thread_record> record;
   ~record_holder() {
-    if (record) {
-      bind_thread_common_context(nullptr);
-      bind_thread_amsii_context(nullptr);
-    }
+    if (record) bind_contexts(nullptr);
   }
 };
 
@@ -36,8 +44,7 @@ thread_record* current_record() noexcept {
       NUVLogErr(-1, "current_record()", text, "new");
       return nullptr;
     }
-    bind_thread_common_context(&holder.record->common);
-    bind_thread_amsii_context(&holder.record->amsii);
+    bind_contexts(holder.record.get());
   }
   return holder.record.get();
 }

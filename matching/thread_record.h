@@ -4,10 +4,11 @@
 // address lines and their tokens, the Publication 28 forms and the parse,
 // the last line, the search state, the candidate pools and lists, the
 // request flags and the thread's contexts of the common library and of the
-// AMS-II layer, which the record embeds and binds for its thread. The
-// record is allocated once per thread, on the thread's first use of the
-// engine, reused for every address and freed when the thread ends; nothing
-// in it is freed before.
+// reference data (the AMS-II connection, the ZIP+4 block cache, the eLOT
+// route, the DPV section and the LACSLink lookup), which the record embeds
+// and binds for its thread. The record is allocated once per thread, on the
+// thread's first use of the engine, reused for every address and freed when
+// the thread ends; nothing in it is freed before.
 //
 // Thread-safety: a record belongs to its thread. Engine functions take the
 // record of the calling thread; no two threads share one.
@@ -29,6 +30,10 @@
 #include "matching/search_state.h"
 #include "matching/urbanization.h"
 #include "refdata/amsii_context.h"
+#include "refdata/dpv_tables.h"
+#include "refdata/elot.h"
+#include "refdata/lacs_lookup.h"
+#include "refdata/zip4_block.h"
 
 constexpr int PMB_SIZE = 33;
 constexpr int FIRM_LINE_SIZE = 256;
@@ -139,6 +144,10 @@ struct thread_record {
   urbanization_state urb = {};
   common_thread_context common;
   amsii_thread_context amsii;
+  zip4_block_cache zip4_cache;  // file mode's one-block cache
+  elot_thread_state elot;       // the last eLOT route and code
+  dpv_thread_state dpv;         // the current DPV section
+  lax_thread_state lacs;        // the LACSLink lookup
   server_values server = {};
   burst_buffers burst = {};
   match_slot own_slot;

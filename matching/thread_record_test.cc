@@ -29,6 +29,26 @@ TEST(ThreadRecord, NewRecordStartsWithLookupScopeUnsetAndNothingDecided) {
   }).join();
 }
 
+// The lookups of the reference data work in the record's own states.
+TEST(ThreadRecord, BindsTheReferenceDataStatesOfItsThread) {
+  std::thread([] {
+    // Before the record, each layer uses a state of its own.
+    const zip4_block_cache* own_cache = &thread_zip4_block_cache();
+    thread_record* r = current_record();
+    ASSERT_NE(r, nullptr);
+    EXPECT_NE(own_cache, &r->zip4_cache);
+    EXPECT_EQ(&thread_zip4_block_cache(), &r->zip4_cache);
+    EXPECT_EQ(&thread_elot_state(), &r->elot);
+    EXPECT_EQ(&thread_dpv_state(), &r->dpv);
+    EXPECT_EQ(&thread_lax_state(), &r->lacs);
+    // A LACSLink key set through the lookup lands in the record.
+    ASSERT_EQ(lax_set_key("78702", "RR 3 BOX 7"), 0);
+    EXPECT_STREQ(r->lacs.key_line, "RR 3 BOX 7");
+  }).join();
+  // Another thread's record holds nothing of it.
+  std::thread([] { EXPECT_STREQ(current_record()->lacs.key_line, ""); }).join();
+}
+
 TEST(ThreadRecord, RefusedRecordGivesAnEmptyReplyAndIsLogged) {
   nuvtest::temp_dir dir;
   const std::string log = dir.file("engine.log");

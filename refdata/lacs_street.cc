@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/compass.h"
 #include "common/similarity.h"
 #include "common/words.h"
 #include "refdata/lacs_data.h"
@@ -11,18 +12,6 @@
 namespace lf = lacs_format;
 
 namespace {
-
-// Compass order: adjacent directionals are one place apart, round the
-// circle.
-constexpr const char* kCompass[8] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
-
-int compass_index(const char* d) {
-  if (d == nullptr) return -1;
-  for (int i = 0; i < 8; ++i) {
-    if (std::strcmp(d, kCompass[i]) == 0) return i;
-  }
-  return -1;
-}
 
 void put(char* key, int offset, int width, const char* text) {
   if (text == nullptr) return;
@@ -72,14 +61,6 @@ int directional_part(const char* P, const char* Q, const char* p, const char* q)
 lacs_text_view streets() { return lacs_text(lf::kStrName); }
 
 }  // namespace
-
-int dir_adjacent(const char* a, const char* b) {
-  const int i = compass_index(a);
-  const int j = compass_index(b);
-  if (i < 0 || j < 0) return 0;
-  const int step = (i - j + 8) % 8;
-  return step == 1 || step == 7 ? 1 : 0;
-}
 
 const char* lax_street_key(const char* zip, const char* predir, const char* name, const char* suffix,
                            const char* postdir, char kind) {

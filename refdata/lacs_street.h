@@ -19,10 +19,6 @@ constexpr int kLaxStreetTie = 2;
 // The score of a rejected record.
 constexpr int kLaxRejected = -100;
 
-// 1 when two directionals are one compass step apart (N with NE or NW, NE
-// with N or E, and so on round the compass), else 0.
-int dir_adjacent(const char* a, const char* b);
-
 // The record whose first 41 bytes equal the key made of the arguments, or
 // null. kind 'P' makes the PO box key (the ZIP and "PO BOX" as the name,
 // the other texts ignored); kind 'R' puts only `name` (the route name,
@@ -43,5 +39,6 @@ const char* lax_street_match(const char* zip, const char* predir, const char* na
 
 // The directional and suffix score of a record against the input's
 // predirectional P, suffix S and postdirectional Q (null counts as empty),
-// or kLaxRejected.
+// or kLaxRejected. Directionals one compass step apart (common/compass.h)
+// score as near misses.
 int lax_dir_score(const char* predir, const char* suffix, const char* postdir, const char* record);

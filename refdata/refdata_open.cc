@@ -10,7 +10,12 @@
 #include "refdata/amsii_connect.h"
 #include "refdata/amsii_open.h"
 #include "refdata/amsii_status.h"
+#include "refdata/dpv_tables.h"
 #include "refdata/elot.h"
+#include "refdata/lacs_data.h"
+#include "refdata/rdi.h"
+#include "refdata/restricted_svcs.h"
+#include "refdata/slk.h"
 #include "refdata/zip4_block.h"
 
 namespace {
@@ -19,7 +24,8 @@ std::atomic<uint32_t> flags{0};
 std::atomic<uint8_t> elot_byte{0};
 memory_options memory;
 
-// Logs a failed open step with the reader's result and the data path.
+// Logs a failed open step with the reader's result and the data path (null
+// for none).
 void log_step_failure(int code, const char* format, int rc, const char* path) {
   char* text = thread_common_context().message;
   std::snprintf(text, common_thread_context::kMessageSize, format, rc);
@@ -36,8 +42,7 @@ std::array<uint8_t, 100> served_prefixes() {
 }  // namespace
 
 int ZtOpen(const char* data_dir, const char* host_text, int load_keys, int service_bits, int cache_bits,
-           [[maybe_unused]] const char* dpv_path, [[maybe_unused]] const char* lax_path, const char* zp4_path,
-           const char* lot_path) {
+           const char* dpv_path, const char* lax_path, const char* zp4_path, const char* lot_path) {
   memory.zip4 = (cache_bits & 1) != 0;
   memory.dpv = (cache_bits & 2) != 0;
   memory.lacs = (cache_bits & 4) != 0;
@@ -58,6 +63,14 @@ int ZtOpen(const char* data_dir, const char* host_text, int load_keys, int servi
   }
   flags.fetch_or(kOpenZip4, std::memory_order_relaxed);
 
+  const restricted_setup setup{amsii_data_version(), limited_service_area() != 0, memory.dpv, memory.lacs};
+  if (const int rc = OpenRestrictedSvcs(service_bits, zp4_path, dpv_path, lax_path, served_prefixes(), setup);
+      rc != 0) {
+    log_step_failure(kZtOpenRestrictedFailed, "OpenRestrictedSvcs() failure rc=%d", rc, nullptr);
+    (void)ZtClose();
+    return kZtOpenRestrictedFailed;
+  }
+
   if ((service_bits & kServiceElot) != 0) {
     if (const int rc = openelot(lot_path, amsii_data_version(), served_prefixes()); rc != 0) {
       log_step_failure(kZtOpenElotFailed, "OpenLOT() failure rc=%d", rc, lot_path);
@@ -71,9 +84,10 @@ int ZtOpen(const char* data_dir, const char* host_text, int load_keys, int servi
 }
 
 int ZtClose() {
-  const uint32_t open = flags.load(std::memory_order_relaxed);
+  const uint32_t open = open_flags();
   if (open == 0) return kZtOk;
   if ((open & kOpenAmsii) != 0) (void)close_ams_db();
+  dpv_close(served_prefixes());
   if ((open & kOpenElot) != 0) {
     elot_byte.store(0, std::memory_order_relaxed);
     if (elot_free() != 0) return kZtCloseElotFailed;
@@ -84,8 +98,20 @@ int ZtClose() {
   return kZtOk;
 }
 
-uint32_t open_flags() { return flags.load(std::memory_order_relaxed); }
+uint32_t open_flags() { return flags.load(std::memory_order_relaxed) | restricted_open_flags(); }
 
 uint8_t elot_available() { return elot_byte.load(std::memory_order_relaxed); }
 
 memory_options refdata_memory_options() { return memory; }
+
+refdata_cache_counts refdata_cache_report() {
+  refdata_cache_counts c;
+  c.zp4 = zip4_memory_bytes();
+  c.dpv = dpv_memory_bytes();
+  c.lcd = dpv_lcd_memory_bytes();
+  c.lot = elot_memory_bytes();
+  c.lax = lacs_memory_bytes();
+  c.slk = slk_memory_bytes();
+  c.rdi = rdi_memory_bytes();
+  return c;
+}

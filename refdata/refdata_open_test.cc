@@ -1,5 +1,6 @@
 // Opening and closing the reference data: the AMS-II database of the test
 // universe with its ZIP+4 and eLOT files, which the fixture "testdb" builds.
+// (The restricted services of the open: restricted_open_test.cc.)
 #include "refdata/refdata_open.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include "refdata/amsii_status.h"
 #include "refdata/amsii_test_support.h"
 #include "refdata/elot.h"
+#include "refdata/restricted_svcs.h"
+#include "refdata/universe_data_test_support.h"
 #include "refdata/zip4_block.h"
 #include "refdata/zip4_scan.h"
 #include "tools/refgen/data_files.h"
@@ -24,24 +27,18 @@ namespace {
 
 using amsii_test::amsii_env;
 using amsii_test::scoped_universe;
+using universe_data::data_copy;
+using universe_data::data_paths;
+using universe_data::open;
 
-// The data folders of a universe's files.
-struct data_paths {
-  std::string root = NUV_TEST_UNIVERSE_DATA;
-  std::string folder(data_folder f) const { return data_folder_path(root, f); }
-};
-
-int open(const std::string& host_text, int load_keys = 0, int service_bits = 8, int cache_bits = 7,
-         const data_paths& data = {}) {
-  return ZtOpen("C:\\NUV\\bin", host_text.c_str(), load_keys, service_bits, cache_bits,
-                data.folder(data_folder::dpv).c_str(), data.folder(data_folder::lacslink).c_str(),
-                data.folder(data_folder::zip4).c_str(), data.folder(data_folder::elot).c_str());
-}
+// What every open of the universe opens with the service bits 8: the
+// SuiteLink data are opened whatever the bits, and DPV always.
+constexpr uint32_t kAlwaysOpen = kOpenAmsii | kOpenZip4 | kOpenDpv | kOpenSuiteLink;
 
 TEST(ZtOpen, OpensAndClosesTheTestUniverse) {
   amsii_env env(amsii_test::kTestUniverseDatabase);
   ASSERT_EQ(open(env.host_text()), kZtOk) << env.log();
-  EXPECT_EQ(open_flags(), kOpenAmsii | kOpenZip4);
+  EXPECT_EQ(open_flags(), kAlwaysOpen);
   EXPECT_TRUE(thread_amsii_context().connected);
   EXPECT_STREQ(amsii_data_version(), amsii_test::current_version().c_str());
   EXPECT_NE(env.log().find("*** OpenAMSII() ***"), std::string::npos);
@@ -178,8 +175,8 @@ int64_t folder_bytes(const std::string& folder) {
 void expect_all_closed() {
   EXPECT_EQ(open_flags(), 0u);
   EXPECT_EQ(elot_available(), 0);
-  EXPECT_EQ(zip4_memory_bytes(), 0);
-  EXPECT_EQ(elot_memory_bytes(), 0);
+  EXPECT_EQ(lacs_available() | rdi_available() | suitelink_available(), 0);
+  EXPECT_EQ(refdata_cache_report().total(), 0);
   EXPECT_FALSE(thread_amsii_context().connected);
 }
 
@@ -187,7 +184,7 @@ TEST(ZtOpenData, OpensTheZip4FilesAndTheElotSectionsOfTheUniverse) {
   amsii_env env(amsii_test::kTestUniverseDatabase);
   const data_paths data;
   ASSERT_EQ(open(env.host_text(), 0, kServicesWithElot, 1), kZtOk) << env.log();
-  EXPECT_EQ(open_flags(), kOpenAmsii | kOpenZip4 | kOpenElot);
+  EXPECT_EQ(open_flags(), kAlwaysOpen | kOpenElot);
   EXPECT_EQ(elot_available(), kServiceElot);
   EXPECT_EQ(zip4_memory_bytes(), folder_bytes(data.folder(data_folder::zip4)));
   // Every section file belongs to a served prefix.
@@ -225,32 +222,17 @@ TEST(ZtOpenData, FileModeReadsTheSameBlocksWithoutImages) {
 TEST(ZtOpenData, WithoutTheElotBitNoSectionIsRead) {
   amsii_env env(amsii_test::kTestUniverseDatabase);
   data_paths data;
-  data.root = env.dir().file("nothing");  // only the ZIP+4 folder is needed
+  data.root = env.dir().file("nothing");  // no eLOT folder
   std::filesystem::create_directories(data.root);
-  std::filesystem::create_directory_symlink(data_paths{}.folder(data_folder::zip4), data.folder(data_folder::zip4));
+  for (const data_folder f : {data_folder::zip4, data_folder::dpv}) {
+    std::filesystem::create_directory_symlink(data_paths{}.folder(f), data.folder(f));
+  }
   ASSERT_EQ(open(env.host_text(), 0, 8, 1, data), kZtOk) << env.log();
-  EXPECT_EQ(open_flags(), kOpenAmsii | kOpenZip4);
+  EXPECT_EQ(open_flags(), kAlwaysOpen);
   EXPECT_EQ(elot_available(), 0);
   EXPECT_EQ(elot_memory_bytes(), 0);
   EXPECT_EQ(ZtClose(), kZtOk);
 }
-
-// A copy of the universe's data files that a test may change.
-class data_copy {
- public:
-  explicit data_copy(const amsii_env& env) {
-    paths_.root = env.dir().file("data");
-    std::filesystem::copy(data_paths{}.root, paths_.root, std::filesystem::copy_options::recursive);
-  }
-  const data_paths& paths() const { return paths_; }
-  // The path of a data file, named with the data version of the universe.
-  std::string file(data_folder f, const std::string& before_version, const std::string& after_version) const {
-    return paths_.folder(f) + "/" + before_version + amsii_test::current_version() + after_version;
-  }
-
- private:
-  data_paths paths_;
-};
 
 struct FailureCase {
   const char* name;
@@ -350,12 +332,21 @@ struct FaultCase {
   platform::sys_op op;
   int zip4_rc;  // openzp4's result when the fault hits a ZIP+4 file
   int elot_rc;  // openelot's result when it hits an eLOT section
+  // The failures of the restricted services: of DPV (-2) and of SuiteLink
+  // (-6), which the services 8 open with DPV in file mode.
+  int dpv_failures;
+  int suitelink_failures;
 };
 
+// DPV in file mode opens its 3 fixed tables and, for each of the 13 served
+// prefixes, a main table and a replacement list; it reads every list into
+// memory (empty ones too). SuiteLink opens, reads and allocates the image
+// of "slk.asc"; a file it cannot open counts as absent data, which fails
+// the open all the same.
 const FaultCase kFaults[] = {
-    {"Open", platform::sys_op::open, kZip4OpenFailed, kElotOpenFailed},
-    {"Read", platform::sys_op::read, kZip4OpenReadFailed, kElotReadFailed},
-    {"Alloc", platform::sys_op::alloc, kZip4OpenNoMemory, kElotNoMemory},
+    {"Open", platform::sys_op::open, kZip4OpenFailed, kElotOpenFailed, 3 + 13 + 13, 1},
+    {"Read", platform::sys_op::read, kZip4OpenReadFailed, kElotReadFailed, 13, 1},
+    {"Alloc", platform::sys_op::alloc, kZip4OpenNoMemory, kElotNoMemory, 13, 1},
 };
 
 class ZtOpenFault : public testing::TestWithParam<FaultCase> {};
@@ -367,9 +358,11 @@ class ZtOpenFault : public testing::TestWithParam<FaultCase> {};
 TEST_P(ZtOpenFault, EveryFailingCallEndsInTheStepsErrorWithNothingOpen) {
   const FaultCase& c = GetParam();
   amsii_env env(amsii_test::kTestUniverseDatabase);
-  constexpr int kPastEveryCall = 30;
+  constexpr int kPastEveryCall = 80;
   int zip4_failures = 0;
   int elot_failures = 0;
+  int dpv_failures = 0;
+  int suitelink_failures = 0;
   int rc = kZtOk;
   for (int nth = 1; nth <= kPastEveryCall; ++nth) {
     SCOPED_TRACE(nth);
@@ -385,6 +378,12 @@ TEST_P(ZtOpenFault, EveryFailingCallEndsInTheStepsErrorWithNothingOpen) {
     if (rc == kZtOpenZip4Failed) {
       ++zip4_failures;
       EXPECT_NE(log.find("OpenZip4() failure rc=" + std::to_string(c.zip4_rc)), std::string::npos) << log;
+    } else if (rc == kZtOpenRestrictedFailed) {
+      const bool dpv = log.find("OpenRestrictedSvcs() failure rc=-2") != std::string::npos;
+      const bool suitelink = log.find("OpenRestrictedSvcs() failure rc=-6") != std::string::npos;
+      EXPECT_NE(dpv, suitelink) << log;
+      dpv_failures += dpv ? 1 : 0;
+      suitelink_failures += suitelink ? 1 : 0;
     } else {
       ASSERT_EQ(rc, kZtOpenElotFailed) << log;
       ++elot_failures;
@@ -397,6 +396,8 @@ TEST_P(ZtOpenFault, EveryFailingCallEndsInTheStepsErrorWithNothingOpen) {
   // Four states' files. The eLOT open looks for the file of each of the 13
   // served prefixes, present or not; only the 5 present ones are read.
   EXPECT_EQ(zip4_failures, 4);
+  EXPECT_EQ(dpv_failures, c.dpv_failures);
+  EXPECT_EQ(suitelink_failures, c.suitelink_failures);
   EXPECT_EQ(elot_failures, c.op == platform::sys_op::open ? 13 : 5);
 }
 

@@ -57,7 +57,7 @@ TEST_F(UniverseDataFiles, LieInTheFoldersOfTheirSettingsUnderTheOutputFolder) {
   EXPECT_EQ(data_folder_path("/out", data_folder::elot), "/out/elot");
   EXPECT_EQ(data_folder_path("/out", data_folder::dpv), "/out/dpv");
   EXPECT_EQ(data_folder_path("/out", data_folder::lacslink), "/out/lacslink");
-  for (const data_file& f : built_.files) {
+  for (const data_file& f : built_.data.files) {
     const std::string path = data_folder_path(dir_.path(), f.folder) + "/" + f.name;
     EXPECT_EQ(nuvtest::read_file(path), std::string(f.bytes.begin(), f.bytes.end())) << path;
   }
@@ -67,7 +67,7 @@ TEST_F(UniverseDataFiles, WritingAgainReplacesTheFilesAndKeepsOthers) {
   nuvtest::write_file(folder(data_folder::zip4) + "/NY0125.ZP4", "old");
   nuvtest::write_file(folder(data_folder::zip4) + "/OTHER", "kept");
   std::string error;
-  ASSERT_TRUE(write_data_files(built_.files, dir_.path(), error)) << error;
+  ASSERT_TRUE(write_data_files(built_.data, dir_.path(), error)) << error;
   EXPECT_EQ(nuvtest::read_file(folder(data_folder::zip4) + "/NY0125.ZP4").size(),
             refgen_test::zip4_file(built_, "NY")->bytes.size());
   EXPECT_EQ(nuvtest::read_file(folder(data_folder::zip4) + "/OTHER"), "kept");
@@ -76,7 +76,7 @@ TEST_F(UniverseDataFiles, WritingAgainReplacesTheFilesAndKeepsOthers) {
 TEST_F(UniverseDataFiles, AFolderThatCannotBeMadeIsAnError) {
   nuvtest::write_file(dir_.file("plain"), "a file, not a folder");
   std::string error;
-  EXPECT_FALSE(write_data_files(built_.files, dir_.file("plain"), error));
+  EXPECT_FALSE(write_data_files(built_.data, dir_.file("plain"), error));
   EXPECT_NE(error.find("cannot create " + dir_.file("plain") + "/zip4"), std::string::npos) << error;
 }
 

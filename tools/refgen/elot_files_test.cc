@@ -33,7 +33,7 @@ class UniverseElot : public refgen_test::universe_files {
 
 TEST_F(UniverseElot, OneFilePerSectionWithRoutes) {
   std::vector<std::string> names;
-  for (const data_file& f : built_.files) {
+  for (const data_file& f : built_.data.files) {
     if (f.folder == data_folder::elot) names.push_back(f.name);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"ML0125.Z00", "ML0125.Z10", "ML0125.Z12", "ML0125.Z14", "ML0125.Z78"}));
@@ -99,7 +99,7 @@ std::set<int> word_kinds(const std::vector<uint8_t>& file) {
 
 TEST_F(UniverseElot, UsesEveryWordKind) {
   std::set<int> kinds;
-  for (const data_file& f : built_.files) {
+  for (const data_file& f : built_.data.files) {
     if (f.folder != data_folder::elot) continue;
     const std::set<int> k = word_kinds(f.bytes);
     kinds.insert(k.begin(), k.end());

@@ -11,8 +11,9 @@
 // --account also sets up the AMS-II account of the settings (NUV_AMS_USER,
 // NUV_AMS_PASSWORD) with the rights the address server needs. --ews writes
 // the universe's early-warning file to FILE too. --data writes the data
-// files (ZIP+4, eLOT) into the folders under DIR that data_files.h lays
-// out; the database's block offsets point into these files either way.
+// files (ZIP+4, eLOT, DPV, RDI, SuiteLink, LACSLink) into the folders under
+// DIR that data_files.h lays out; the database's block offsets point into
+// these files either way.
 //
 // Exit status: 0 built, 1 failed (the reason on standard error), 2 bad
 // arguments.
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::optional<amsii_rows> rows = build_amsii_rows(*u, version, error);
-  const std::optional<std::vector<data_file>> files = rows ? build_data_files(*u, version, *rows, error) : std::nullopt;
+  const std::optional<universe_data_files> files = rows ? build_data_files(*u, version, *rows, error) : std::nullopt;
   if (!files) {
     std::fprintf(stderr, "refgen: %s: %s\n", universe_path.c_str(), error.c_str());
     return 1;
@@ -133,6 +134,9 @@ int main(int argc, char** argv) {
   }
   std::printf("refgen: database %s built, version %s, %zu states\n", target.database.c_str(), version.c_str(),
               rows->state_keys.size());
-  if (!data_dir.empty()) std::printf("refgen: %zu data files written to %s\n", files->size(), data_dir.c_str());
+  if (!data_dir.empty()) {
+    std::printf("refgen: %zu data files and %zu data sets written to %s\n", files->files.size(), files->writers.size(),
+                data_dir.c_str());
+  }
   return 0;
 }

@@ -41,21 +41,21 @@ inline amsii_rows rows_of(const universe& u) {
 struct built_universe {
   universe u;
   amsii_rows rows;
-  std::vector<data_file> files;
+  universe_data_files data;
 };
 
 inline built_universe build(const universe& u) {
   built_universe b{u, rows_of(u), {}};
   std::string error;
-  const std::optional<std::vector<data_file>> files = build_data_files(b.u, kVersion, b.rows, error);
-  EXPECT_TRUE(files.has_value()) << error;
-  if (files) b.files = *files;
+  std::optional<universe_data_files> data = build_data_files(b.u, kVersion, b.rows, error);
+  EXPECT_TRUE(data.has_value()) << error;
+  if (data) b.data = std::move(*data);
   return b;
 }
 
 // The file of a state ("NY"), or null.
 inline const data_file* zip4_file(const built_universe& b, const std::string& code) {
-  for (const data_file& f : b.files) {
+  for (const data_file& f : b.data.files) {
     if (f.folder == data_folder::zip4 && f.name == code + kVersion + ".ZP4") return &f;
   }
   return nullptr;
@@ -128,7 +128,7 @@ class universe_files : public testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(write_data_files(built_.files, dir_.path(), error)) << error;
+    ASSERT_TRUE(write_data_files(built_.data, dir_.path(), error)) << error;
   }
   std::string folder(data_folder f) const { return data_folder_path(dir_.path(), f); }
 

@@ -90,6 +90,10 @@ class entry {
     }
     return {v[0].get<std::string>(), v[1].get<std::string>()};
   }
+  // text_pair, or two empty texts when the key is absent.
+  std::pair<std::string, std::string> optional_text_pair(const char* key) const {
+    return has(key) ? text_pair(key) : std::pair<std::string, std::string>{};
+  }
   std::pair<int, int> number_pair(const char* key, std::pair<int, int> fallback) const {
     if (!has(key)) return fallback;
     const json& v = j_.at(key);
@@ -243,7 +247,69 @@ u_state parse_state(const entry& s) {
   return st;
 }
 
+u_dpv parse_dpv(const entry& d) {
+  u_dpv out;
+  for (const entry& e : d.entries("points")) {
+    out.points.push_back({e.text("zip4", true), e.text("primary"), e.text("designator"), e.text("secondary"),
+                          e.flag("cmra", false), e.flag("vacant", false), e.flag("no_stat", false)});
+  }
+  for (const entry& e : d.entries("replacements")) {
+    out.replacements.push_back({e.text("zip4", true), e.text("addon", true)});
+  }
+  return out;
+}
+
+u_lacs_record parse_lacs_record(const entry& e) {
+  u_lacs_record r;
+  r.zip4 = e.text("zip4", true);
+  r.no_address = e.flag("no_address", false);
+  if (r.no_address) return r;
+  r.type = e.letter("type", 'S');
+  r.predir = e.text("predir");
+  r.street = e.text("street");
+  r.suffix = e.text("suffix");
+  r.postdir = e.text("postdir");
+  std::tie(r.primary_low, r.primary_high) = e.optional_text_pair("primary");
+  r.primary_parity = e.text("parity");
+  r.designator = e.text("designator");
+  std::tie(r.secondary_low, r.secondary_high) = e.optional_text_pair("secondary");
+  r.secondary_parity = e.text("secondary_parity");
+  std::tie(r.addon_low, r.addon_high) = e.optional_text_pair("addon");
+  r.last_line = e.text("last_line", true);
+  r.route = e.text("route");
+  return r;
+}
+
+u_lacslink parse_lacslink(const entry& l) {
+  u_lacslink out;
+  for (const entry& e : l.entries("lines")) {
+    out.lines.push_back({e.text("zip", true), e.text("line", true), e.text("new_key", true), e.text("secondary")});
+  }
+  for (const entry& e : l.entries("records")) out.records.push_back(parse_lacs_record(e));
+  for (const entry& e : l.entries("cities")) {
+    out.cities.push_back({e.text("last_line", true), e.text("state", true), e.text("city", true)});
+  }
+  for (const entry& e : l.entries("sides")) out.sides.push_back({e.text("zip4", true), e.letter("side", 'L')});
+  for (const entry& e : l.entries("streets")) {
+    out.streets.push_back(
+        {e.text("zip", true), {e.text("predir"), e.text("name", true), e.text("suffix"), e.text("postdir")}});
+  }
+  for (const entry& e : l.entries("urbanizations")) {
+    out.urbanizations.push_back({e.text("zip4", true), e.text("name", true)});
+  }
+  return out;
+}
+
 }  // namespace
+
+const u_state* state_of_zip(const universe& u, const std::string& zip) {
+  for (const u_state& st : u.states) {
+    for (const u_zip& z : st.zips) {
+      if (z.zip == zip) return &st;
+    }
+  }
+  return nullptr;
+}
 
 std::optional<universe> parse_universe(const std::string& json_text, std::string& error) {
   try {
@@ -263,7 +329,16 @@ std::optional<universe> parse_universe(const std::string& json_text, std::string
         u.suitelink.translations.emplace_back(t.text("raw", true), t.text("xlt", true));
       }
       u.suitelink.zip9 = s.texts("zip9");
+      for (const entry& r : s.entries("records")) {
+        u.suitelink.records.push_back({r.text("zip4", true), r.text("primary", true), r.text("firm", true),
+                                       r.text("designator"), r.text("secondary")});
+      }
     }
+    if (root.has("dpv")) u.dpv = parse_dpv(entry(doc.at("dpv"), "universe.dpv"));
+    for (const entry& r : root.entries("rdi_business")) {
+      u.rdi_business.push_back({r.text("zip4", true), r.text("delivery_point")});
+    }
+    if (root.has("lacslink")) u.lacslink = parse_lacslink(entry(doc.at("lacslink"), "universe.lacslink"));
     u.ews_description = root.text("ews_description");
     for (const entry& e : root.entries("ews")) {
       u.ews.push_back({e.text("zip", true), e.text("predir"), e.text("name", true), e.text("suffix"), e.text("postdir")});

@@ -191,10 +191,89 @@ struct u_congress {
   std::string district;
 };
 
+// A delivery point of the DPV tables, in the fields a lookup gives them.
+struct u_dpv_point {
+  std::string zip4;  // 9 digits
+  std::string primary, designator, secondary;
+  bool cmra = false, vacant = false, no_stat = false;
+};
+
+// A ZIP+4 whose DPV key takes another add-on (the replacement lists).
+struct u_dpv_replacement {
+  std::string zip4;   // 9 digits
+  std::string addon;  // 4 digits
+};
+
+struct u_dpv {
+  std::vector<u_dpv_point> points;
+  std::vector<u_dpv_replacement> replacements;
+};
+
+// A point that RDI does not mark residential.
+struct u_rdi_business {
+  std::string zip4;            // 9 digits
+  std::string delivery_point;  // two digits; empty: every point of the ZIP+4
+};
+
+// The suite of a firm at a building: the ZIP+4 and primary number that the
+// building's default gives, and the firm name as an address carries it.
+struct u_suitelink_record {
+  std::string zip4, primary, firm, designator, secondary;
+};
+
 struct u_suitelink {
   std::vector<std::string> dropped_words;                          // sl2
   std::vector<std::pair<std::string, std::string>> translations;  // sl1: raw, xlt
   std::vector<std::string> zip9;                                   // sl9
+  std::vector<u_suitelink_record> records;                         // slk.asc
+};
+
+// An old address line of the LACSLink index and the new address it leads
+// to (refdata/lacs_writer.h has the fields' forms).
+struct u_lacs_line {
+  std::string zip;        // 5 digits, the old address's ZIP
+  std::string line;       // at most 50 characters
+  std::string new_key;    // 11 digits: ZIP, add-on, delivery point
+  std::string secondary;  // a LACSLink secondary value, or empty
+};
+
+// A new-address record, keyed by the new address's ZIP+4.
+struct u_lacs_record {
+  std::string zip4;
+  bool no_address = false;  // a record that carries no new address
+  char type = 'S';
+  std::string predir, street, suffix, postdir;
+  std::string primary_low, primary_high, primary_parity;
+  std::string designator, secondary_low, secondary_high, secondary_parity;
+  std::string addon_low, addon_high;
+  std::string last_line, route;
+};
+
+struct u_lacs_city {
+  std::string last_line, state, city;
+};
+
+struct u_lacs_side {
+  std::string zip4;
+  char side = 'L';
+};
+
+struct u_lacs_street {
+  std::string zip;
+  u_street_name name;
+};
+
+struct u_lacs_urbanization {
+  std::string zip4, name;
+};
+
+struct u_lacslink {
+  std::vector<u_lacs_line> lines;
+  std::vector<u_lacs_record> records;
+  std::vector<u_lacs_city> cities;
+  std::vector<u_lacs_side> sides;
+  std::vector<u_lacs_street> streets;
+  std::vector<u_lacs_urbanization> urbanizations;
 };
 
 // A street of the early-warning file (EWS), new and not yet in the AMS-II
@@ -210,9 +289,15 @@ struct universe {
   std::vector<u_state> states;
   std::vector<u_congress> congress;
   u_suitelink suitelink;
+  u_dpv dpv;
+  std::vector<u_rdi_business> rdi_business;
+  u_lacslink lacslink;
   std::string ews_description;      // text of the EWS header record
   std::vector<u_ews_street> ews;
 };
+
+// The state whose `zips` list holds zip (5 digits), or null.
+const u_state* state_of_zip(const universe& u, const std::string& zip);
 
 // Reads a description. Returns the universe, or nothing with `error` set to
 // what is wrong and where ("states[0].streets[3]: unknown suffix XYZ").

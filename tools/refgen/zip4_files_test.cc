@@ -35,7 +35,7 @@ const std::map<std::string, int> kKindOfColumn = {
 
 TEST(UniverseZip4, OneFilePerStateNamedByCodeAndVersion) {
   std::vector<std::string> names;
-  for (const data_file& f : bundled().files) {
+  for (const data_file& f : bundled().data.files) {
     if (f.folder == data_folder::zip4) names.push_back(f.name);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"NY0125.ZP4", "PR0125.ZP4", "AE0125.ZP4", "TX0125.ZP4"}));

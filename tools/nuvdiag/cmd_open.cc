@@ -1,0 +1,96 @@
+// nuvdiag open [--host HOST:PORT] CONFIG: opens all reference data as the
+// address server's start does, prints what is open, and closes it again.
+//
+// Reads CONFIG with ReadConfig as the server does (log echo on, program
+// mask 1), gives each of ZP4_PATH, LAX_PATH, LOT_PATH and DPV_PATH that is
+// not set the server's default "C:\NUV\ams%v", opens with ZtOpen
+// ("C:\NUV\bin", LOAD_KEYS, SVC_ENABLE, Z4_DPV_CACHE and the four paths) on
+// the AMS-II database of SVC_HOST (port 7501), or of --host, and loads the
+// SuiteLink keys when SuiteLink is open. Prints one line, TAB-separated:
+//
+//   FLAGS  VERSION  zp4=N  dpv=N  lcd=N  lot=N  lax=N  slk=N  rdi=N  tot=N
+//
+// the open flags in decimal (1 AMS-II, 2 DPV, 4 eLOT, 8 ZIP+4, 16
+// LACSLink, 32 SuiteLink, 64 RDI), the data version, and the reference-data
+// bytes of the cache report with their sum; then closes with ZtClose. The
+// log entries go to standard error. Exit 1 when the configuration cannot be
+// read or the open fails, with the failing step on standard error.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "common/config.h"
+#include "common/log.h"
+#include "refdata/amsii_status.h"
+#include "refdata/refdata_open.h"
+#include "refdata/restricted_svcs.h"
+#include "tools/nuvdiag/command.h"
+
+namespace {
+
+// The server's folder for a data path that is not configured.
+constexpr const char* kDefaultDataPath = "C:\\NUV\\ams%v";
+
+void default_path(char (&path)[64 + 1]) {
+  if (path[0] == '\0') std::snprintf(path, sizeof path, "%s", kDefaultDataPath);
+}
+
+int run_open(const std::vector<std::string_view>& args) {
+  std::string host;
+  std::string config;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--host") {
+      if (i + 1 == args.size() || args[i + 1].empty()) return diag_usage_error("open", "--host needs HOST:PORT");
+      host = args[++i];
+    } else if (args[i].starts_with("--")) {
+      return diag_usage_error("open", "unknown option " + std::string(args[i]));
+    } else if (config.empty()) {
+      config = args[i];
+    } else {
+      return diag_usage_error("open", "give one CONFIG");
+    }
+  }
+  if (config.empty()) return diag_usage_error("open", "give [--host HOST:PORT] CONFIG");
+
+  NUVLogInit("/dev/stderr", "", 0);
+  char message[kConfigMessageSize];
+  ReadConfig(config.c_str(), 1, message, 1);
+  if (message[0] != '\0') {
+    std::fputs(message, stderr);
+    return 1;
+  }
+  default_path(nuv_config.ZP4_PATH);
+  default_path(nuv_config.LAX_PATH);
+  default_path(nuv_config.LOT_PATH);
+  default_path(nuv_config.DPV_PATH);
+  const int rc = ZtOpen("C:\\NUV\\bin", host.empty() ? nullptr : host.c_str(), nuv_config.LOAD_KEYS,
+                        nuv_config.SVC_ENABLE, nuv_config.Z4_DPV_CACHE, nuv_config.DPV_PATH, nuv_config.LAX_PATH,
+                        nuv_config.ZP4_PATH, nuv_config.LOT_PATH);
+  if (rc != 0) {
+    std::fprintf(stderr, "nuvdiag open: ZtOpen() failure rc=%d\n", rc);
+    return 1;
+  }
+  // A failed preload only leaves the database cache cold: reported, not fatal.
+  if (suitelink_available() != 0) {
+    if (const int keys = load_slk_keys(); keys != 0) {
+      std::fprintf(stderr, "nuvdiag open: load_slk_keys() failure rc=%d\n", keys);
+    }
+  }
+  const refdata_cache_counts c = refdata_cache_report();
+  std::printf("%u\t%s\tzp4=%lld\tdpv=%lld\tlcd=%lld\tlot=%lld\tlax=%lld\tslk=%lld\trdi=%lld\ttot=%lld\n",
+              static_cast<unsigned>(open_flags()), amsii_data_version(), static_cast<long long>(c.zp4),
+              static_cast<long long>(c.dpv), static_cast<long long>(c.lcd), static_cast<long long>(c.lot),
+              static_cast<long long>(c.lax), static_cast<long long>(c.slk), static_cast<long long>(c.rdi),
+              static_cast<long long>(c.total()));
+  std::fflush(stdout);
+  if (const int closed = ZtClose(); closed != 0) {
+    std::fprintf(stderr, "nuvdiag open: ZtClose() failure rc=%d\n", closed);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+NUVDIAG_COMMAND("open", "[--host HOST:PORT] CONFIG",
+                "open all reference data as the server does: open flags, data version, cache report bytes", &run_open);

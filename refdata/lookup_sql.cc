@@ -1,0 +1,411 @@
+#include "refdata/lookup_sql.h"
+
+#include <errmsg.h>
+#include <mysql.h>
+
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/log.h"
+#include "refdata/amsii_context.h"
+#include "refdata/amsii_query.h"
+#include "refdata/lookup_scope.h"
+
+namespace {
+
+const char* connection_error(MYSQL* conn) { return conn != nullptr ? mysql_error(conn) : "no connection"; }
+
+// Runs the statement buffer; 0 or the MySQL error number. Logs nothing.
+unsigned run_statement(amsii_thread_context& ctx) {
+  if (ctx.connection == nullptr) return CR_SERVER_GONE_ERROR;
+  if (mysql_real_query(ctx.connection, ctx.statement, std::strlen(ctx.statement)) != 0) {
+    const unsigned err = mysql_errno(ctx.connection);
+    return err != 0 ? err : CR_UNKNOWN_ERROR;
+  }
+  return 0;
+}
+
+void log_failure(int code, const char* location) {
+  amsii_thread_context& ctx = thread_amsii_context();
+  NUVLogErr(code, location, ctx.statement, connection_error(ctx.connection));
+}
+
+bool is_digits(std::string_view t) {
+  if (t.empty() || t.size() > 10) return false;
+  for (const char c : t) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool sql_is_pattern(std::string_view text) { return text.find_first_of("%_") != std::string_view::npos; }
+
+bool sql_is_key_list(std::string_view text) {
+  if (text.empty()) return false;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = text.find(',', start);
+    const std::string_view key =
+        text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    if (!is_digits(key)) return false;
+    if (comma == std::string_view::npos) return true;
+    start = comma + 1;
+  }
+}
+
+sql_statement::sql_statement() {
+  amsii_thread_context& ctx = thread_amsii_context();
+  buffer_ = ctx.statement;
+  capacity_ = sizeof ctx.statement;
+  buffer_[0] = '\0';
+}
+
+bool sql_statement::reserve_failed(std::size_t more) {
+  if (too_long_ || more >= capacity_ - size_) {
+    too_long_ = true;
+    return true;
+  }
+  return false;
+}
+
+sql_statement& sql_statement::add(std::string_view sql) {
+  if (reserve_failed(sql.size())) return *this;
+  if (!sql.empty()) std::memcpy(buffer_ + size_, sql.data(), sql.size());
+  size_ += sql.size();
+  buffer_[size_] = '\0';
+  return *this;
+}
+
+sql_statement& sql_statement::addf(const char* format, ...) {
+  if (too_long_) return *this;
+  va_list args;
+  va_start(args, format);
+  const int n = std::vsnprintf(buffer_ + size_, capacity_ - size_, format, args);
+  va_end(args);
+  if (n < 0 || static_cast<std::size_t>(n) >= capacity_ - size_) {
+    too_long_ = true;
+    buffer_[size_] = '\0';
+    return *this;
+  }
+  size_ += static_cast<std::size_t>(n);
+  return *this;
+}
+
+sql_statement& sql_statement::literal(std::string_view value) {
+  if (reserve_failed(2)) return *this;
+  buffer_[size_] = '\'';
+  // Room for the escaped text, its closing quote and the NUL.
+  const int n = amsii_escape(buffer_ + size_ + 1, capacity_ - size_ - 2, value);
+  if (n < 0) {
+    too_long_ = true;
+    buffer_[size_] = '\0';
+    return *this;
+  }
+  size_ += 1 + static_cast<std::size_t>(n);
+  buffer_[size_++] = '\'';
+  buffer_[size_] = '\0';
+  return *this;
+}
+
+sql_statement& sql_statement::like_literal(std::string_view pattern) {
+  // A backslash escapes the next character of a LIKE pattern; doubled, it
+  // stands for itself. The literal's own escaping comes on top.
+  std::array<char, amsii_thread_context::kStatementSize> doubled;
+  size_t n = 0;
+  for (const char c : pattern) {
+    const size_t need = c == '\\' ? 2 : 1;
+    if (n + need >= doubled.size()) {
+      too_long_ = true;
+      return *this;
+    }
+    if (c == '\\') doubled[n++] = '\\';
+    doubled[n++] = c;
+  }
+  return literal(std::string_view(doubled.data(), n));
+}
+
+sql_statement& sql_statement::like_text(std::string_view text, bool any_before, bool any_after) {
+  std::array<char, amsii_thread_context::kStatementSize> pattern;
+  size_t n = 0;
+  if (any_before) pattern[n++] = '%';
+  for (const char c : text) {
+    if (n + 3 >= pattern.size()) {
+      too_long_ = true;
+      return *this;
+    }
+    if (c == '\\' || c == '%' || c == '_') pattern[n++] = '\\';
+    pattern[n++] = c;
+  }
+  if (any_after) pattern[n++] = '%';
+  return literal(std::string_view(pattern.data(), n));
+}
+
+sql_statement& sql_statement::name_condition(std::string_view column, std::string_view name) {
+  add(column);
+  if (sql_is_pattern(name)) return add(" LIKE ").like_literal(name);
+  return add(" = ").literal(name);
+}
+
+sql_statement& sql_statement::key_condition(std::string_view column, std::string_view keys) {
+  if (keys.empty()) {
+    nothing_ = true;
+    return add(column).add(" IN (NULL)");
+  }
+  if (!sql_is_key_list(keys)) {
+    bad_keys_ = true;
+    return *this;
+  }
+  add(column);
+  if (keys.find(',') == std::string_view::npos) return add("=").add(keys);
+  return add(" IN (").add(keys).add(")");
+}
+
+sql_statement& sql_statement::key_exclusion(std::string_view column, std::string_view keys) {
+  if (keys.empty()) return add("1=1");
+  if (!sql_is_key_list(keys)) {
+    bad_keys_ = true;
+    return *this;
+  }
+  return add(column).add(" NOT IN (").add(keys).add(")");
+}
+
+sql_statement& sql_statement::key_or_null(std::string_view column, int value) {
+  add(column);
+  if (value < 0) return add(" IS NULL");
+  return addf("=%d", value);
+}
+
+int sql_statement::finish(const char* location) {
+  if (too_long_ || bad_keys_) {
+    NUVLogErr(kAmsiiStatementFailed, location, buffer_, too_long_ ? "statement too long" : "bad key list");
+    buffer_[0] = '\0';
+    return kSqlRefused;
+  }
+  return nothing_ ? kSqlNothing : kSqlReady;
+}
+
+const char* sql_statement::text() const { return buffer_; }
+
+int sql_count(sql_statement& s, const char* location, int* missing) {
+  if (missing != nullptr) *missing = 0;
+  switch (s.finish(location)) {
+    case kSqlNothing:
+      return 0;
+    case kSqlRefused:
+      return kAmsiiStatementFailed;
+    default:
+      return CountAMSII(location, missing);
+  }
+}
+
+char* sql_fetch(sql_statement& s, const char* location, int* count, char* buffer, std::size_t capacity) {
+  amsii_thread_context& ctx = thread_amsii_context();
+  char* out = buffer != nullptr ? buffer : ctx.rows;
+  switch (s.finish(location)) {
+    case kSqlNothing:
+      *count = 0;
+      out[0] = '\0';
+      return out;
+    case kSqlRefused:
+      *count = kAmsiiStatementFailed;
+      out[0] = '\0';
+      return out;
+    default:
+      return FetchAMSII(location, count, buffer, capacity);
+  }
+}
+
+char* sql_fetch_list(sql_statement& s, const char* location, int* count) {
+  amsii_thread_context& ctx = thread_amsii_context();
+  switch (s.finish(location)) {
+    case kSqlNothing:
+      *count = 0;
+      ctx.rows[0] = '\0';
+      return ctx.rows;
+    case kSqlRefused:
+      *count = kAmsiiStatementFailed;
+      ctx.rows[0] = '\0';
+      return ctx.rows;
+    default:
+      return FetchAMSII_CD(location, count);
+  }
+}
+
+char* sx_clause(uint32_t c1, uint32_t c2, char (&out)[kSxClauseSize]) {
+  if (c1 == 0) {
+    out[0] = '\0';
+  } else if (c2 == 0) {
+    std::snprintf(out, sizeof out, "=%u", c1);
+  } else {
+    std::snprintf(out, sizeof out, " IN (%u,%u)", c1, c2);
+  }
+  return out;
+}
+
+void sql_log(int code, const char* location, const char* detail) {
+  NUVLogErr(code, location, thread_amsii_context().statement, detail);
+}
+
+void copy_text(char* out, std::size_t size, std::string_view text) {
+  if (size == 0) return;
+  const std::size_t n = text.size() < size ? text.size() : size - 1;
+  if (n > 0) std::memcpy(out, text.data(), n);
+  out[n] = '\0';
+}
+
+int scope_state_key(const char* location) {
+  const int key = thread_lookup_scope().state_key;
+  if (key < 0 || key > 61) {
+    NUVLogErr(kAmsiiStatementFailed, location, "no current state", nullptr);
+    return -1;
+  }
+  return key;
+}
+
+// stored_rows
+
+stored_rows::~stored_rows() {
+  if (result_ != nullptr) mysql_free_result(result_);
+}
+
+int stored_rows::run(sql_statement& s, const char* location, bool missing_ok) {
+  const int ready = s.finish(location);
+  if (ready == kSqlRefused) return kAmsiiStatementFailed;
+  if (ready == kSqlNothing) return kAmsiiOk;
+  amsii_thread_context& ctx = thread_amsii_context();
+  const unsigned err = run_statement(ctx);
+  if (err == kMysqlNoSuchTable && missing_ok) return kAmsiiOk;
+  if (err != 0) {
+    log_failure(static_cast<int>(err), location);
+    return kAmsiiStatementFailed;
+  }
+  result_ = mysql_store_result(ctx.connection);
+  if (result_ == nullptr) {
+    log_failure(kAmsiiNoResult, location);
+    return kAmsiiNoResult;
+  }
+  rows_ = mysql_num_rows(result_);
+  fields_ = mysql_num_fields(result_);
+  return kAmsiiOk;
+}
+
+bool stored_rows::next() {
+  if (result_ == nullptr) return false;
+  row_ = mysql_fetch_row(result_);
+  lengths_ = row_ != nullptr ? mysql_fetch_lengths(result_) : nullptr;
+  return row_ != nullptr;
+}
+
+bool stored_rows::is_null(unsigned field) const {
+  return row_ == nullptr || field >= fields_ || row_[field] == nullptr;
+}
+
+std::string_view stored_rows::text(unsigned field) const {
+  if (is_null(field)) return {};
+  return {row_[field], lengths_[field]};
+}
+
+int64_t stored_rows::number(unsigned field, int64_t if_null) const {
+  if (is_null(field) || lengths_[field] == 0) return if_null;
+  return std::strtoll(row_[field], nullptr, 10);
+}
+
+int stored_rows::expect_one(const char* location) {
+  if (rows_ != 1) {
+    sql_log(kAmsiiBadShape, location, "Expecting one row");
+    return kAmsiiBadShape;
+  }
+  next();
+  return kAmsiiOk;
+}
+
+int stored_rows::expect_found(const char* location) {
+  if (rows_ == 0) {
+    sql_log(kAmsiiBadShape, location, "No ROWS");
+    return kAmsiiBadShape;
+  }
+  if (rows_ > 1) {
+    sql_log(kAmsiiTooManyRows, location, "Too Many ROWS");
+    return kAmsiiTooManyRows;
+  }
+  next();
+  return kAmsiiOk;
+}
+
+int stored_rows::write_query_rows(char* out, std::size_t capacity, const char* location) {
+  std::size_t used = 0;
+  int count = 0;
+  out[0] = '\0';
+  while (next()) {
+    for (unsigned f = 0; f < fields_; ++f) {
+      const std::string_view value = text(f);
+      const std::string_view end = f + 1 == fields_ ? std::string_view("\r\n") : std::string_view("\t");
+      if (used + value.size() + end.size() + 1 > capacity) {
+        sql_log(kAmsiiBadShape, location, "Buffer Overflow");
+        out[0] = '\0';
+        return kAmsiiBadShape;
+      }
+      if (!value.empty()) std::memcpy(out + used, value.data(), value.size());
+      used += value.size();
+      std::memcpy(out + used, end.data(), end.size());
+      used += end.size();
+    }
+    ++count;
+  }
+  out[used] = '\0';
+  return count;
+}
+
+// row_stream
+
+row_stream::~row_stream() {
+  if (result_ == nullptr) return;
+  while (mysql_fetch_row(result_) != nullptr) {
+  }
+  mysql_free_result(result_);
+}
+
+int row_stream::run(const char* location, int no_result_code) {
+  amsii_thread_context& ctx = thread_amsii_context();
+  const unsigned err = run_statement(ctx);
+  if (err != 0) {
+    log_failure(static_cast<int>(err), location);
+    return kAmsiiStatementFailed;
+  }
+  result_ = mysql_use_result(ctx.connection);
+  if (result_ == nullptr) {
+    log_failure(no_result_code, location);
+    return kAmsiiNoResult;
+  }
+  fields_ = mysql_num_fields(result_);
+  return kAmsiiOk;
+}
+
+bool row_stream::next() {
+  if (result_ == nullptr) return false;
+  row_ = mysql_fetch_row(result_);
+  lengths_ = row_ != nullptr ? mysql_fetch_lengths(result_) : nullptr;
+  return row_ != nullptr;
+}
+
+bool row_stream::is_null(unsigned field) const { return row_ == nullptr || field >= fields_ || row_[field] == nullptr; }
+
+std::string_view row_stream::text(unsigned field) const {
+  if (is_null(field)) return {};
+  return {row_[field], lengths_[field]};
+}
+
+int row_stream::end(const char* location) {
+  amsii_thread_context& ctx = thread_amsii_context();
+  const unsigned err = ctx.connection != nullptr ? mysql_errno(ctx.connection) : 0;
+  if (err != 0) {
+    log_failure(static_cast<int>(err), location);
+    return kAmsiiStatementFailed;
+  }
+  return kAmsiiOk;
+}

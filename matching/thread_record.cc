@@ -20,6 +20,7 @@ void bind_contexts(thread_record* r) noexcept {
   bind_thread_elot_state(r != nullptr ? &r->elot : nullptr);
   bind_thread_dpv_state(r != nullptr ? &r->dpv : nullptr);
   bind_thread_lax_state(r != nullptr ? &r->lacs : nullptr);
+  bind_thread_lookup_scope(r != nullptr ? &r->scope : nullptr);
 }
 
 // The record lives until its thread ends. It is unbound first, so that no

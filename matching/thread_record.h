@@ -33,6 +33,7 @@
 #include "refdata/dpv_tables.h"
 #include "refdata/elot.h"
 #include "refdata/lacs_lookup.h"
+#include "refdata/lookup_scope.h"
 #include "refdata/zip4_block.h"
 
 constexpr int PMB_SIZE = 33;
@@ -122,9 +123,9 @@ struct thread_record {
   std::uint8_t address_flags[ADDRESS_FLAG_BYTES] = {};  // of the candidate being scored
   address_words words;
   token_analysis analysis;
-  // The lookup scope of the reference lookups: state key, city key, city
-  // group and two further keys; -1 in a new thread.
-  std::int32_t lookup_scope[5] = {-1, -1, -1, -1, -1};
+  // What the reference lookups read of the address and the search under
+  // way; every key -1 in a new thread.
+  lookup_scope scope;
   search_state search = {};
   current_candidate_record current = {};
   match_slot* slot = &own_slot;

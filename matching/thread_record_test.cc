@@ -21,7 +21,10 @@ TEST(ThreadRecord, NewRecordStartsWithLookupScopeUnsetAndNothingDecided) {
   std::thread([] {
     const thread_record* r = current_record();
     ASSERT_NE(r, nullptr);
-    for (std::int32_t key : r->lookup_scope) EXPECT_EQ(key, -1);
+    EXPECT_EQ(r->scope.state_key, -1);
+    EXPECT_EQ(r->scope.city_key, -1);
+    EXPECT_EQ(r->scope.zip_key, -1);
+    EXPECT_EQ(&thread_lookup_scope(), &r->scope);
     EXPECT_EQ(r->words.observation, OBS_NONE);
     EXPECT_EQ(r->slot, &r->own_slot);
     EXPECT_EQ(&thread_common_context(), &r->common);

@@ -21,7 +21,7 @@ u_state state_with_zips(const std::string& code, int first_zip, int zips) {
   s.cities = {{"CITY", "", ""}};
   for (int i = 0; i < zips; ++i) {
     u_zip z;
-    char text[8];
+    char text[12];
     std::snprintf(text, sizeof text, "%05d", first_zip + i);
     z.zip = text;
     z.city = "CITY";

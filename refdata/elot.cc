@@ -271,7 +271,8 @@ const char* elot_code(const char* zip, const char* route, const char* addon_text
     const elot_entry& e = st.entries[i];
     if (addon < e.addon_low || addon > e.addon_high || point < e.point_low || point > e.point_high) continue;
     if (e.sequence <= ef::kMaxCodeSequence) {
-      std::snprintf(st.code, kElotCodeSize, "%c%04d", e.direction, static_cast<int>(e.sequence));
+      // The sequence is at most 9999 here; the modulo tells the compiler so.
+      std::snprintf(st.code, kElotCodeSize, "%c%04u", e.direction, static_cast<unsigned>(e.sequence) % 10000u);
     }
     break;
   }

@@ -4,7 +4,7 @@
 // (lacs_format.h).
 //
 // All working state is the calling thread's lax_thread_state; the tables
-// (lacs_data.h) are shared and only read. Every text this Part fills has a
+// (lacs_data.h) are shared and only read. Every text these lookups fill has a
 // fixed field in that state and is bounded by it.
 //
 // Thread-safety: any thread, between the opens and lax_close.

@@ -1,6 +1,7 @@
 #include "common/daynum.h"
 
 #include <climits>
+#include <cstdio>
 #include <ctime>
 
 namespace {
@@ -51,6 +52,14 @@ int daynum_to_date(int* year, int* month, int* day, DAYNUM daynum) {
   *month = m;
   *day = rest + 1;
   return 0;
+}
+
+std::string current_data_version() {
+  int year = 0, month = 0;
+  if (today_daynum(&year, &month, nullptr) < 0) return "";
+  char v[8];
+  std::snprintf(v, sizeof v, "%02d%02d", month, year % 100);
+  return v;
 }
 
 DAYNUM today_daynum(int* year, int* month, int* day) {

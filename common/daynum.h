@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 using DAYNUM = int32_t;
 
@@ -36,6 +37,10 @@ DAYNUM today_daynum(int* year, int* month, int* day);
 // daynum minus today's day number: negative for a day in the past, 0 today
 // (INT_MIN when the difference is below the int range).
 int days_from_today(DAYNUM daynum);
+
+// The data version of the current month by the local clock, "MMYY"; empty
+// when today_daynum fails. Tests and refgen stamp fresh data with it.
+std::string current_data_version();
 
 // The day number of the last day on which the data of a data version (four
 // digits MMYY, NUL-terminated) may be used: the last day of month MM + 3 of

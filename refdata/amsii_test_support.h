@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "common/daynum.h"
 #include "common/log.h"
 #include "common/state_table.h"
 #include "refdata/amsii_connect.h"
@@ -135,14 +136,7 @@ inline universe small_universe() {
 }
 
 // The data version of the current month, MMYY.
-inline std::string current_version() {
-  const time_t now = time(nullptr);
-  tm local{};
-  localtime_r(&now, &local);
-  char v[24];
-  std::snprintf(v, sizeof v, "%02d%02d", local.tm_mon + 1, local.tm_year % 100);
-  return v;
-}
+inline std::string current_version() { return current_data_version(); }
 
 // The number of times `needle` occurs in `text`.
 inline int occurrences(const std::string& text, const std::string& needle) {

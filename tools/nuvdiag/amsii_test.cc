@@ -5,6 +5,7 @@
 
 #include "common/daynum.h"
 #include "tests/support/test_support.h"
+#include "tools/nuvdiag/diag_universe.h"
 #include "tools/nuvdiag/diag_run.h"
 
 namespace {
@@ -12,27 +13,13 @@ namespace {
 // The AMS-II settings that point the program at the test universe.
 class NuvdiagAmsii : public testing::Test {
  protected:
-  std::string host_text() const { return db_.host + ":" + std::to_string(db_.port); }
-  nuvtest::test_db db_ = nuvtest::test_db_settings();
-  nuvtest::temp_dir root_;
-  nuvtest::scoped_env env_root_{"NUV_ROOT", root_.path()};
-  nuvtest::scoped_env user_{"NUV_AMS_USER", db_.user};
-  nuvtest::scoped_env password_{"NUV_AMS_PASSWORD", db_.password};
-  nuvtest::scoped_env database_{"NUV_AMS_DATABASE", "nuv_universe"};
+  diag_universe universe_;
 };
 
-std::string current_version() {
-  int year = 0, month = 0, day = 0;
-  today_daynum(&year, &month, &day);
-  char v[24];
-  std::snprintf(v, sizeof v, "%02d%02d", month, year % 100);
-  return v;
-}
-
 TEST_F(NuvdiagAmsii, PrintsTheTestUniverse) {
-  const diag_run_result r = run_nuvdiag({"amsii", host_text()});
+  const diag_run_result r = run_nuvdiag({"amsii", universe_.host_text()});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  const std::string version = current_version();
+  const std::string version = current_data_version();
   int year = 0, month = 0, day = 0;
   daynum_to_date(&year, &month, &day, version_expiry_daynum(version.c_str()));
   char expiry[16];
@@ -46,7 +33,7 @@ TEST_F(NuvdiagAmsii, AFailedOpenPrintsTheLog) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("OpenAMSII() failure"), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find(db_.password), std::string::npos);
+  EXPECT_EQ(r.err.find(universe_.db.password), std::string::npos);
 }
 
 TEST_F(NuvdiagAmsii, WantsOneHost) {

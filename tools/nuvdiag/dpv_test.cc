@@ -12,6 +12,7 @@
 
 #include "common/sha256.h"
 #include "tests/support/test_support.h"
+#include "tools/nuvdiag/diag_universe.h"
 #include "tools/nuvdiag/diag_run.h"
 
 namespace {
@@ -140,20 +141,15 @@ class DiagSuiteLink : public testing::Test {
     const std::vector<uint8_t> d = digest(key);
     std::string record(d.begin(), d.begin() + 8);
     record += "STE 1200    \r\n";
-    nuvtest::write_file(root_.file("slk.asc"), record);
+    nuvtest::write_file(universe_.root.file("slk.asc"), record);
   }
   diag_run_result run(const std::vector<std::string>& tail) {
     std::vector<std::string> args = {
-        "suitelink", "--dir", root_.path(), "--version", "0124", "--host", db_.host + ":" + std::to_string(db_.port)};
+        "suitelink", "--dir", universe_.root.path(), "--version", "0124", "--host", universe_.host_text()};
     args.insert(args.end(), tail.begin(), tail.end());
     return run_nuvdiag(args);
   }
-  nuvtest::test_db db_ = nuvtest::test_db_settings();
-  nuvtest::temp_dir root_;
-  nuvtest::scoped_env env_root_{"NUV_ROOT", root_.path()};
-  nuvtest::scoped_env user_{"NUV_AMS_USER", db_.user};
-  nuvtest::scoped_env password_{"NUV_AMS_PASSWORD", db_.password};
-  nuvtest::scoped_env database_{"NUV_AMS_DATABASE", "nuv_universe"};
+  diag_universe universe_;
 };
 
 TEST_F(DiagSuiteLink, PrintsTheSuiteFound) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/test_support.h"
+#include "tools/nuvdiag/diag_universe.h"
 #include "tools/nuvdiag/diag_run.h"
 
 namespace {
@@ -14,18 +15,13 @@ namespace {
 // The AMS-II settings that point the program at the test universe.
 class NuvdiagLookup : public testing::Test {
  protected:
-  std::string host() const { return db_.host + ":" + std::to_string(db_.port); }
+  std::string host() const { return universe_.host_text(); }
   // The arguments with HOST:PORT put in after the subcommand.
   std::vector<std::string> with_host(std::vector<std::string> args) const {
     args.insert(args.begin() + 1, host());
     return args;
   }
-  nuvtest::test_db db_ = nuvtest::test_db_settings();
-  nuvtest::temp_dir root_;
-  nuvtest::scoped_env env_root_{"NUV_ROOT", root_.path()};
-  nuvtest::scoped_env user_{"NUV_AMS_USER", db_.user};
-  nuvtest::scoped_env password_{"NUV_AMS_PASSWORD", db_.password};
-  nuvtest::scoped_env database_{"NUV_AMS_DATABASE", "nuv_universe"};
+  diag_universe universe_;
 };
 
 const diag_answer kLookups[] = {
@@ -60,7 +56,7 @@ TEST_F(NuvdiagLookup, AFailedOpenPrintsTheLog) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("the AMS-II data cannot be opened"), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find(db_.password), std::string::npos);
+  EXPECT_EQ(r.err.find(universe_.db.password), std::string::npos);
 }
 
 std::string golden(const std::string& name) {

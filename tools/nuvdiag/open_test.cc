@@ -10,22 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "common/daynum.h"
 #include "tests/support/test_support.h"
+#include "tools/nuvdiag/diag_universe.h"
 #include "tools/nuvdiag/diag_run.h"
 
 namespace {
 
 // The universe's data folders (tools/refgen/data_files.h).
 const std::string kUniverseData = nuvtest::build_dir() + "/testdb/universe";
-
-std::string current_version() {
-  const time_t now = time(nullptr);
-  tm local{};
-  localtime_r(&now, &local);
-  char v[24];
-  std::snprintf(v, sizeof v, "%02d%02d", local.tm_mon + 1, local.tm_year % 100);
-  return v;
-}
 
 // The bytes of the files in a folder whose names begin with `prefix`.
 int64_t bytes_of(const std::string& folder, const std::string& prefix) {
@@ -61,27 +54,22 @@ class NuvdiagOpen : public testing::Test {
   // characters): links to the universe's, or copies a test may change.
   void SetUp() override {
     for (const char* f : {"zip4", "elot", "dpv", "lacslink"}) {
-      std::filesystem::create_directory_symlink(kUniverseData + "/" + f, root_.file(f));
+      std::filesystem::create_directory_symlink(kUniverseData + "/" + f, universe_.root.file(f));
     }
   }
   // A configuration with the data paths and the settings given.
   std::string config(const std::string& settings) const {
-    const std::string path = root_.file("config.svc");
-    nuvtest::write_file(path, "ZP4_PATH=" + root_.file("zip4") + "\nLAX_PATH=" + root_.file("lacslink") +
-                                  "\nLOT_PATH=" + root_.file("elot") + "\nDPV_PATH=" + root_.file("dpv") + "\n" +
+    const std::string path = universe_.root.file("config.svc");
+    nuvtest::write_file(path, "ZP4_PATH=" + universe_.root.file("zip4") + "\nLAX_PATH=" + universe_.root.file("lacslink") +
+                                  "\nLOT_PATH=" + universe_.root.file("elot") + "\nDPV_PATH=" + universe_.root.file("dpv") + "\n" +
                                   settings);
     return path;
   }
   diag_run_result run(const std::string& settings) {
-    return run_nuvdiag({"open", "--host", db_.host + ":" + std::to_string(db_.port), config(settings)});
+    return run_nuvdiag({"open", "--host", universe_.host_text(), config(settings)});
   }
 
-  nuvtest::test_db db_ = nuvtest::test_db_settings();
-  nuvtest::temp_dir root_;
-  nuvtest::scoped_env env_root_{"NUV_ROOT", root_.path()};
-  nuvtest::scoped_env user_{"NUV_AMS_USER", db_.user};
-  nuvtest::scoped_env password_{"NUV_AMS_PASSWORD", db_.password};
-  nuvtest::scoped_env database_{"NUV_AMS_DATABASE", "nuv_universe"};
+  diag_universe universe_;
 };
 
 TEST_F(NuvdiagOpen, OpensEveryServiceInMemoryAndPrintsTheCacheReport) {
@@ -90,7 +78,7 @@ TEST_F(NuvdiagOpen, OpensEveryServiceInMemoryAndPrintsTheCacheReport) {
   const open_line l = parse(r.out);
   ASSERT_EQ(l.fields.size(), 10u) << r.out;
   EXPECT_EQ(l.fields[0], "127");  // every open flag
-  EXPECT_EQ(l.fields[1], current_version());
+  EXPECT_EQ(l.fields[1], current_data_version());
   const std::string zip4 = kUniverseData + "/zip4";
   const std::string dpv = kUniverseData + "/dpv";
   EXPECT_EQ(l.counts.at("zp4"),
@@ -108,7 +96,7 @@ TEST_F(NuvdiagOpen, OpensEveryServiceInMemoryAndPrintsTheCacheReport) {
   EXPECT_NE(r.err.find("SVC_ENABLE"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("*** AMS-II Closed ***"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find(db_.password), std::string::npos);
+  EXPECT_EQ(r.err.find(universe_.db.password), std::string::npos);
 }
 
 TEST_F(NuvdiagOpen, TheDefaultSettingsOpenDpvAndSuiteLinkFromTheFiles) {
@@ -124,11 +112,11 @@ TEST_F(NuvdiagOpen, TheDefaultSettingsOpenDpvAndSuiteLinkFromTheFiles) {
 }
 
 TEST_F(NuvdiagOpen, MissingSuiteLinkDataFailTheOpen) {
-  std::filesystem::remove(root_.file("zip4"));
-  std::filesystem::create_directory(root_.file("zip4"));
+  std::filesystem::remove(universe_.root.file("zip4"));
+  std::filesystem::create_directory(universe_.root.file("zip4"));
   for (const auto& e : std::filesystem::directory_iterator(kUniverseData + "/zip4")) {
     if (e.path().filename() != "slk.asc")
-      std::filesystem::create_symlink(e.path(), std::filesystem::path(root_.file("zip4")) / e.path().filename());
+      std::filesystem::create_symlink(e.path(), std::filesystem::path(universe_.root.file("zip4")) / e.path().filename());
   }
   const diag_run_result r = run("");
   EXPECT_EQ(r.exit_code, 1);
@@ -139,7 +127,7 @@ TEST_F(NuvdiagOpen, MissingSuiteLinkDataFailTheOpen) {
 }
 
 TEST_F(NuvdiagOpen, AConfigurationThatCannotBeReadFails) {
-  const diag_run_result r = run_nuvdiag({"open", root_.file("none.svc")});
+  const diag_run_result r = run_nuvdiag({"open", universe_.root.file("none.svc")});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("Opening config file"), std::string::npos) << r.err;

@@ -42,21 +42,13 @@ int usage(const char* message) {
   return 2;
 }
 
-std::string current_version() {
-  int year = 0, month = 0, day = 0;
-  today_daynum(&year, &month, &day);
-  char v[8];
-  std::snprintf(v, sizeof v, "%02d%02d", month % 100, year % 100);
-  return v;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string universe_path;
   std::string ews_path;
   std::string data_dir;
-  std::string version = current_version();
+  std::string version = current_data_version();
   bool with_account = false;
   db_target target;
   target.user = "root";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
@@ -19,7 +20,7 @@ namespace {
 
 void Set(char* field, std::size_t size, const char* text) {
   std::memset(field, 0, size);
-  std::strncpy(field, text, size - 1);
+  std::snprintf(field, size, "%s", text);
 }
 #define SET(record, field, text) Set((record).field, sizeof(record).field, text)
 

@@ -57,7 +57,7 @@ int daynum_to_date(int* year, int* month, int* day, DAYNUM daynum) {
 std::string current_data_version() {
   int year = 0, month = 0;
   if (today_daynum(&year, &month, nullptr) < 0) return "";
-  char v[8];
+  char v[16];
   std::snprintf(v, sizeof v, "%02d%02d", month, year % 100);
   return v;
 }

@@ -19,7 +19,8 @@ std::string amsii_create_statement(const amsii_table_def& table, int state_key) 
   std::string name = table.name;
   if (table.scope == table_scope::per_state) {
     if (state_key < 0 || state_key >= kStateKeys) return {};
-    name += "_" + std::to_string(state_key);
+    name += '_';
+    name += std::to_string(state_key);
   }
   std::string sql = "CREATE TABLE " + name + " (" + table.columns;
   if (table.keys[0] != '\0') {

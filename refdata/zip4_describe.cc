@@ -15,7 +15,7 @@ std::string zip4_record_line(int position, const zip4_record& r) {
   if (r.addon_range) marks += 'A';
   if (r.no_number) marks += 'N';
   if ((r.flags & kZip4MarkedL) != 0) marks += 'L';
-  if (marks.empty()) marks = "-";
+  if (marks.empty()) marks.push_back('-');
   char head[64];
   std::snprintf(head, sizeof head, "%d\t", position);
   char tail[96];

@@ -19,7 +19,11 @@ void write_number(int64_t value, char* out) {
   }
 }
 
-void write_route(char type, int number, char* out) { std::snprintf(out, kZip4RouteSize, "%c%03d", type, number); }
+// Route numbers have at most five digits (16-bit in the file, five digits
+// of the caller's route); the modulo says so to the compiler.
+void write_route(char type, int number, char* out) {
+  std::snprintf(out, kZip4RouteSize, "%c%03u", type, static_cast<unsigned>(number) % 100000u);
+}
 
 // Copies n bytes as a NUL-terminated text. REQUIRES: n < kZip4TextSize.
 void copy_text(std::span<const uint8_t> bytes, char* out) {

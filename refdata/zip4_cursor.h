@@ -33,6 +33,27 @@ class zip4_cursor {
     rest_ = rest_.subspan(4);
     return true;
   }
+  // A field of one of two widths chosen by a flag: 2 bytes when wide, else 1.
+  [[nodiscard]] bool get_u8_or_u16(bool wide, uint32_t* v) {
+    if (wide) {
+      uint16_t w;
+      if (!get_u16(&w)) return false;
+      *v = w;
+    } else {
+      uint8_t n;
+      if (!get_u8(&n)) return false;
+      *v = n;
+    }
+    return true;
+  }
+  // A field of one of two widths chosen by a flag: 4 bytes when wide, else 2.
+  [[nodiscard]] bool get_u16_or_u32(bool wide, uint32_t* v) {
+    if (wide) return get_u32(v);
+    uint16_t n;
+    if (!get_u16(&n)) return false;
+    *v = n;
+    return true;
+  }
   // The next n bytes, in place.
   [[nodiscard]] bool get_bytes(std::size_t n, std::span<const uint8_t>* v) {
     if (rest_.size() < n) return false;

@@ -46,34 +46,14 @@ bool zip4_decode_header(std::span<const uint8_t> bytes, zip4_block_header* heade
   zip4_cursor c(bytes);
   uint8_t h;
   if (!c.get_u8(&h)) return false;
+  // Length width: 4 bytes, 2 bytes, else (00 and 11) one byte.
+  const uint8_t width = h & zf::kLengthWidthMask;
   uint32_t length = 0;
-  switch (h & zf::kLengthWidthMask) {
-    case zf::kLengthWidth4:
-      if (!c.get_u32(&length)) return false;
-      break;
-    case zf::kLengthWidth2: {
-      uint16_t v;
-      if (!c.get_u16(&v)) return false;
-      length = v;
-      break;
-    }
-    default: {  // 00 and 11: one byte
-      uint8_t v;
-      if (!c.get_u8(&v)) return false;
-      length = v;
-      break;
-    }
+  if (width == zf::kLengthWidth4 ? !c.get_u32(&length) : !c.get_u8_or_u16(width == zf::kLengthWidth2, &length)) {
+    return false;
   }
   uint32_t count = 0;
-  if ((h & zf::kCountWidth2) != 0) {
-    uint16_t v;
-    if (!c.get_u16(&v)) return false;
-    count = v;
-  } else {
-    uint8_t v;
-    if (!c.get_u8(&v)) return false;
-    count = v;
-  }
+  if (!c.get_u8_or_u16((h & zf::kCountWidth2) != 0, &count)) return false;
   header->kind = h & zf::kKindMask;
   header->header_size = static_cast<int>(bytes.size() - c.remaining());
   header->length = static_cast<uint64_t>(length) + 1;
@@ -153,16 +133,8 @@ bool zip4_record_decoder::read_special(uint8_t f, zip4_record* r) {
     copy_text(name, r->high);
     return true;
   }
-  int64_t number;
-  if ((f & zf::kSpecialWideNumber) != 0) {
-    uint32_t v;
-    if (!cursor_.get_u32(&v)) return false;
-    number = v;
-  } else {
-    uint16_t v;
-    if (!cursor_.get_u16(&v)) return false;
-    number = v;
-  }
+  uint32_t number;
+  if (!cursor_.get_u16_or_u32((f & zf::kSpecialWideNumber) != 0, &number)) return false;
   // A special record numbered 0 is a record without number too.
   r->no_number = number == 0;
   write_number(number, r->low);
@@ -175,17 +147,9 @@ bool zip4_record_decoder::read_route(uint8_t f, bool keep_previous, zip4_record*
     if ((f & zf::kFlagRouteType) != 0) {
       uint8_t type;
       if (!cursor_.get_u8(&type)) return false;
-      int number;
-      if ((f & zf::kFlagRoute16) != 0) {
-        uint16_t v;
-        if (!cursor_.get_u16(&v)) return false;
-        number = v;
-      } else {
-        uint8_t v;
-        if (!cursor_.get_u8(&v)) return false;
-        number = v;
-      }
-      write_route(static_cast<char>(type), number, r->route);
+      uint32_t number;
+      if (!cursor_.get_u8_or_u16((f & zf::kFlagRoute16) != 0, &number)) return false;
+      write_route(static_cast<char>(type), static_cast<int>(number), r->route);
     } else if (caller_route_[0] != '\0') {
       write_route(caller_route_[0], caller_route_number(caller_route_), r->route);
     }
@@ -201,21 +165,13 @@ bool zip4_record_decoder::read_route(uint8_t f, bool keep_previous, zip4_record*
     if (!cursor_.get_u8(&v)) return false;
     type = static_cast<char>(v);
   }
-  int number;
-  if ((f & zf::kFlagRoute16) != 0) {
-    uint16_t v;
-    if (!cursor_.get_u16(&v)) return false;
-    number = v;
-  } else {
-    uint8_t v;
-    if (!cursor_.get_u8(&v)) return false;
-    number = v;
-  }
+  uint32_t number;
+  if (!cursor_.get_u8_or_u16((f & zf::kFlagRoute16) != 0, &number)) return false;
   if (kind_ == zf::kKindBox && (type == 'L' || type == 'l')) {
     type = type == 'L' ? 'B' : 'b';
     r->flags |= kZip4MarkedL;
   }
-  write_route(type, number, r->route);
+  write_route(type, static_cast<int>(number), r->route);
   std::memcpy(previous_route_, r->route, kZip4RouteSize);
   return true;
 }
@@ -251,13 +207,9 @@ bool zip4_record_decoder::read_range(uint8_t f, zip4_record* r, int64_t* low, in
   }
   if (same) {
     *high = *low;
-  } else if (form == zf::kRange16) {
-    uint16_t v;
-    if (!cursor_.get_u16(&v)) return false;
-    *high = v;
   } else {
     uint32_t v;
-    if (!cursor_.get_u32(&v)) return false;
+    if (!cursor_.get_u16_or_u32(form != zf::kRange16, &v)) return false;
     *high = v;
   }
   r->no_number = *low == 0;

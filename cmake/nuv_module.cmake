@@ -41,12 +41,26 @@ function(nuv_module name)
   endif()
 endfunction()
 
-# nuv_test_executable(NAME SOURCES ... DEPS ... [FIXTURE NAME] [LABEL NAME])
-# One label and one fixture only: the discovered tests cannot carry lists.
+# NUV_TEST_SHARDS: how many processes share the cases of one test
+# executable. Each case starting its own sanitized process made the test
+# run grow with the number of cases; a few shards per executable keep it
+# growing with the work the cases do.
+set(NUV_TEST_SHARDS 2 CACHE STRING "Processes per test executable")
+
+# nuv_test_executable(NAME SOURCES ... DEPS ... [FIXTURE NAME] [LABEL NAME]
+#                     [SHARDS N] [ISOLATED FILTER ...])
+# Registers NAME with CTest as SHARDS entries "NAME/i" (GoogleTest
+# sharding), each running its share of the cases in one process; a failing
+# case is named in the entry's output. Every ISOLATED GoogleTest filter
+# (for cases that leave process state behind) runs as its own entry
+# "NAME/FILTER" instead, in a process of its own.
 function(nuv_test_executable name)
-  cmake_parse_arguments(T "" "FIXTURE;LABEL" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "FIXTURE;LABEL;SHARDS" "SOURCES;DEPS;ISOLATED" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_DEPS} nuv_test_support GTest::gmock GTest::gtest_main)
+  if(NOT T_SHARDS)
+    set(T_SHARDS ${NUV_TEST_SHARDS})
+  endif()
   set(props "")
   if(T_LABEL)
     list(APPEND props LABELS ${T_LABEL})
@@ -54,5 +68,19 @@ function(nuv_test_executable name)
   if(T_FIXTURE)
     list(APPEND props FIXTURES_REQUIRED ${T_FIXTURE})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  set(shared_filter "")
+  if(T_ISOLATED)
+    list(JOIN T_ISOLATED ":" joined)
+    set(shared_filter "--gtest_filter=-${joined}")
+    foreach(filter ${T_ISOLATED})
+      add_test(NAME ${name}/${filter} COMMAND ${name} --gtest_brief=1 --gtest_filter=${filter})
+      set_tests_properties(${name}/${filter} PROPERTIES ${props})
+    endforeach()
+  endif()
+  math(EXPR last "${T_SHARDS} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${name}/${i} COMMAND ${name} --gtest_brief=1 ${shared_filter})
+    set_tests_properties(${name}/${i} PROPERTIES ${props}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()

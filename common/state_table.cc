@@ -10,6 +10,14 @@ state_entry* state_by_code(const char* code) {
   return nullptr;
 }
 
+void state_table_unload() {
+  for (state_entry* e = state_table; e->key != STATE_KEY_END; ++e) {
+    e->zip_min = e->zip_max = -1;
+    e->row_count = -1;
+  }
+  loaded_states = 0;
+}
+
 state_entry* state_by_key(int key) {
   for (state_entry* e = state_table; e->key != STATE_KEY_END; ++e) {
     if (e->key == key) return e;

@@ -32,6 +32,10 @@ extern state_entry state_table[STATE_COUNT + 1];
 // Bit n set when state key n is loaded.
 extern uint64_t loaded_states;
 
+// Marks every state not loaded (no ZIP range, no rows, no bit of
+// loaded_states), as before any data are opened.
+void state_table_unload();
+
 // The entry of a state code or of a state key; nullptr when none.
 state_entry* state_by_code(const char* code);
 state_entry* state_by_key(int key);

@@ -14,6 +14,7 @@ class LoadedStatesTest : public testing::Test {
   void SetUp() override {
     std::copy(std::begin(state_table), std::end(state_table), std::begin(saved_));
     saved_mask_ = loaded_states;
+    state_table_unload();  // what earlier tests of the process opened is not loaded here
   }
   void TearDown() override {
     std::copy(std::begin(saved_), std::end(saved_), std::begin(state_table));

@@ -10,6 +10,7 @@
 
 #include "matching/match_entry.h"
 #include "matching/thread_record.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ struct expected_row {
 };
 
 std::vector<expected_row> load_rows() {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "testdata" / "delivery_lines.tsv";
+  const auto path = std::filesystem::path(nuvtest::source_dir()) / "matching" / "testdata" / "delivery_lines.tsv";
   std::ifstream in(path);
   std::vector<expected_row> rows;
   std::string text;

@@ -165,11 +165,7 @@ int AmsiiStatus(int name_keys, int threshold) {
   a.days_left = days_from_today(a.expiry);
 
   // A new open describes the data it opens, not those of an earlier one.
-  for (state_entry* e = state_table; e->key != STATE_KEY_END; ++e) {
-    e->zip_min = e->zip_max = -1;
-    e->row_count = -1;
-  }
-  loaded_states = 0;
+  state_table_unload();
   uint64_t loaded = 0;
   int loaded_count = 0;
   int16_t order_counts[kStateKeys] = {};

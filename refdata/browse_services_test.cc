@@ -23,7 +23,7 @@ using lookup_test::lookups;
 constexpr std::size_t kReplyArea = 65529;
 
 std::string golden_path(const std::string& name) {
-  return (std::filesystem::path(__FILE__).parent_path() / "testdata" / "browse" / (name + ".golden")).string();
+  return (std::filesystem::path(nuvtest::source_dir()) / "refdata" / "testdata" / "browse" / (name + ".golden")).string();
 }
 
 // The painter reply of a service's status and text.

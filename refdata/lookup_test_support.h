@@ -66,7 +66,7 @@ class universe_with_files {
 class session {
  public:
   explicit session(const std::string& database = amsii_test::kTestUniverseDatabase,
-                   const std::string& zip4_folder = data_folder_path(NUV_TEST_UNIVERSE_DATA, data_folder::zip4))
+                   const std::string& zip4_folder = data_folder_path(nuvtest::test_universe_data_dir(), data_folder::zip4))
       : env_(database) {
     std::copy(std::begin(state_table), std::end(state_table), std::begin(saved_states_));
     saved_mask_ = loaded_states;

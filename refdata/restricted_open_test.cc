@@ -393,7 +393,7 @@ std::string universe_answers(const universe& u) {
 
 TEST(ZtOpenRestricted, MemoryAndFileModesGiveTheSameAnswers) {
   std::string error;
-  const std::optional<universe> u = parse_universe(nuvtest::read_file(NUV_TEST_UNIVERSE), error);
+  const std::optional<universe> u = parse_universe(nuvtest::read_file(nuvtest::test_universe_file()), error);
   ASSERT_TRUE(u.has_value()) << error;
   amsii_env env(amsii_test::kTestUniverseDatabase);
   std::string answers[2];

@@ -1,5 +1,5 @@
 // Test helpers of the reference-data open: the data files of the test
-// universe that the fixture "testdb" writes (NUV_TEST_UNIVERSE_DATA, laid
+// universe that the fixture "testdb" writes (nuvtest::test_universe_data_dir(), laid
 // out as tools/refgen/data_files.h says), a copy of them that a test may
 // damage, and ZtOpen over them as the server calls it.
 #pragma once
@@ -19,7 +19,7 @@ namespace universe_data {
 
 // The data folders of a universe's files.
 struct data_paths {
-  std::string root = NUV_TEST_UNIVERSE_DATA;
+  std::string root = nuvtest::test_universe_data_dir();
   std::string folder(data_folder f) const { return data_folder_path(root, f); }
 };
 

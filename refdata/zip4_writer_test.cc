@@ -20,7 +20,7 @@ using namespace zip4test;
 
 // The decoded sample blocks, checked in; NUV_UPDATE_GOLDEN=1 rewrites it.
 const std::string kGolden =
-    (std::filesystem::path(__FILE__).parent_path() / "testdata" / "zip4_blocks.golden").string();
+    (std::filesystem::path(nuvtest::source_dir()) / "refdata" / "testdata" / "zip4_blocks.golden").string();
 
 void expect_same_record(const zip4_record& got, const zip4_record& want) {
   EXPECT_EQ(zip4_record_line(0, got), zip4_record_line(0, want));

@@ -7,9 +7,11 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/test_support.h"
+
 namespace {
 
-std::set<std::string> listed_exports(const char* list_path) {
+std::set<std::string> listed_exports(const std::string& list_path) {
   std::set<std::string> names;
   std::ifstream in(list_path);
   std::string line;
@@ -22,7 +24,7 @@ std::set<std::string> listed_exports(const char* list_path) {
   return names;
 }
 
-std::set<std::string> defined_dynamic_symbols(const char* library) {
+std::set<std::string> defined_dynamic_symbols(const std::string& library) {
   std::set<std::string> names;
   const std::string command = std::string("nm -D --defined-only ") + library;
   std::FILE* pipe = popen(command.c_str(), "r");
@@ -40,10 +42,15 @@ std::set<std::string> defined_dynamic_symbols(const char* library) {
 }
 
 struct Deliverable {
-  const char* name;
-  const char* library;
-  const char* exports;
+  std::string name;
+  std::string library;  // the shared library in the build tree
+  std::string exports;  // its export list in the source tree
 };
+
+Deliverable deliverable(const std::string& name) {
+  return {name, nuvtest::build_dir() + "/deliverables/lib" + name + ".so",
+          nuvtest::source_dir() + "/deliverables/" + name + ".exports"};
+}
 
 class DeliverableExports : public testing::TestWithParam<Deliverable> {};
 
@@ -55,8 +62,7 @@ TEST_P(DeliverableExports, ExportsExactlyItsList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, DeliverableExports,
-                         testing::Values(Deliverable{"nuvcass", NUVCASS_PATH, NUVCASS_EXPORTS},
-                                         Deliverable{"ztvclib", ZTVCLIB_PATH, ZTVCLIB_EXPORTS}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::Values(deliverable("nuvcass"), deliverable("ztvclib")),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -90,6 +90,10 @@ program_result run_program(const std::vector<std::string>& argv, const std::stri
 }
 
 std::string build_dir() { return NUV_TEST_BUILD_DIR; }
+std::string source_dir() { return NUV_TEST_SOURCE_DIR; }
+std::string test_universe_file() { return source_dir() + "/testdata/universe/universe.json"; }
+std::string test_universe_data_dir() { return build_dir() + "/testdb/universe"; }
+std::string nuvdiag_path() { return build_dir() + "/tools/nuvdiag/nuvdiag"; }
 
 test_db test_db_settings() {
   const std::string env_file = build_dir() + "/testdb/client.env";

@@ -64,7 +64,18 @@ struct program_result {
 // the file `input`, and waits for it.
 program_result run_program(const std::vector<std::string>& argv, const std::string& input = "/dev/null");
 
-// The build tree's root folder.
+// The build tree's and the source tree's root folders. Only the test
+// support library is compiled with them, so the compiler cache can share
+// every other object between checkouts in different folders.
 std::string build_dir();
+std::string source_dir();
+
+// The test universe's description (testdata/universe/universe.json) and
+// the folder into which the fixture "testdb" writes its data files.
+std::string test_universe_file();
+std::string test_universe_data_dir();
+
+// The diagnostic command built in this build tree.
+std::string nuvdiag_path();
 
 }  // namespace nuvtest

@@ -77,7 +77,7 @@ TEST_F(DiagConfig, BadArgumentsAreUsageErrors) {
 
 TEST_F(DiagConfig, SampleConfigurationReadsWithoutWarnings) {
   const std::string sample =
-      (std::filesystem::path(__FILE__).parent_path() / "../../samples/config.svc").lexically_normal().string();
+      nuvtest::source_dir() + "/samples/config.svc";
   const diag_run_result r = run_nuvdiag({"config", sample, "1"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(LogPart(r.out).find("WARNING"), std::string::npos) << r.out;

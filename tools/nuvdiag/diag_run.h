@@ -1,4 +1,4 @@
-// Test helper: runs the nuvdiag program (NUVDIAG_PATH) with an argument
+// Test helper: runs the nuvdiag program of this build tree with an argument
 // vector and collects its exit status and output.
 #pragma once
 
@@ -12,7 +12,7 @@
 using diag_run_result = nuvtest::program_result;
 
 inline diag_run_result run_nuvdiag(const std::vector<std::string>& args, const std::string& input = "/dev/null") {
-  std::vector<std::string> argv = {NUVDIAG_PATH};
+  std::vector<std::string> argv = {nuvtest::nuvdiag_path()};
   argv.insert(argv.end(), args.begin(), args.end());
   return nuvtest::run_program(argv, input);
 }

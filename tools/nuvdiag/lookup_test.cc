@@ -60,7 +60,7 @@ TEST_F(NuvdiagLookup, AFailedOpenPrintsTheLog) {
 }
 
 std::string golden(const std::string& name) {
-  return nuvtest::read_file((std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "refdata" /
+  return nuvtest::read_file((std::filesystem::path(nuvtest::source_dir()) / "refdata" /
                              "testdata" / "browse" / (name + ".golden"))
                                 .string());
 }

@@ -40,15 +40,15 @@ TEST_P(DiagSha256, FileDigestsEqualSha256sum) {
   const std::string expected = reference_digest(path);
   ASSERT_EQ(expected.size(), 64u);
 
-  const run_result full = run_program({NUVDIAG_PATH, "sha256", path});
+  const run_result full = run_program({nuvtest::nuvdiag_path(), "sha256", path});
   EXPECT_EQ(full.exit_code, 0) << full.err;
   EXPECT_EQ(full.out, expected + "\n");
 
-  const run_result key = run_program({NUVDIAG_PATH, "sha20", path});
+  const run_result key = run_program({nuvtest::nuvdiag_path(), "sha20", path});
   EXPECT_EQ(key.exit_code, 0) << key.err;
   EXPECT_EQ(key.out, expected.substr(0, 40) + "\n");
 
-  const run_result piped = run_program({NUVDIAG_PATH, "sha256", "-"}, path);
+  const run_result piped = run_program({nuvtest::nuvdiag_path(), "sha256", "-"}, path);
   EXPECT_EQ(piped.exit_code, 0) << piped.err;
   EXPECT_EQ(piped.out, expected + "\n");
 }
@@ -65,9 +65,9 @@ TEST(DiagSha256Large, ThreeGibibyteSparseFileInBoundedMemory) {
   nuvtest::write_file(large, "");
   std::filesystem::resize_file(large, std::uintmax_t{3} << 30);
 
-  const run_result baseline = run_program({NUVDIAG_PATH, "sha256", tiny});
+  const run_result baseline = run_program({nuvtest::nuvdiag_path(), "sha256", tiny});
   ASSERT_EQ(baseline.exit_code, 0) << baseline.err;
-  const run_result big = run_program({NUVDIAG_PATH, "sha256", large});
+  const run_result big = run_program({nuvtest::nuvdiag_path(), "sha256", large});
   ASSERT_EQ(big.exit_code, 0) << big.err;
   EXPECT_EQ(big.out, reference_digest(large) + "\n");
   EXPECT_LT(big.max_rss_kib - baseline.max_rss_kib, 64 * 1024)
@@ -98,7 +98,7 @@ class DiagSha256Refuses : public testing::TestWithParam<BadUse> {};
 
 TEST_P(DiagSha256Refuses, ExitsWithAMessageAndNoDigest) {
   nuvtest::temp_dir dir;
-  std::vector<std::string> argv = {NUVDIAG_PATH};
+  std::vector<std::string> argv = {nuvtest::nuvdiag_path()};
   for (const std::string& a : GetParam().args) argv.push_back(a == "@dir" ? dir.path() : a);
   const run_result r = run_program(argv);
   EXPECT_EQ(r.exit_code, GetParam().exit_code);

@@ -22,7 +22,7 @@ namespace {
 
 using refgen_test::block_ref;
 
-const std::string kGolden = (std::filesystem::path(NUV_TEST_UNIVERSE).parent_path() / "universe_files.golden").string();
+const std::string kGolden = (std::filesystem::path(nuvtest::test_universe_file()).parent_path() / "universe_files.golden").string();
 
 class UniverseDataFiles : public refgen_test::universe_files {
  protected:

@@ -25,7 +25,7 @@ constexpr const char* kVersion = "0125";
 
 inline universe bundled_universe() {
   std::string error;
-  const std::optional<universe> u = parse_universe(nuvtest::read_file(NUV_TEST_UNIVERSE), error);
+  const std::optional<universe> u = parse_universe(nuvtest::read_file(nuvtest::test_universe_file()), error);
   EXPECT_TRUE(u.has_value()) << error;
   return u.value_or(universe{});
 }

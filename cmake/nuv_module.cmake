@@ -47,20 +47,15 @@ endfunction()
 # growing with the work the cases do.
 set(NUV_TEST_SHARDS 2 CACHE STRING "Processes per test executable")
 
-# nuv_test_executable(NAME SOURCES ... DEPS ... [FIXTURE NAME] [LABEL NAME]
-#                     [SHARDS N] [ISOLATED FILTER ...])
-# Registers NAME with CTest as SHARDS entries "NAME/i" (GoogleTest
+# nuv_test_executable(NAME SOURCES ... DEPS ... [FIXTURE NAME] [LABEL NAME])
+# Registers NAME with CTest as NUV_TEST_SHARDS entries "NAME/i" (GoogleTest
 # sharding), each running its share of the cases in one process; a failing
-# case is named in the entry's output. Every ISOLATED GoogleTest filter
-# (for cases that leave process state behind) runs as its own entry
-# "NAME/FILTER" instead, in a process of its own.
+# case is named in the entry's output. Cases therefore share a process:
+# a test fixture restores what it changes of process-wide state.
 function(nuv_test_executable name)
-  cmake_parse_arguments(T "" "FIXTURE;LABEL;SHARDS" "SOURCES;DEPS;ISOLATED" ${ARGN})
+  cmake_parse_arguments(T "" "FIXTURE;LABEL" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_DEPS} nuv_test_support GTest::gmock GTest::gtest_main)
-  if(NOT T_SHARDS)
-    set(T_SHARDS ${NUV_TEST_SHARDS})
-  endif()
   set(props "")
   if(T_LABEL)
     list(APPEND props LABELS ${T_LABEL})
@@ -68,19 +63,10 @@ function(nuv_test_executable name)
   if(T_FIXTURE)
     list(APPEND props FIXTURES_REQUIRED ${T_FIXTURE})
   endif()
-  set(shared_filter "")
-  if(T_ISOLATED)
-    list(JOIN T_ISOLATED ":" joined)
-    set(shared_filter "--gtest_filter=-${joined}")
-    foreach(filter ${T_ISOLATED})
-      add_test(NAME ${name}/${filter} COMMAND ${name} --gtest_brief=1 --gtest_filter=${filter})
-      set_tests_properties(${name}/${filter} PROPERTIES ${props})
-    endforeach()
-  endif()
-  math(EXPR last "${T_SHARDS} - 1")
+  math(EXPR last "${NUV_TEST_SHARDS} - 1")
   foreach(i RANGE ${last})
-    add_test(NAME ${name}/${i} COMMAND ${name} --gtest_brief=1 ${shared_filter})
+    add_test(NAME ${name}/${i} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${name}/${i} PROPERTIES ${props}
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${i}")
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${NUV_TEST_SHARDS};GTEST_SHARD_INDEX=${i}")
   endforeach()
 endfunction()

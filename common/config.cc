@@ -1,5 +1,7 @@
 #include "common/config.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,14 +24,28 @@ namespace {
 // count.
 constexpr std::size_t kLineBufferSize = 511;
 
+// Nesting depth of includes: no real layout comes near it, and each level holds an open file.
+constexpr int kIncludeDepthLimit = 16;
+// Files one read includes: without a bound, files that each include the next twice double the work per level.
+constexpr int kIncludeCountLimit = 256;
+
 // The message buffer of callers that pass none.
 char g_own_message[kConfigMessageSize];
 
-// A file being read and the file that included it; an include of any path on
-// this chain would never end.
+// Which file an open stream reads. Paths cannot tell: "in.cfg", "./in.cfg",
+// a link to it and "C:\NUV\in.cfg" may all name one file.
+struct file_id {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const file_id&) const = default;
+};
+
+// A file being read and the file that included it; an include of any file
+// on this chain would never end.
 struct file_frame {
-  const std::string& path;
+  file_id id;
   const file_frame* outer;
+  int depth;  // 0 for the file ReadConfig was given
 };
 
 enum class file_result { done, not_opened, read_failed };
@@ -37,6 +53,29 @@ struct file_outcome {
   file_result result;
   int error;  // errno of a failure
 };
+
+// Opens path for reading and learns which file it is. Returns done with *f
+// open, or not_opened (nothing to close).
+file_outcome open_config_file(const std::string& path, std::FILE** f, file_id* id) {
+  *f = platform::open_file(path.c_str(), "rb");
+  if (*f == nullptr) return {file_result::not_opened, errno != 0 ? errno : EIO};
+  struct stat st;
+  if (::fstat(fileno(*f), &st) != 0) {
+    const int error = errno != 0 ? errno : EIO;
+    std::fclose(*f);
+    *f = nullptr;
+    return {file_result::not_opened, error};
+  }
+  *id = file_id{st.st_dev, st.st_ino};
+  return {file_result::done, 0};
+}
+
+bool on_chain(const file_frame* frame, const file_id& id) {
+  for (; frame != nullptr; frame = frame->outer) {
+    if (frame->id == id) return true;
+  }
+  return false;
+}
 
 enum class line_result { line, end, failed };
 
@@ -100,10 +139,8 @@ class config_reader {
   config_reader(nuv_config_record& record, bool echo, int program_mask)
       : record_(record), echo_(echo), program_mask_(program_mask) {}
 
-  file_outcome read_file(const std::string& path, const file_frame* outer) {
-    std::FILE* f = platform::open_file(path.c_str(), "rb");
-    if (f == nullptr) return {file_result::not_opened, errno != 0 ? errno : EIO};
-    const file_frame frame{path, outer};
+  // Reads the open stream f of the file at path, then closes it.
+  file_outcome read_file(std::FILE* f, const std::string& path, const file_frame& frame) {
     char line[kLineBufferSize];
     int number = 0;
     bool overlong = false;
@@ -149,7 +186,7 @@ class config_reader {
   }
 
   // "#include NAME" or "#include "NAME"": reads NAME here, unless it is a
-  // file being read already.
+  // file being read already or the limits of nesting and count are reached.
   void include(char* rest, const file_frame& frame) {
     char* name = rest;
     if (char* quote = std::strchr(rest, '"')) {
@@ -158,15 +195,28 @@ class config_reader {
     }
     fcmn_squeeze(name);
     if (name[0] == '\0') return;
+    if (frame.depth >= kIncludeDepthLimit) {
+      config_log("WARNING: #include %s Not Read, Nested Deeper Than %d Files", name, kIncludeDepthLimit);
+      return;
+    }
+    if (included_ >= kIncludeCountLimit) {
+      config_log("WARNING: #include %s Not Read, More Than %d Included Files", name, kIncludeCountLimit);
+      return;
+    }
     const std::string path = nuv_map_path(name);
-    for (const file_frame* f = &frame; f != nullptr; f = f->outer) {
-      if (f->path == path) {
-        if (echo_) config_log("WARNING: Recursive #include %s", name);
-        return;
-      }
+    std::FILE* f = nullptr;
+    file_id id{};
+    file_outcome outcome = open_config_file(path, &f, &id);
+    if (outcome.result == file_result::done && on_chain(&frame, id)) {
+      std::fclose(f);
+      if (echo_) config_log("WARNING: Recursive #include %s", name);
+      return;
     }
     if (echo_) config_log("INCLUDE: %s", name);
-    const file_outcome outcome = read_file(path, &frame);
+    if (outcome.result == file_result::done) {
+      ++included_;
+      outcome = read_file(f, path, file_frame{id, &frame, frame.depth + 1});
+    }
     if (outcome.result == file_result::not_opened) {
       config_log("WARNING: #include %s Not Opened errno=%d", name, outcome.error);
     } else if (outcome.result == file_result::read_failed) {
@@ -194,6 +244,7 @@ class config_reader {
   nuv_config_record& record_;
   const bool echo_;
   const int program_mask_;
+  int included_ = 0;  // files read through includes so far
 };
 
 }  // namespace
@@ -206,8 +257,13 @@ char* ReadConfig(const char* path, int echo, char* message, int program_mask) {
     return out;
   }
   const std::string file = nuv_map_path(path);
-  config_reader reader(nuv_config, echo != 0, program_mask);
-  const file_outcome outcome = reader.read_file(file, nullptr);
+  std::FILE* f = nullptr;
+  file_id id{};
+  file_outcome outcome = open_config_file(file, &f, &id);
+  if (outcome.result == file_result::done) {
+    config_reader reader(nuv_config, echo != 0, program_mask);
+    outcome = reader.read_file(f, file, file_frame{id, nullptr, 0});
+  }
   switch (outcome.result) {
     case file_result::not_opened:
       std::snprintf(out, kConfigMessageSize, "\nERROR %d: Opening config file: %s\n", outcome.error, file.c_str());

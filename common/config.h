@@ -20,6 +20,11 @@
 // its first 510 characters count (the rest is skipped with a warning). The
 // keys, their checks and how each is stored are in common/config_keys.h.
 //
+// An include of a file that is being read already (the same file, however
+// its name is spelled) is skipped. Includes nest at most 16 files deep and
+// one ReadConfig includes at most 256 files; an include beyond either limit
+// is skipped with a warning.
+//
 // Thread-safety: ReadConfig, WriteConfig, config_reset_defaults and
 // config_use_profile run on one thread before the threads that read
 // nuv_config start; afterwards the record is only read. There is no lock.

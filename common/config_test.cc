@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "common/config_fields.h"
@@ -130,6 +131,27 @@ constexpr ReadCase kPieceAndSack[] = {
     {"SackMaxRaised", "SACK_MAX=30\n", 0, 8, "SACK_MAX=40\n", "SACK_MAX: 40 (adjusted to NUV min)\n"},
 };
 INSTANTIATE_TEST_SUITE_P(PieceAndSack, ConfigReadCases, testing::ValuesIn(kPieceAndSack),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// A measure must be a finite float: anything else is refused and the field
+// keeps its value.
+constexpr ReadCase kMeasures[] = {
+    {"BeyondTheFloatRangeRefused", "HEIGHT=2.5\nHEIGHT=1.e40\n", 0, 0, "HEIGHT=2.500000\n",
+     "WARNING: Key=HEIGHT Value=1.e40 Failed Validation\n"},
+    {"NegativeBeyondTheFloatRangeRefused", "THICKNESS=-1.e39\n", 0, 0, "THICKNESS=0.000000\n",
+     "WARNING: Key=THICKNESS Value=-1.e39 Failed Validation\n"},
+    {"NotANumberRefused", "WIDTH=2.5\nWIDTH=nan.\n", 0, 0, "WIDTH=2.500000\n",
+     "WARNING: Key=WIDTH Value=nan. Failed Validation\n"},
+    {"InfinityRefused", "HEIGHT=inf.\nWIDTH=-infinity.\n", 0, 0, "HEIGHT=0.000000\nWIDTH=0.000000\n",
+     "WARNING: Key=HEIGHT Value=inf. Failed Validation\nWARNING: Key=WIDTH Value=-infinity. Failed Validation\n"},
+    {"RefusedMeasureNotEchoed", "HEIGHT=nan.\n", 1, 8, "HEIGHT=0.000000\n",
+     "WARNING: Key=HEIGHT Value=nan. Failed Validation\n"},
+    {"LargestFloatTaken", "HEIGHT=3.40282346e38\n", 0, 0, "HEIGHT=340282346638528859811704183484516925440.000000\n",
+     ""},
+    {"TooSmallForAFloatIsZero", "WIDTH=1.e-50\n", 1, 8, "WIDTH=0.000000\n", "WIDTH: 0.000\n"},
+    {"WordWithoutPointCountsTenThousandths", "HEIGHT=2.5\nHEIGHT=inf\n", 0, 0, "HEIGHT=0.000000\n", ""},
+};
+INSTANTIATE_TEST_SUITE_P(Measures, ConfigReadCases, testing::ValuesIn(kMeasures),
                          [](const auto& i) { return std::string(i.param.name); });
 
 constexpr ReadCase kServices[] = {
@@ -334,6 +356,128 @@ TEST_F(ConfigIncludes, FilesIncludingEachOtherAreEachReadOnce) {
   char message[kConfigMessageSize];
   ASSERT_STREQ(ReadConfig(a.c_str(), 1, message, 8), "");
   EXPECT_EQ(Log(), "PH_NAM: A\nINCLUDE: " + b + "\nPH_CTY: B\nWARNING: Recursive #include " + a + "\n");
+}
+
+// Spellings of one file; "%D" stands for the folder that holds it, in.cfg,
+// beside which link.cfg is a symbolic and hard.cfg a hard link to it.
+struct Spelling {
+  const char* name;
+  const char* text;
+};
+void PrintTo(const Spelling& c, std::ostream* os) { *os << c.name; }
+
+constexpr Spelling kSpellings[] = {
+    {"AsGiven", "%D/in.cfg"},
+    {"DotSlash", "%D/./in.cfg"},
+    {"DoubleSlash", "%D//in.cfg"},
+    {"DotDoubleSlash", "%D/.//in.cfg"},
+    {"ParentAndBack", "%D/../%B/in.cfg"},
+    {"Backslash", "%D\\in.cfg"},
+    {"OriginalForm", "C:\\NUV\\in.cfg"},
+    {"SymbolicLink", "%D/link.cfg"},
+    {"HardLink", "%D/hard.cfg"},
+};
+
+class ConfigSpellings : public ConfigTest {
+ protected:
+  // The spelling's text for the temporary folder.
+  std::string Spell(const Spelling& s) const {
+    std::string text = s.text;
+    const std::string folder = dir_.path();
+    if (const std::size_t at = text.find("%D"); at != std::string::npos) text.replace(at, 2, folder);
+    if (const std::size_t at = text.find("%B"); at != std::string::npos) {
+      text.replace(at, 2, folder.substr(folder.rfind('/') + 1));
+    }
+    return text;
+  }
+  // Writes in.cfg with its links; returns its path.
+  std::string WriteSelf(const std::string& text) const {
+    const std::string self = WriteFile("in.cfg", text);
+    std::filesystem::create_symlink(self, dir_.file("link.cfg"));
+    std::filesystem::create_hard_link(self, dir_.file("hard.cfg"));
+    return self;
+  }
+};
+
+class ConfigSelfInclude : public ConfigSpellings, public testing::WithParamInterface<Spelling> {};
+
+TEST_P(ConfigSelfInclude, IsNotReadAgain) {
+  const std::string spelling = Spell(GetParam());
+  const std::string self = WriteSelf("PH_NAM=SELF\n#include " + spelling + "\n");
+  char message[kConfigMessageSize];
+  ASSERT_STREQ(ReadConfig(self.c_str(), 1, message, 8), "");
+  EXPECT_EQ(Log(), "PH_NAM: SELF\nWARNING: Recursive #include " + spelling + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, ConfigSelfInclude, testing::ValuesIn(kSpellings),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(ConfigSpellings, EverySpellingInOneFileIsRefusedOnce) {
+  // Compared by name, each spelling read the file again under every other:
+  // a few spellings took seconds, a few more never ended.
+  std::string text = "PH_NAM=SELF\n";
+  std::string expected = "PH_NAM: SELF\n";
+  for (const Spelling& s : kSpellings) {
+    text += "#include " + Spell(s) + "\n";
+    expected += "WARNING: Recursive #include " + Spell(s) + "\n";
+  }
+  const std::string self = WriteSelf(text);
+  char message[kConfigMessageSize];
+  ASSERT_STREQ(ReadConfig(self.c_str(), 1, message, 8), "");
+  EXPECT_EQ(Log(), expected);
+}
+
+TEST_F(ConfigIncludes, FilesIncludingEachOtherUnderOtherNamesAreEachReadOnce) {
+  const std::string a = dir_.file("a.svc");
+  const std::string b = dir_.path() + "/./b.svc";
+  const std::string a_again = dir_.path() + "//a.svc";
+  nuvtest::write_file(a, "PH_NAM=A\n#include " + b + "\n");
+  nuvtest::write_file(b, "PH_CTY=B\n#include " + a_again + "\n");
+  char message[kConfigMessageSize];
+  ASSERT_STREQ(ReadConfig(a.c_str(), 1, message, 8), "");
+  EXPECT_EQ(Log(), "PH_NAM: A\nINCLUDE: " + b + "\nPH_CTY: B\nWARNING: Recursive #include " + a_again + "\n");
+}
+
+TEST_F(ConfigIncludes, AFileIncludedTwiceInTurnIsReadTwice) {
+  // Only the files being read count as recursion, not those read before.
+  const std::string inner = WriteFile("inner.svc", "SVC_ENABLE=EWS\n");
+  ASSERT_EQ(Read("#include " + inner + "\n#include " + inner + "\n", 1, 1), "");
+  EXPECT_EQ(Log(), "INCLUDE: " + inner + "\nSVC_ENABLE: EWS set\nSVC_ENABLE: 12\n" + "INCLUDE: " + inner +
+                       "\nSVC_ENABLE: EWS set\nSVC_ENABLE: 12\n");
+}
+
+TEST_F(ConfigIncludes, NestingEndsSixteenFilesDeep) {
+  // f0 (the file read) includes f1, which includes f2, and so on; each sets
+  // PH_CTY before its include, so PH_CTY names the deepest file read.
+  constexpr int kFiles = 20;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string next = i + 1 < kFiles ? "#include " + dir_.file("f" + std::to_string(i + 1) + ".svc") : "";
+    WriteFile("f" + std::to_string(i) + ".svc", "PH_CTY=F" + std::to_string(i) + "\n" + next + "\n");
+  }
+  char message[kConfigMessageSize];
+  ASSERT_STREQ(ReadConfig(dir_.file("f0.svc").c_str(), 0, message, 0), "");
+  ExpectFields("PH_CTY=F16\n");
+  EXPECT_EQ(Log(), "WARNING: #include " + dir_.file("f17.svc") + " Not Read, Nested Deeper Than 16 Files\n");
+}
+
+TEST_F(ConfigIncludes, OneReadIncludesAtMost256Files) {
+  // Each of ten files includes the next one twice: 1022 includes in all.
+  constexpr int kLevels = 10;
+  for (int i = 0; i < kLevels; ++i) {
+    const std::string next = dir_.file("l" + std::to_string(i + 1) + ".svc");
+    WriteFile("l" + std::to_string(i) + ".svc",
+              i + 1 < kLevels ? "#include " + next + "\n#include " + next + "\n" : "PH_NAM=LEAF\n");
+  }
+  char message[kConfigMessageSize];
+  ASSERT_STREQ(ReadConfig(dir_.file("l0.svc").c_str(), 1, message, 8), "");
+  std::istringstream log(Log());
+  int included = 0, refused = 0;
+  for (std::string line; std::getline(log, line);) {
+    if (line.rfind("INCLUDE: ", 0) == 0) ++included;
+    if (line.find(" Not Read, More Than 256 Included Files") != std::string::npos) ++refused;
+  }
+  EXPECT_EQ(included, 256);
+  EXPECT_GT(refused, 0);
 }
 
 TEST_F(ConfigIncludes, RecursionIsQuietWithEchoOff) {

@@ -1,6 +1,7 @@
 #include "common/config_values.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -78,6 +79,14 @@ void config_copy_text(char* field, std::size_t field_size, const char* value) {
   std::memset(field + n, 0, field_size - n);
 }
 
+void config_store_text(char* field, std::size_t field_size, const char* value) {
+  config_copy_text(field, field_size, value);
+  if (std::strlen(value) < field_size) return;
+  // A value is trimmed when it is read, so a cut that ends in blanks would
+  // be written as a line that reads back shorter: the blanks go too.
+  for (std::size_t n = std::strlen(field); n > 0 && field[n - 1] == ' '; --n) field[n - 1] = '\0';
+}
+
 int32_t config_leading_int(const char* value) {
   // Out-of-range numbers are clamped to the 32-bit range.
   const long long n = std::strtoll(value, nullptr, 10);
@@ -86,15 +95,23 @@ int32_t config_leading_int(const char* value) {
   return static_cast<int32_t>(n);
 }
 
-float config_parse_measure(const char* value) {
-  if (std::strchr(value, '.') != nullptr) return static_cast<float>(std::strtod(value, nullptr));
-  return static_cast<float>(config_leading_int(value) / 10000.0);
+bool config_parse_measure(const char* value, float* measure) {
+  if (std::strchr(value, '.') == nullptr) {
+    *measure = static_cast<float>(config_leading_int(value) / 10000.0);
+    return true;
+  }
+  // strtod takes "inf", "nan" and numbers beyond any float; converting those
+  // to a float is undefined, and a file could not carry them back.
+  const double v = std::strtod(value, nullptr);
+  if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(FLT_MAX)) return false;
+  *measure = static_cast<float>(v);
+  return true;
 }
 
 void config_format_measure(float v, char* out, std::size_t out_size) {
   std::snprintf(out, out_size, "%f", static_cast<double>(v));
-  const float back = config_parse_measure(out);
-  if (std::memcmp(&back, &v, sizeof v) == 0) return;
+  float back = 0;
+  if (config_parse_measure(out, &back) && std::memcmp(&back, &v, sizeof v) == 0) return;
   // Nine significant digits give any float back; '#' keeps the decimal point
   // without which the number would count ten-thousandths.
   std::snprintf(out, out_size, "%#.9g", static_cast<double>(v));
@@ -107,7 +124,13 @@ void config_store_flag(config_setting& s, unsigned char& field) {
 }
 
 void config_store_measure(config_setting& s, float& field) {
-  field = config_parse_measure(s.value);
+  float measure = 0;
+  if (!config_parse_measure(s.value, &measure)) {
+    config_log_failed(s.row.key, s.value);
+    s.echo_as = config_echo::none;
+    return;
+  }
+  field = measure;
   s.echo_with(config_echo::text, "%1.3f", static_cast<double>(field));
 }
 
@@ -119,7 +142,10 @@ void config_write_flag(std::FILE* out, const char* key, unsigned char flag) {
   std::fprintf(out, "%s=%s\n", key, flag != 0 ? "YES" : "NO");
 }
 
+// A measure that is no finite number (set by a front end) has no form the
+// reader takes, so it is not written.
 void config_write_measure(std::FILE* out, const char* key, float v) {
+  if (!std::isfinite(v)) return;
   char text[64];
   config_format_measure(v, text, sizeof text);
   config_write_text(out, key, text);
@@ -139,7 +165,7 @@ void config_store_county(config_setting& s) {
   } else {
     r.COUNTY_NAME_OPTION = 0;
   }
-  config_copy_text(r.COUNTY, sizeof r.COUNTY, v);
+  config_store_text(r.COUNTY, sizeof r.COUNTY, v);
   // The state code and number come from the stored (cut) text, so the three
   // fields always agree.
   const char* c = r.COUNTY;
@@ -161,7 +187,7 @@ void config_write_county(std::FILE* out, const char* key, const nuv_config_recor
 }
 
 void config_store_class(config_setting& s) {
-  config_copy_text(s.record.CLASS, sizeof s.record.CLASS, s.value);
+  config_store_text(s.record.CLASS, sizeof s.record.CLASS, s.value);
   if (s.value[0] != 'E') return;
   for (const config_class_code& code : config_class_codes) {
     if (std::strcmp(s.value, code.code) == 0) {
@@ -355,7 +381,7 @@ void config_store_pers_timeout(config_setting& s) {
 void config_store_host(config_setting& s) {
   nuv_config_record& r = s.record;
   if (s.value[0] != '\0' || !config_profile_in_use().host_name_for_empty_host) {
-    config_copy_text(r.SVC_HOST, sizeof r.SVC_HOST, s.value);
+    config_store_text(r.SVC_HOST, sizeof r.SVC_HOST, s.value);
     return;
   }
   platform::host_name(r.SVC_HOST, sizeof r.SVC_HOST);

@@ -6,13 +6,16 @@
 //
 // Plain kinds:
 //   kind      stored                                   written
-//   text      copied, cut to the field                 KEY=text (also empty)
+//   text      copied, cut to the field (a cut ends     KEY=text (also empty)
+//             in no blank)
 //   number    decimal number at the start, else 0     KEY=%d
 //   byte      the number's low 8 bits                  KEY=%d
 //   flag      "YES" 1, "NO" 0, else unchanged          KEY=YES / KEY=NO
 //   measure   with "." as is, else ten-thousandths     KEY=%f, or %#.9g when
-//             (single precision; echo "%1.3f")         %f would read back
-//                                                      as another float
+//             (single precision; echo "%1.3f"); a      %f would read back
+//             value that is no finite float (inf,      as another float; not
+//             nan, 1.e40) fails validation and is      written when not
+//             not stored                               finite
 //
 // Thread-safety: as ReadConfig and WriteConfig (one thread, no lock).
 #pragma once
@@ -62,12 +65,17 @@ void config_log_failed(const char* key, const char* value);
 // Conversions shared by the stores.
 // Copies value into a field of field_size bytes, cut to field_size - 1.
 void config_copy_text(char* field, std::size_t field_size, const char* value);
+// Stores a setting's value into a text field of field_size bytes: as
+// config_copy_text, and blanks at the end of a cut value are dropped, so the
+// written field reads back the same.
+void config_store_text(char* field, std::size_t field_size, const char* value);
 // The decimal number at the start of value (leading blanks and a sign
 // allowed), 0 when there is none, clamped to the 32-bit range.
 int32_t config_leading_int(const char* value);
 // A measure: with a decimal point the number itself, else a count of
-// ten-thousandths; single precision.
-float config_parse_measure(const char* value);
+// ten-thousandths; single precision. Returns false (*measure untouched) for
+// a number with a point that is not finite or beyond the float range.
+bool config_parse_measure(const char* value, float* measure);
 // Formats a measure so that config_parse_measure gives back the same float.
 // REQUIRES: out_size >= 64.
 void config_format_measure(float v, char* out, std::size_t out_size);
@@ -83,7 +91,7 @@ void config_write_measure(std::FILE* out, const char* key, float v);
 template <auto Field>
 void config_store_text_field(config_setting& s) {
   auto& field = s.record.*Field;
-  config_copy_text(field, sizeof field, s.value);
+  config_store_text(field, sizeof field, s.value);
 }
 template <auto Field>
 void config_write_text_field(std::FILE* out, const char* key, const nuv_config_record& r) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -126,6 +128,12 @@ void OtherCharactersAndMeasures(nuv_config_record& r) {
   r.PMB_FORMAT = 0;
 }
 
+void MeasuresAtTheFloatLimits(nuv_config_record& r) {
+  r.HEIGHT = FLT_MAX;
+  r.WIDTH = -FLT_MAX;
+  r.THICKNESS = FLT_TRUE_MIN;
+}
+
 void CountyWithoutOption(nuv_config_record& r) {
   SET(r, COUNTY, "TX 201");
   SET(r, COUNTY_STATE, "TX");
@@ -186,6 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     r.PERS_THREADS = 16;
                                   }},
                     RoundTripCase{"OtherCharactersAndMeasures", config_profile::engine, OtherCharactersAndMeasures},
+                    RoundTripCase{"MeasuresAtTheFloatLimits", config_profile::engine, MeasuresAtTheFloatLimits},
                     RoundTripCase{"CountyWithoutOption", config_profile::engine, CountyWithoutOption},
                     RoundTripCase{"CountyOptionAlone", config_profile::engine, CountyOptionAlone},
                     RoundTripCase{"TextsEmptied", config_profile::program, TextsEmptied},
@@ -289,10 +298,58 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"FlagAtZeroIsNo", EveryFieldChanged, "PR_RR_SHD=NO", true},
         LineCase{"CmdPdfSet", EveryFieldChanged, "CMD_PDF=YES", true},
         LineCase{"MeasureNeedingMoreDigits", EveryFieldChanged, "THICKNESS=0.00781250000", true},
+        LineCase{"InfiniteMeasureSkipped", [](nuv_config_record& r) { r.HEIGHT = INFINITY; }, "HEIGHT=", false},
+        LineCase{"MeasureOfNoNumberSkipped", [](nuv_config_record& r) { r.WIDTH = NAN; }, "WIDTH=", false},
         LineCase{"UnknownPmbFormatSkipped", [](nuv_config_record& r) { r.PMB_FORMAT = 9; }, "PMB_FORMAT=", false},
         LineCase{"IgnoredKeysNeverWritten", EveryFieldChanged, "MYNUV=", false},
         LineCase{"DeprecatedKeyNeverWritten", EveryFieldChanged, "SVC_TYPE=", false}),
     [](const auto& i) { return std::string(i.param.name); });
+
+// A value longer than its field is stored cut; what is stored must be what
+// the written file gives back, although the reader trims every value.
+struct CutCase {
+  const char* name;
+  std::string line;
+  const char* field;
+  std::string stored;
+  std::string log;
+};
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+
+const CutCase kCutCases[] = {
+    {"CutAtABlank", "PH_NAM=" + std::string(27, 'A') + " B", "PH_NAM", std::string(27, 'A'),
+     "WARNING: Key=PH_NAM Value=" + std::string(27, 'A') + " B Failed Validation\n"},
+    {"CutBeforeABlank", "PH_NAM=" + std::string(28, 'A') + " B", "PH_NAM", std::string(28, 'A'),
+     "WARNING: Key=PH_NAM Value=" + std::string(28, 'A') + " B Failed Validation\n"},
+    {"CutAfterABlank", "PH_NAM=" + std::string(26, 'A') + " BC", "PH_NAM", std::string(26, 'A') + " B",
+     "WARNING: Key=PH_NAM Value=" + std::string(26, 'A') + " BC Failed Validation\n"},
+    {"HostCutAtABlank", "SVC_HOST=" + std::string(27, 'h') + " x", "SVC_HOST", std::string(27, 'h'),
+     "WARNING: Key=SVC_HOST Value=" + std::string(27, 'h') + " x Failed Validation\n"},
+    {"ClassCutAtABlank", "CLASS=PER_LTR X", "CLASS", "PER_LTR",
+     "WARNING: Key=CLASS Value=PER_LTR X Failed Validation\n"},
+    // Seven characters pass COUNTY's check but fill more than its field.
+    {"CountyCutAtABlank", "COUNTY=CA 12 X", "COUNTY", "CA 12", ""},
+    {"CountyOptionKeepsItsBlank", "COUNTY=CA 12 +", "COUNTY", "CA 12 ", "WARNING: Illegal County Code\n"},
+};
+
+class ConfigCutTexts : public ConfigTest, public testing::WithParamInterface<CutCase> {};
+
+TEST_P(ConfigCutTexts, ReadBackAsStored) {
+  const CutCase& c = GetParam();
+  ASSERT_EQ(Read(c.line + "\n"), "");
+  EXPECT_EQ(Field(c.field), c.stored);
+  EXPECT_EQ(Log(), c.log);
+  const nuv_config_record stored = nuv_config;
+  const std::string path = dir_.file("saved.svc");
+  ASSERT_EQ(WriteConfig(path.c_str()), 1);
+  config_reset_defaults();
+  char message[kConfigMessageSize];
+  ASSERT_STREQ(ReadConfig(path.c_str(), 0, message, 0), "");
+  EXPECT_EQ(DifferingFields(nuv_config, stored), "") << nuvtest::read_file(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ConfigCutTexts, testing::ValuesIn(kCutCases),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(ConfigTest, WriteWithoutPathReturnsZeroQuietly) {
   testing::internal::CaptureStderr();

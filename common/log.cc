@@ -101,7 +101,7 @@ int NUVLogInit(const char* path, const char* name, int echo) {
   if (std::strcmp(name, "TestClient") == 0) {
     s.path = nuv_path("log/TestClient_" + std::to_string(getpid()) + ".log");
   } else if (std::strlen(path) < kLogPathLimit) {
-    s.path = path;
+    s.path = nuv_map_path(path);
   } else {
     s.path = nuv_map_path("C:\\NUV\\log\\NAME2LONG.log");
   }

@@ -24,8 +24,10 @@
 
 // Sets the log file and echo. The name "TestClient" logs to
 // $NUV_ROOT/log/TestClient_<pid>.log and ignores the path; otherwise a path
-// of fewer than 64 characters is the log file and a longer one is replaced by
-// $NUV_ROOT/log/NAME2LONG.log; an empty path logs to standard output only.
+// of fewer than 64 characters is the log file (a path of the form
+// "C:\NUV\..." maps onto NUV_ROOT, as common/paths.h says) and a longer one
+// is replaced by $NUV_ROOT/log/NAME2LONG.log; an empty path logs to standard
+// output only.
 // With a name, the file is recreated at once with the entry "NAME - startup".
 // echo 1 copies every entry to standard output. Returns 0.
 NUV_EXPORT int NUVLogInit(const char* path, const char* name, int echo);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,6 +110,33 @@ TEST_F(LogTest, PathOf64CharactersGoesToTheFallbackName) {
   EXPECT_EQ(std::string(nuv_log_path()), fallback);
   EXPECT_EQ(read_file(fallback), "*** long - startup ***\n\n");
 }
+
+// Log paths of the original form map onto the install root, as the
+// configuration's paths do.
+struct MappedPathCase {
+  const char* name;
+  const char* given;
+  const char* under_root;  // where the file must be, relative to NUV_ROOT
+};
+void PrintTo(const MappedPathCase& c, std::ostream* os) { *os << c.name; }
+
+class LogPathMapping : public LogTest, public testing::WithParamInterface<MappedPathCase> {};
+
+TEST_P(LogPathMapping, WritesUnderTheInstallRoot) {
+  const MappedPathCase& c = GetParam();
+  ASSERT_EQ(::mkdir((dir_.path() + "/log").c_str(), 0755), 0);
+  NUVLogInit(c.given, "mapped", 0);
+  const std::string expected = dir_.file(c.under_root);
+  EXPECT_EQ(std::string(nuv_log_path()), expected);
+  EXPECT_EQ(read_file(expected), "*** mapped - startup ***\n\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, LogPathMapping,
+    testing::Values(MappedPathCase{"OriginalForm", "C:\\NUV\\log\\server.log", "log/server.log"},
+                    MappedPathCase{"LowerCaseDrive", "c:\\nuv\\log\\lower.log", "log/lower.log"},
+                    MappedPathCase{"MixedSeparators", "C:\\NUV/log\\mixed.log", "log/mixed.log"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LogTest, TestClientLogsToAFileNamedByProcess) {
   ASSERT_EQ(::mkdir((dir_.path() + "/log").c_str(), 0755), 0);

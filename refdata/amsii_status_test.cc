@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
-#include "common/daynum.h"
+#include "common/daynum_testing.h"
 #include "common/state_table.h"
+#include "refdata/amsii_query.h"
 #include "refdata/amsii_test_support.h"
 
 namespace {
@@ -63,7 +68,10 @@ TEST(ServiceArea, TheCurrentMonthLogsTheDaysToExpiry) {
   ASSERT_EQ(AmsiiStatus(0, 0), 4);
   const std::string version = amsii_test::current_version();
   EXPECT_EQ(std::string(amsii_data_version()), version);
-  const int days = days_from_today(version_expiry_daynum(version.c_str()));
+  const std::chrono::year_month_day expiry = civil::version_expiry(version);
+  const std::chrono::sys_days day_zero{std::chrono::year{2000} / 1 / 1};
+  EXPECT_EQ(amsii_expiry_daynum(), (std::chrono::sys_days{expiry} - day_zero).count());
+  const int days = civil::days_until(expiry);
   EXPECT_GT(days, 0);
   EXPECT_EQ(amsii_days_left(), days);
   EXPECT_NE(env.log().find("*** USPS data expiration in " + std::to_string(days) + " days ***"), std::string::npos)
@@ -193,12 +201,97 @@ TEST_P(StateKeyOrder, RefusesDataOfAnotherStateOrder) {
 INSTANTIATE_TEST_SUITE_P(Counts, StateKeyOrder, testing::ValuesIn(kOrderCases),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST(IndexPreload, PreloadsStateAndNationalTables) {
+// The index preloads run on the calling thread's connection, seen through
+// the server's statement profiling of that session.
+class IndexPreloads {
+ public:
+  // Starts the profiling; the server then keeps the session's last 100
+  // statements.
+  IndexPreloads() {
+    EXPECT_EQ(ExecAMSII("SET profiling = 1"), 0);
+    // The first statement profiled, so never a preload.
+    EXPECT_EQ(ExecAMSII("SET profiling_history_size = 100"), 0);
+  }
+  // The preload statements run since, in order.
+  std::vector<std::string> statements() const {
+    std::vector<std::string> preloads;
+    if (amsii_statement("SHOW PROFILES") < 0) {
+      ADD_FAILURE() << "SHOW PROFILES";
+      return preloads;
+    }
+    int rows = 0;
+    std::istringstream text(FetchAMSII("fx()", &rows, nullptr, 0));
+    EXPECT_GT(rows, 0);
+    bool first = true;
+    for (std::string row; std::getline(text, row);) {
+      // Query_ID, Duration, Query; the line ends with CR.
+      const std::string query = row.substr(row.rfind('\t') + 1, row.find_last_not_of('\r') - row.rfind('\t'));
+      const bool preload = query.rfind("LOAD INDEX INTO CACHE ", 0) == 0;
+      // An earlier statement still listed: no preload fell out of the history.
+      if (first && preload) ADD_FAILURE() << "the profile history may have lost preloads";
+      first = false;
+      if (preload) preloads.push_back(query);
+    }
+    return preloads;
+  }
+};
+
+// Tables the preload reads: per state (as TABLE_KEY), then national.
+constexpr const char* kPerStateTables[] = {"ahg", "als", "cty", "fnm", "hgr", "npc", "rhc", "str", "unq", "zmv", "zp5"};
+constexpr const char* kNationalTables[] = {"cnm", "frm", "pnm", "sfx", "uty", "congress", "county", "unm", "urb"};
+
+// The test universe's ZIP rows: AE (key 10) 4, NY (0) 11, PR (1) 3, TX (42)
+// 3; the preload goes through the states in code order.
+struct PreloadCase {
+  const char* name;
+  int name_keys;
+  int threshold;
+  std::vector<int> state_keys;  // states whose tables are preloaded, in order
+};
+void PrintTo(const PreloadCase& c, std::ostream* os) { *os << c.name; }
+
+const PreloadCase kPreloadCases[] = {
+    {"NothingAsked", 0, 0, {}},
+    {"EveryLoadedState", 0, 1, {10, 0, 1, 42}},
+    {"StatesWithExactlyTheThresholdIncluded", 0, 3, {10, 0, 1, 42}},
+    {"StatesBelowTheThresholdSkipped", 0, 4, {10, 0}},
+    {"OnlyTheLargestState", 0, 11, {0}},
+    {"NoStateLargeEnough", 0, 12, {}},
+    {"NationalTablesAlone", 1, 0, {}},
+    {"NationalTablesAfterTheStates", 1, 5, {0}},
+};
+
+class StatePreload : public testing::TestWithParam<PreloadCase> {};
+
+TEST_P(StatePreload, ReadsTheTablesOfStatesWithEnoughRows) {
+  const PreloadCase& c = GetParam();
   amsii_env env(amsii_test::kTestUniverseDatabase);
   env.connect();
-  EXPECT_EQ(AmsiiStatus(1, 1), 4) << env.log();
-  EXPECT_EQ(AmsiiStatus(1, 500), 4) << env.log();
+  const IndexPreloads preloads;
+  EXPECT_EQ(AmsiiStatus(c.name_keys, c.threshold), 4) << env.log();
+  std::vector<std::string> expected;
+  for (const char* table : kPerStateTables) {
+    for (const int key : c.state_keys) {
+      expected.push_back(std::string("LOAD INDEX INTO CACHE ") + table + "_" + std::to_string(key));
+    }
+  }
+  if (c.name_keys != 0) {
+    for (const char* table : kNationalTables) expected.push_back(std::string("LOAD INDEX INTO CACHE ") + table);
+  }
+  EXPECT_EQ(preloads.statements(), expected);
+  EXPECT_EQ(env.log().find("ERROR"), std::string::npos) << env.log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Thresholds, StatePreload, testing::ValuesIn(kPreloadCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(IndexPreload, SuiteLinkTables) {
+  amsii_env env(amsii_test::kTestUniverseDatabase);
+  env.connect();
+  const IndexPreloads preloads;
   EXPECT_EQ(load_slk_keys(), 0);
+  EXPECT_EQ(preloads.statements(), (std::vector<std::string>{"LOAD INDEX INTO CACHE sl1", "LOAD INDEX INTO CACHE sl2",
+                                                             "LOAD INDEX INTO CACHE sl9"}));
   EXPECT_EQ(env.log().find("ERROR"), std::string::npos) << env.log();
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/daynum.h"
+#include "common/daynum_testing.h"
 #include "tests/support/test_support.h"
 #include "tools/nuvdiag/diag_universe.h"
 #include "tools/nuvdiag/diag_run.h"
@@ -20,10 +21,7 @@ TEST_F(NuvdiagAmsii, PrintsTheTestUniverse) {
   const diag_run_result r = run_nuvdiag({"amsii", universe_.host_text()});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const std::string version = current_data_version();
-  int year = 0, month = 0, day = 0;
-  daynum_to_date(&year, &month, &day, version_expiry_daynum(version.c_str()));
-  char expiry[16];
-  std::snprintf(expiry, sizeof expiry, "%04d-%02d-%02d", year, month, day);
+  const std::string expiry = civil::iso_date(civil::version_expiry(version));
   EXPECT_EQ(r.out, version + "\t" + expiry + "\tAE NY PR TX\t00 06 09 10 11 12 13 14 73 75 76 77 78\n");
   EXPECT_EQ(r.err, "");
 }

@@ -49,7 +49,7 @@ enum pub28_table_id : int {
 
 constexpr int SUFFIX_VARIANT_ROWS = 564;
 constexpr int SUFFIX_WORD_ROWS = 202;
-constexpr int UNIT_VARIANT_ROWS = 41;
+constexpr int UNIT_VARIANT_ROWS = 42;
 constexpr int UNIT_WORD_ROWS = 17;
 constexpr int DIRECTIONAL_VARIANT_ROWS = 18;
 constexpr int DIRECTIONAL_WORD_ROWS = 10;

@@ -45,12 +45,16 @@ const std::map<std::string, std::string> kC1VariantsNotFollowed = {
 };
 const std::map<std::string, std::string> kC2DescriptionsNotFollowed = {
     {"KEY", "KEY is a street suffix (KY) here, not a unit designator"},
-    {"HANGER", "spelt HANGAR in the unit table"},
+};
+// Standard designators whose full word is not the C2 description.
+const std::map<std::string, std::string> kC2FullWordsNotFollowed = {
+    // HANGER and HANGAR both read as HNGR; the full word keeps HANGAR.
+    {"HNGR", "the full word of HNGR is HANGAR"},
 };
 
 TEST(Pub28Tables, RowCountsAreThoseOfTheTables) {
   const std::map<std::string, int> expected = {
-      {"suffix_variants", 564}, {"suffix_words", 202},   {"unit_variants", 41},
+      {"suffix_variants", 564}, {"suffix_words", 202},   {"unit_variants", 42},
       {"unit_words", 17},       {"directional_variants", 18}, {"directional_words", 10},
       {"ordinal_words", 40},    {"pr_words", 101},       {"pr_spanish_words", 12},
   };
@@ -200,7 +204,10 @@ TEST(Pub28Tables, EveryDesignatorOfAppendixC2GivesItsAbbreviation) {
       EXPECT_EQ(length, static_cast<int>(expected.size()));
     }
     const char* full = unit_word(row.abbreviation);
-    if (full != nullptr && kC2DescriptionsNotFollowed.count(row.description) == 0) {
+    if (full == nullptr || kC2DescriptionsNotFollowed.count(row.description) != 0) continue;
+    if (kC2FullWordsNotFollowed.count(row.abbreviation) != 0) {
+      EXPECT_STRNE(full, row.description) << "no longer an exception";
+    } else {
       EXPECT_STREQ(full, row.description);
     }
   }

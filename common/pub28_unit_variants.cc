@@ -20,6 +20,7 @@ const XLATE_WORD unit_variants[UNIT_VARIANT_ROWS] = {
     {"FRNT", "FRNT*"},
     {"FRONT", "FRNT*"},
     {"HANGAR", "HNGR"},
+    {"HANGER", "HNGR"},  // Publication 28's spelling
     {"HNGR", "HNGR"},
     {"LBBY", "LBBY*"},
     {"LOBBY", "LBBY*"},

@@ -38,6 +38,8 @@ constexpr XlateCase kXlateCases[] = {
     {"Suffix", "AVENU", XLATE_SUFFIX, 0, "AVE", 'S', 3},
     {"UnitWithoutNumber", "OFFICE", XLATE_UNIT, 0, "OFC*", 'X', 4},
     {"UnitWithNumber", "SUITE", XLATE_UNIT, 0, "STE", 'X', 3},
+    {"UnitHangerAsPublication28SpellsIt", "HANGER", XLATE_UNIT, 0, "HNGR", 'X', 4},
+    {"UnitHangarTheOtherSpelling", "HANGAR", XLATE_UNIT, 0, "HNGR", 'X', 4},
     {"Ordinal", "3RD", XLATE_ORDINAL, 0, "THIRD", 'C', 5},
     {"OrdinalWord", "THIRD", XLATE_ORDINAL, 0, "3RD", 'C', 3},
     {"Directional", "NO", XLATE_DIRECTIONAL, 0, "N", 'D', 1},

@@ -40,6 +40,7 @@ constexpr StreetCase kStreets[] = {
     {"DirectionalOnlyNameStays", "12 NORTH ST", "12", "", "NORTH", "ST", "", 0},
     {"NameOfTwentyEightCharacters", "12 ABCDEFGHIJKLMNOPQRSTUVWXYZ A", "12", "", "ABCDEFGHIJKLMNOPQRSTUVWXYZ A", "",
      "", 0},
+    {"HangerUnitEndsTheStreet", "123 MAIN ST HANGER 5", "123", "", "MAIN", "ST", "", 0},
 };
 
 TEST(StreetParse, Readings) {
@@ -76,6 +77,7 @@ TEST(StreetParse, TokensOfTheReading) {
   EXPECT_EQ(s.postdir_token, 5);
 }
 
+// An empty designator0: the line has no unit reading.
 struct UnitCase {
   const char* name;
   const char* line;
@@ -93,12 +95,24 @@ constexpr UnitCase kUnits[] = {
     {"TwoUnitsInAddressOrder", "100 MAIN ST BLDG 2 APT 5", "BLDG", "2", "APT", "5"},
     {"TwoDesignatorsMerge", "12 ELM ST REAR UPPR", "REAR", "UPPR", "", ""},
     {"FullWordDesignator", "12 ELM ST SUITE 9", "STE", "9", "", ""},
+    {"HangerAsPublication28SpellsIt", "123 MAIN ST HANGER 5", "HNGR", "5", "", ""},
+    {"NumberOfNineCharacters", "102 MAIN ST STE 123456789", "STE", "123456789", "", ""},
+    {"NumberOfSixteenCharacters", "102 MAIN ST STE 1234567890123456", "STE", "1234567890123456", "", ""},
+    {"NumberAndFractionOfSixteenCharacters", "102 MAIN ST STE 1234567890 12/45", "STE", "1234567890 12/45", "",
+     ""},
+    {"NumberOfSeventeenCharactersIsNoUnit", "102 MAIN ST STE 12345678901234567", "", "", "", ""},
+    {"NumberAndFractionOfSeventeenCharactersIsNoUnit", "102 MAIN ST STE 1234567890 123/45", "", "", "", ""},
+    {"HashWithNumberOnNextLineIsNoUnit", "123 MAIN ST #::5", "", "", "", ""},
 };
 
 TEST(UnitParse, Readings) {
   for (const UnitCase& c : kUnits) {
     SCOPED_TRACE(c.name);
     const thread_record& r = matchtest::match(std::string(c.line) + "::ANYTOWN NY 12345");
+    if (c.designator0[0] == '\0') {
+      EXPECT_EQ(r.parse.unit_count, 0);
+      continue;
+    }
     ASSERT_EQ(r.parse.unit_count, 1);
     const unit_reading& u = r.parse.unit_readings[0];
     EXPECT_STREQ(u.designator_text[0], c.designator0);
@@ -112,11 +126,6 @@ TEST(UnitParse, HashAfterDesignatorIsMarked) {
   const thread_record& r = matchtest::match("123 MAIN ST APT # 5::ANYTOWN NY 12345");
   EXPECT_EQ(r.parse.unit_readings[0].designator[0], 3);
   EXPECT_EQ(r.tokens[4].mark_flags & MARK_CITY_PREFIX, MARK_CITY_PREFIX);
-}
-
-TEST(UnitParse, HashWithNumberOnNextLineIsNoUnit) {
-  const thread_record& r = matchtest::match("123 MAIN ST #::5::ANYTOWN NY 12345");
-  EXPECT_EQ(r.parse.unit_count, 0);
 }
 
 TEST(UnitParse, UnitLineOfItsOwn) {
@@ -272,19 +281,23 @@ struct TypeCase {
   char type;
   int has_number;
   const char* box;
+  int route_kind;  // 0: no route
+  int route_number;
 };
 
 constexpr TypeCase kTypes[] = {
-    {"123 MAIN ST::ANYTOWN NY 12345", 'S', 1, ""},
-    {"ACME::ANYTOWN NY 12345", ' ', 0, ""},  // no delivery line: stopped before the parse
-    {"PO BOX 12::ANYTOWN NY 12345", 'P', 1, "12"},
-    {"RR 2::ANYTOWN NY 12345", 'R', 0, ""},
-    {"RR 2 BOX 7::ANYTOWN NY 12345", 'R', 1, "7"},
-    {"RR 2 #7::ANYTOWN NY 12345", 'R', 1, "7"},
-    {"GENERAL DELIVERY::ANYTOWN NY 12345", 'G', 0, ""},
-    {"PSC 1650 BOX 10::APO AE 09001", 'M', 1, ""},
-    {"PO BOX 12::123 MAIN ST::ANYTOWN NY 12345", 'P', 1, "12"},
-    {"PO BOX 12::RR 2 BOX 7::ANYTOWN NY 12345", '?', 1, ""},
+    {"123 MAIN ST::ANYTOWN NY 12345", 'S', 1, "", 0, 0},
+    {"ACME::ANYTOWN NY 12345", ' ', 0, "", 0, 0},  // no delivery line: stopped before the parse
+    {"PO BOX 12::ANYTOWN NY 12345", 'P', 1, "12", 0, 0},
+    {"RR 2::ANYTOWN NY 12345", 'R', 0, "", ROUTE_RURAL, 2},
+    {"RR 2 BOX 7::ANYTOWN NY 12345", 'R', 1, "7", ROUTE_RURAL, 2},
+    {"RR 2 BOX 15::ANYTOWN NY 12345", 'R', 1, "15", ROUTE_RURAL, 2},
+    {"RR 2 #7::ANYTOWN NY 12345", 'R', 1, "7", ROUTE_RURAL, 2},
+    {"HC 68 BOX 23A::ANYTOWN NY 12345", 'R', 1, "23A", ROUTE_HIGHWAY_CONTRACT, 68},
+    {"GENERAL DELIVERY::ANYTOWN NY 12345", 'G', 0, "", 0, 0},
+    {"PSC 1650 BOX 10::APO AE 09001", 'M', 1, "", 0, 0},
+    {"PO BOX 12::123 MAIN ST::ANYTOWN NY 12345", 'P', 1, "12", 0, 0},
+    {"PO BOX 12::RR 2 BOX 7::ANYTOWN NY 12345", '?', 1, "", ROUTE_RURAL, 2},
 };
 
 TEST(RecordType, LettersOfTheDeliveryLine) {
@@ -294,6 +307,8 @@ TEST(RecordType, LettersOfTheDeliveryLine) {
     EXPECT_EQ(r.analysis.record_type, c.type);
     EXPECT_EQ(r.parse.has_number, c.has_number);
     EXPECT_STREQ(r.parse.box_number, c.box);
+    EXPECT_EQ(r.analysis.forms.route_kind, c.route_kind);
+    EXPECT_EQ(r.analysis.forms.route_number, c.route_number);
   }
 }
 

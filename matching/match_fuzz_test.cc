@@ -20,6 +20,8 @@ const char* const kWords[] = {
     "ADM",   "NUM",   "NO",     "PMB",    "BUZON",   "CALLE",  "C",     "URB",   "LAS",   "500",   "BLQ",   "CASA",
     "B0",    "BAJOS", "JARDINES", "THE",  "HIGHLANDS", "FOOT", "CALLER", "FIRM", "DRAWER", "-",    "A",     "LOWR",
     "AA",    "AE",    "AP",     "PR",     "NY",      "12345",  "00926", "09001", "501",   "12345-6789",
+    // Secondary numbers of 9, 16 (the longest kept) and 17 characters.
+    "123456789", "1234567890123456", "12345678901234567",
 };
 constexpr int kWordCount = sizeof kWords / sizeof kWords[0];
 
@@ -83,8 +85,19 @@ void expect_bounded(const thread_record& r) {
     ASSERT_LE(std::strlen(p.street_readings[i].number), 10u);
   }
   for (int i = 0; i < p.unit_count; ++i) {
-    ASSERT_LE(p.unit_readings[i].slots, 2);
-    ASSERT_LE(std::strlen(p.unit_readings[i].number[0]), 16u);
+    const unit_reading& u = p.unit_readings[i];
+    ASSERT_LE(u.slots, 2);
+    for (int s = 0; s < u.slots; ++s) {
+      // The secondary number is the whole text of its tokens, never a cut
+      // of it, and at most 16 characters.
+      std::string tokens;
+      for (int t = u.number_first[s]; t >= 0 && t <= u.number_last[s]; ++t) {
+        if (!tokens.empty()) tokens += ' ';
+        tokens += r.tokens[t].text;
+      }
+      ASSERT_EQ(u.number[s], tokens) << "slot " << s;
+      ASSERT_LE(tokens.size(), 16u) << "slot " << s;
+    }
   }
   ASSERT_LT(std::strlen(r.words.pmb), sizeof r.words.pmb);
   ASSERT_LT(std::strlen(p.box_number), sizeof p.box_number);

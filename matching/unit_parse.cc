@@ -64,8 +64,10 @@ int unit_number(thread_record& r, bool shift, int t, int last, std::int8_t* desi
     }
   }
   if (unit < 0) return 0;
+  // Joined in the whole buffer, so that a number too long for a unit is
+  // refused here rather than cut to fit.
   char text[TOKEN_TEXT_SIZE];
-  const int joined = fraction_join(r, t + 1, true, text, 8);
+  const int joined = fraction_join(r, t + 1, true, text, sizeof text);
   if (std::strlen(text) > SECONDARY_NUMBER_MAX) return 0;
   if (unit != t) tok.mark_flags |= MARK_CITY_PREFIX;  // on a '#': a '#' after a unit designator
   *designator = static_cast<std::int8_t>(unit);

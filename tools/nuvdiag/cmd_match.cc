@@ -73,6 +73,18 @@ const char* role_name(int role) {
   return role >= 0 && role <= ROLE_AFTER_STREET ? names[role] : "?";
 }
 
+// Publication 28 abbreviation of a route kind.
+const char* route_name(int kind) {
+  switch (kind) {
+    case ROUTE_RURAL:
+      return "RR";
+    case ROUTE_HIGHWAY_CONTRACT:
+      return "HC";
+    default:
+      return "?";
+  }
+}
+
 void print_street(const char* label, int n, const street_reading& s) {
   std::printf("%s\t%d\t%s\t%s\t%s\t%s\t%s\n", label, n, s.number, s.predir, s.name, s.suffix, s.postdir);
 }
@@ -80,7 +92,8 @@ void print_street(const char* label, int n, const street_reading& s) {
 // type TAB letter TAB has-number TAB kinds (hex) TAB observation; then
 // "line N ROLE FIRST-LAST", "street N NUMBER PREDIR NAME SUFFIX POSTDIR",
 // "unit N DESIGNATOR NUMBER DESIGNATOR NUMBER", "alternate REASON ..." of
-// the single reading, "pmb NUMBER" and "box NUMBER" when present.
+// the single reading, "pmb NUMBER", "route KIND NUMBER" of a rural route
+// (RR) or highway contract (HC), and "box NUMBER" when present.
 int run_parse(const std::vector<std::string_view>& args) {
   if (args.size() != 1) return diag_usage_error("parse", "expects one \"LINE1::LINE2::...\"");
   const thread_record* r = match(args[0]);
@@ -100,13 +113,15 @@ int run_parse(const std::vector<std::string_view>& args) {
   }
   if (p.single_reading != 0 && p.alt_reason != ALT_NONE) print_street("alternate", p.alt_reason, p.alt_street);
   if (r->words.pmb[0] != '\0') std::printf("pmb\t%s\n", r->words.pmb);
+  const delivery_forms& forms = r->analysis.forms;
+  if (forms.route_kind != 0) std::printf("route\t%s\t%d\n", route_name(forms.route_kind), forms.route_number);
   if (p.box_number[0] != '\0') std::printf("box\t%s\n", p.box_number);
   return 0;
 }
 
 NUVDIAG_COMMAND("tokens", "\"LINE1::LINE2::...\"", "the tokens of an address: classes, standard forms, form bits",
                 &run_tokens);
-NUVDIAG_COMMAND("parse", "\"LINE1::LINE2::...\"", "record type, line roles, street and unit readings of an address",
-                &run_parse);
+NUVDIAG_COMMAND("parse", "\"LINE1::LINE2::...\"",
+                "record type, line roles, street and unit readings, route and box of an address", &run_parse);
 
 }  // namespace

@@ -57,7 +57,27 @@ const std::vector<DiagCase>& diag_cases() {
        "type\tR\t1\t00\t\n"
        "line\t1\tnone\t1-4\n"
        "line\t2\tlast-line\t5-7\n"
+       "route\tRR\t2\n"
        "box\t15\n"},
+      {"ParseOfRouteWithoutBox",
+       {"parse", "RR 2::ANYTOWN NY 12345"},
+       "type\tR\t0\t00\t\n"
+       "line\t1\tnone\t1-2\n"
+       "line\t2\tlast-line\t3-5\n"
+       "route\tRR\t2\n"},
+      {"ParseOfHighwayContract",
+       {"parse", "HC 68 BOX 23A::ANYTOWN NY 12345"},
+       "type\tR\t1\t00\t\n"
+       "line\t1\tnone\t1-4\n"
+       "line\t2\tlast-line\t5-7\n"
+       "route\tHC\t68\n"
+       "box\t23A\n"},
+      {"ParseOfJoinedHighwayContract",
+       {"parse", "HC12::ANYTOWN NY 12345"},
+       "type\tR\t0\t00\t\n"
+       "line\t1\tnone\t1-1\n"
+       "line\t2\tlast-line\t2-4\n"
+       "route\tHC\t12\n"},
       {"ParseStopsWithoutDeliveryLine",
        {"parse", "JOHN SMITH::ANYTOWN NY 12345"},
        "type\t \t0\t00\t<PHY_NO_PRIMARY>\n"
@@ -78,6 +98,15 @@ TEST_P(NuvdiagMatch, Prints) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, NuvdiagMatch, testing::ValuesIn(diag_cases()),
                          [](const auto& info) { return info.param.name; });
+
+TEST(NuvdiagMatchHelp, ParseNamesTheRouteAndBox) {
+  const diag_run_result r = run_nuvdiag({"help"});
+  ASSERT_EQ(r.exit_code, 0);
+  const std::size_t parse = r.out.find("\n  parse ");
+  ASSERT_NE(parse, std::string::npos) << r.out;
+  const std::string line = r.out.substr(parse + 1, r.out.find('\n', parse + 1) - parse - 1);
+  EXPECT_NE(line.find("route and box"), std::string::npos) << line;
+}
 
 TEST(NuvdiagMatchUsage, OneArgumentOnly) {
   for (const std::vector<std::string>& args :

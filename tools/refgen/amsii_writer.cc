@@ -1,6 +1,7 @@
 #include "tools/refgen/amsii_writer.h"
 
 #include <mysql.h>
+#include <mysqld_error.h>
 
 #include <algorithm>
 #include <memory>
@@ -27,6 +28,14 @@ class writer {
     if (mysql_real_query(conn_, sql.data(), sql.size()) == 0) return true;
     error_ = sql.substr(0, 200) + ": " + mysql_error(conn_);
     return false;
+  }
+
+  // Runs a statement whose result does not matter; returns 0 or the
+  // server's error number, with `error` set as run() sets it.
+  unsigned probe(const std::string& sql) {
+    if (!run(sql)) return mysql_errno(conn_);
+    if (MYSQL_RES* r = mysql_store_result(conn_)) mysql_free_result(r);
+    return 0;
   }
 
   std::string literal(const std::string& text) {
@@ -75,7 +84,9 @@ class writer {
 
 }  // namespace
 
-bool write_amsii(const amsii_rows& rows, const db_target& target, const reader_account& account, std::string& error) {
+bool write_amsii(const amsii_rows& rows, const db_target& target, const reader_account& account, std::string& error,
+                 bool* refused) {
+  if (refused != nullptr) *refused = false;
   if (!amsii_valid_identifier(target.database)) {
     error = "not a database name: " + target.database;
     return false;
@@ -94,8 +105,25 @@ bool write_amsii(const amsii_rows& rows, const db_target& target, const reader_a
   }
   writer w(conn.get(), error);
   const std::string& db = target.database;
-  if (!w.run("DROP DATABASE IF EXISTS " + db) || !w.run("CREATE DATABASE " + db + " CHARACTER SET latin1") ||
-      !w.run("USE " + db)) {
+  // Only a database refgen built is dropped. (A table in a missing database
+  // is reported missing too, so the database's existence is asked first.)
+  const unsigned exists = w.probe("USE " + db);
+  if (exists == 0) {
+    const unsigned marked = w.probe(std::string("SELECT 1 FROM ") + kRefgenMarkerTable + " LIMIT 0");
+    if (marked == ER_NO_SUCH_TABLE) {
+      error = "the database " + db + " exists and refgen did not build it (it has no table " + kRefgenMarkerTable +
+              "): it is left as it is; drop it by hand if it is to be replaced";
+      if (refused != nullptr) *refused = true;
+      return false;
+    }
+    if (marked != 0 || !w.run("DROP DATABASE " + db)) return false;
+  } else if (exists != ER_BAD_DB_ERROR) {
+    return false;
+  }
+  if (!w.run("CREATE DATABASE " + db + " CHARACTER SET latin1") || !w.run("USE " + db) ||
+      !w.run(std::string("CREATE TABLE ") + kRefgenMarkerTable + " (note VARCHAR(100) NOT NULL)") ||
+      !w.run(std::string("INSERT INTO ") + kRefgenMarkerTable +
+             " VALUES ('built by refgen from a universe description; refgen may drop and rebuild it')")) {
     return false;
   }
   for (const table_rows& t : rows.tables) {

@@ -1,11 +1,15 @@
 // Writes the AMS-II rows of a universe into a MariaDB server.
 //
-// The database is dropped and created anew, every table of the schema is
-// created (the per-state tables for each state of the universe, all
-// national tables), and the rows are inserted in their order, so writing the
-// same rows twice gives identical tables. Optionally an account is created
-// (or its password reset) that may read the database and load the EWS
-// table, as the address server's AMS-II account needs.
+// The database is created anew: first the marker table kRefgenMarkerTable,
+// then every table of the schema (the per-state tables for each state of
+// the universe, all national tables), and the rows are inserted in their
+// order, so writing the same rows twice gives identical tables. A database
+// of that name that already exists is dropped first only when it holds the
+// marker, that is when refgen built it; any other database (a real AMS-II
+// database on the same server, say) is refused and left as it is.
+// Optionally an account is created (or its password reset) that may read
+// the database and load the EWS table, as the address server's AMS-II
+// account needs.
 //
 // Thread-safety: each call uses its own connection; calls for different
 // databases may run at once.
@@ -20,8 +24,13 @@ struct db_target {
   unsigned port = 7501;
   std::string user;
   std::string password;
-  std::string database = "usa";
+  std::string database;  // no default: the caller names the database it may replace
 };
+
+// The table whose presence marks a database as one refgen built and may
+// drop. It is created before the schema's tables, so a build that failed
+// half-way can be run again.
+inline constexpr const char* kRefgenMarkerTable = "refgen_built";
 
 struct reader_account {
   std::string user;      // empty: no account is set up
@@ -30,5 +39,8 @@ struct reader_account {
 };
 
 // Writes the rows. Returns true, or false with `error` naming the failing
-// statement and the server's message (the password is never in it).
-bool write_amsii(const amsii_rows& rows, const db_target& target, const reader_account& account, std::string& error);
+// statement and the server's message (the password is never in it). When
+// it returns false because the database exists without the marker, nothing
+// has been changed and `*refused` (if given) is set.
+bool write_amsii(const amsii_rows& rows, const db_target& target, const reader_account& account, std::string& error,
+                 bool* refused = nullptr);

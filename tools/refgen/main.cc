@@ -1,13 +1,16 @@
 // refgen: builds reference data from a universe description.
 //
-//   refgen --universe FILE [--host HOST] [--port PORT] [--user USER]
-//          [--database NAME] [--version MMYY] [--account] [--ews FILE]
+//   refgen --universe FILE --database NAME [--host HOST] [--port PORT]
+//          [--user USER] [--version MMYY] [--account] [--ews FILE]
 //          [--data DIR]
 //
-// Builds the AMS-II database NAME (default "usa") from the description in
-// FILE on the MariaDB server at HOST:PORT (default 127.0.0.1:7501), as USER
-// (default root) with the password in the environment variable
-// NUV_REFGEN_PASSWORD. The data version defaults to the current month.
+// Builds the AMS-II database NAME from the description in FILE on the
+// MariaDB server at HOST:PORT (default 127.0.0.1:7501), as USER (default
+// root) with the password in the environment variable NUV_REFGEN_PASSWORD.
+// NAME has no default, since the database is replaced: one that exists is
+// dropped only when refgen built it (amsii_writer.h), any other is refused
+// before anything is written. The data version defaults to the current
+// month.
 // --account also sets up the AMS-II account of the settings (NUV_AMS_USER,
 // NUV_AMS_PASSWORD) with the rights the address server needs. --ews writes
 // the universe's early-warning file to FILE too. --data writes the data
@@ -16,7 +19,7 @@
 // these files either way.
 //
 // Exit status: 0 built, 1 failed (the reason on standard error), 2 bad
-// arguments.
+// arguments or a database refgen did not build.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -36,8 +39,9 @@ namespace {
 
 int usage(const char* message) {
   std::fprintf(stderr,
-               "refgen: %s\nusage: refgen --universe FILE [--host HOST] [--port PORT] [--user USER] "
-               "[--database NAME] [--version MMYY] [--account] [--ews FILE] [--data DIR]\n",
+               "refgen: %s\nusage: refgen --universe FILE --database NAME [--host HOST] [--port PORT] "
+               "[--user USER] [--version MMYY] [--account] [--ews FILE] [--data DIR]\n"
+               "NAME is dropped and built anew; refgen drops only a database it built itself.\n",
                message);
   return 2;
 }
@@ -83,6 +87,7 @@ int main(int argc, char** argv) {
     }
   }
   if (universe_path.empty()) return usage("no --universe");
+  if (target.database.empty()) return usage("no --database: name the database to build");
   if (version_expiry_daynum(version.c_str()) < 0) return usage("the version must be MMYY with MM 01 to 12");
   if (!amsii_valid_identifier(target.database)) return usage("not a database name");
   if (const char* pw = std::getenv("NUV_REFGEN_PASSWORD")) target.password = pw;
@@ -112,9 +117,10 @@ int main(int argc, char** argv) {
     account.user = settings.user;
     account.password = settings.password;
   }
-  if (!write_amsii(*rows, target, account, error)) {
+  bool refused = false;
+  if (!write_amsii(*rows, target, account, error, &refused)) {
     std::fprintf(stderr, "refgen: %s\n", error.c_str());
-    return 1;
+    return refused ? 2 : 1;
   }
   if (!ews_path.empty() && !write_ews_file(*u, ews_path, error)) {
     std::fprintf(stderr, "refgen: %s\n", error.c_str());

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/word_key.h"
 #include "refdata/amsii_schema.h"
@@ -262,6 +263,13 @@ class RefgenDatabase : public testing::Test {
     }
     return out;
   }
+  // A database refgen did not build: an AMS-II data version table with a
+  // row (version 0724).
+  void make_foreign_database() {
+    sql("CREATE DATABASE " + name_);
+    sql("CREATE TABLE " + name_ + ".qezub (version CHAR(4))");
+    sql("INSERT INTO " + name_ + ".qezub VALUES ('0724')");
+  }
   // Every table's definition and checksum.
   std::string fingerprint() {
     std::string out;
@@ -298,6 +306,78 @@ TEST_F(RefgenDatabase, SetsUpAnAccountThatReadsTheData) {
             std::string::npos);
   sql("DROP USER '" + reader.user + "'@'%'");
 }
+
+TEST_F(RefgenDatabase, RefusesADatabaseItDidNotBuildAndLeavesItAsItIs) {
+  make_foreign_database();
+  std::string error;
+  bool refused = false;
+  EXPECT_FALSE(write_amsii(rows_of(bundled_universe()), target(), reader_account{}, error, &refused));
+  EXPECT_TRUE(refused);
+  EXPECT_NE(error.find("the database " + name_ + " exists and refgen did not build it"), std::string::npos) << error;
+  EXPECT_EQ(sql("SHOW TABLES FROM " + name_), "qezub\t\n");
+  EXPECT_EQ(sql("SELECT version FROM " + name_ + ".qezub"), "0724\t\n");
+}
+
+TEST_F(RefgenDatabase, MarksTheDatabasesItBuilds) {
+  std::string error;
+  bool refused = true;
+  ASSERT_TRUE(write_amsii(rows_of(bundled_universe()), target(), reader_account{}, error, &refused)) << error;
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(sql("SELECT COUNT(*) FROM " + name_ + "." + kRefgenMarkerTable), "1\t\n");
+}
+
+// The command line: the database it builds must be named, and only one it
+// built itself is replaced.
+struct CommandCase {
+  const char* name;
+  enum class existing { none, foreign, own } before;
+  bool name_database;  // pass --database
+  int exit_code;
+  const char* message;  // a part of standard error; "" for none
+};
+const CommandCase kCommandCases[] = {
+    {"WithoutDatabaseOption", CommandCase::existing::foreign, false, 2, "no --database"},
+    {"OnADatabaseItDidNotBuild", CommandCase::existing::foreign, true, 2, "refgen did not build it"},
+    {"OnANewDatabase", CommandCase::existing::none, true, 0, ""},
+    {"OnADatabaseItBuilt", CommandCase::existing::own, true, 0, ""},
+};
+
+class RefgenCommand : public RefgenDatabase, public testing::WithParamInterface<CommandCase> {};
+
+TEST_P(RefgenCommand, ReplacesOnlyADatabaseItBuilt) {
+  const CommandCase& c = GetParam();
+  if (c.before == CommandCase::existing::foreign) {
+    make_foreign_database();
+  } else if (c.before == CommandCase::existing::own) {
+    std::string error;
+    ASSERT_TRUE(write_amsii(rows_of(bundled_universe()), target(), reader_account{}, error)) << error;
+    sql("DELETE FROM " + name_ + ".qezub");
+  }
+  const db_target t = target();
+  const nuvtest::scoped_env password("NUV_REFGEN_PASSWORD", t.password);
+  std::vector<std::string> argv = {nuvtest::build_dir() + "/tools/refgen/refgen",
+                                   "--universe", nuvtest::test_universe_file(),
+                                   "--version", refgen_test::kVersion,
+                                   "--host", t.host,
+                                   "--port", std::to_string(t.port),
+                                   "--user", t.user};
+  if (c.name_database) argv.insert(argv.end(), {"--database", name_});
+  const nuvtest::program_result r = nuvtest::run_program(argv);
+  EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+  EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  if (c.before == CommandCase::existing::foreign) {
+    if (c.name_database) {
+      EXPECT_NE(r.err.find(name_), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(sql("SHOW TABLES FROM " + name_), "qezub\t\n");
+    EXPECT_EQ(sql("SELECT version FROM " + name_ + ".qezub"), "0724\t\n");
+  } else {
+    EXPECT_EQ(sql("SELECT version FROM " + name_ + ".qezub"), std::string(refgen_test::kVersion) + "\t\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefgenCommand, testing::ValuesIn(kCommandCases),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(RefgenDatabase, RefusesADatabaseNameThatIsNoIdentifier) {
   db_target t = target();

@@ -44,13 +44,13 @@ struct usage_positions {
   std::int8_t suffix_substitution = -1;
 };
 
-// The current search context.
+// The current search context. The ZIPs and the order of the street
+// searches are the lookup scope's typed selection (refdata/lookup_scope.h),
+// which only the statement builder turns into SQL.
 struct search_context {
   std::uint8_t first_context;
   std::uint8_t alternate_zip;
   std::uint8_t single_zip;
-  char zip_clause[4096];  // WHERE clause of the street queries
-  char order_by[64];      // their ORDER BY clause
   char city_key_list[1024];  // city-key list text of the last line
 };
 

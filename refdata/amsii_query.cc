@@ -272,7 +272,8 @@ char* FetchAMSII_CD(const char* location, int* count) {
   return ctx.rows;
 }
 
-int ExecAMSII(const char* statement) {
+int ExecAMSII(const char* statement_in) {
+  const char* statement = statement_in != nullptr ? statement_in : "";
   amsii_thread_context& ctx = thread_amsii_context();
   if (ctx.connection == nullptr) {
     NUVLogErr(CR_SERVER_GONE_ERROR, "fx()", statement, statement_error(nullptr));

@@ -82,5 +82,6 @@ char* FetchAMSII(const char* location, int* count, char* buffer, std::size_t cap
 char* FetchAMSII_CD(const char* location, int* count);
 
 // Runs `statement` (not the statement buffer), a statement that yields no
-// rows. Returns 0, or the MySQL error number (logged under "fx()").
+// rows. Returns 0, or the MySQL error number (logged under "fx()"). A null
+// statement is the empty one, which the server refuses.
 [[nodiscard]] int ExecAMSII(const char* statement);

@@ -96,7 +96,8 @@ sql_statement& sql_statement::addf(const char* format, ...) {
   return *this;
 }
 
-sql_statement& sql_statement::literal(std::string_view value) {
+sql_statement& sql_statement::literal(sql_text text) {
+  const std::string_view value = text.view();
   if (reserve_failed(2)) return *this;
   buffer_[size_] = '\'';
   // Room for the escaped text, its closing quote and the NUL.
@@ -112,12 +113,12 @@ sql_statement& sql_statement::literal(std::string_view value) {
   return *this;
 }
 
-sql_statement& sql_statement::like_literal(std::string_view pattern) {
+sql_statement& sql_statement::like_literal(sql_text pattern) {
   // A backslash escapes the next character of a LIKE pattern; doubled, it
   // stands for itself. The literal's own escaping comes on top.
   std::array<char, amsii_thread_context::kStatementSize> doubled;
   size_t n = 0;
-  for (const char c : pattern) {
+  for (const char c : pattern.view()) {
     const size_t need = c == '\\' ? 2 : 1;
     if (n + need >= doubled.size()) {
       too_long_ = true;
@@ -129,11 +130,11 @@ sql_statement& sql_statement::like_literal(std::string_view pattern) {
   return literal(std::string_view(doubled.data(), n));
 }
 
-sql_statement& sql_statement::like_text(std::string_view text, bool any_before, bool any_after) {
+sql_statement& sql_statement::like_text(sql_text text, bool any_before, bool any_after) {
   std::array<char, amsii_thread_context::kStatementSize> pattern;
   size_t n = 0;
   if (any_before) pattern[n++] = '%';
-  for (const char c : text) {
+  for (const char c : text.view()) {
     if (n + 3 >= pattern.size()) {
       too_long_ = true;
       return *this;
@@ -145,13 +146,14 @@ sql_statement& sql_statement::like_text(std::string_view text, bool any_before, 
   return literal(std::string_view(pattern.data(), n));
 }
 
-sql_statement& sql_statement::name_condition(std::string_view column, std::string_view name) {
+sql_statement& sql_statement::name_condition(std::string_view column, sql_text name) {
   add(column);
-  if (sql_is_pattern(name)) return add(" LIKE ").like_literal(name);
+  if (sql_is_pattern(name.view())) return add(" LIKE ").like_literal(name);
   return add(" = ").literal(name);
 }
 
-sql_statement& sql_statement::key_condition(std::string_view column, std::string_view keys) {
+sql_statement& sql_statement::key_condition(std::string_view column, sql_text text) {
+  const std::string_view keys = text.view();
   if (keys.empty()) {
     nothing_ = true;
     return add(column).add(" IN (NULL)");
@@ -165,7 +167,8 @@ sql_statement& sql_statement::key_condition(std::string_view column, std::string
   return add(" IN (").add(keys).add(")");
 }
 
-sql_statement& sql_statement::key_exclusion(std::string_view column, std::string_view keys) {
+sql_statement& sql_statement::key_exclusion(std::string_view column, sql_text text) {
+  const std::string_view keys = text.view();
   if (keys.empty()) return add("1=1");
   if (!sql_is_key_list(keys)) {
     bad_keys_ = true;
@@ -178,6 +181,59 @@ sql_statement& sql_statement::key_or_null(std::string_view column, int value) {
   add(column);
   if (value < 0) return add(" IS NULL");
   return addf("=%d", value);
+}
+
+sql_statement& sql_statement::key_numbers(std::span<const int> keys) {
+  for (std::size_t i = 0; i < keys.size(); ++i) addf(i == 0 ? "%d" : ",%d", keys[i]);
+  return *this;
+}
+
+sql_statement& sql_statement::zip_area(const zip_selection& zips) {
+  switch (zips.which()) {
+    case zip_selection::kind::one_zip:
+      return addf("WHERE apz=%d", zips.zip_key());
+    case zip_selection::kind::zip_keys:
+      return add("WHERE apz IN (").key_numbers(zips.zip_keys()).add(")");
+    case zip_selection::kind::city_group:
+      return addf("WHERE apg=%d", zips.group());
+    case zip_selection::kind::none:
+      break;
+  }
+  nothing_ = true;
+  return add("WHERE apz IN (NULL)");
+}
+
+sql_statement& sql_statement::zip_order_by(zip_order order, int zip_key) {
+  switch (order) {
+    case zip_order::none:
+      return *this;
+    case zip_order::nearest_first:
+      if (zip_key >= 0) return addf(" ORDER BY abs(apz - %d),svc", zip_key);
+      break;
+    case zip_order::by_service:
+      break;
+  }
+  return add(" ORDER BY svc");
+}
+
+sql_statement& sql_statement::urbanization(const urbanization_condition& condition) {
+  const std::span<const int> keys = condition.keys.keys();
+  switch (condition.which) {
+    case urbanization_condition::kind::none:
+      return *this;
+    case urbanization_condition::kind::within:
+      if (keys.empty()) {
+        nothing_ = true;
+        return add(" AND (apu IN (NULL))");
+      }
+      if (keys.size() == 1) return addf(" AND (apu=%d)", keys[0]);
+      return add(" AND (apu IN (").key_numbers(keys).add("))");
+    case urbanization_condition::kind::outside:
+      if (keys.empty()) return *this;
+      if (keys.size() == 1) return addf(" AND ((apu!=%d OR apu IS NULL))", keys[0]);
+      return add(" AND ((apu NOT IN (").key_numbers(keys).add(") OR apu IS NULL))");
+  }
+  return *this;
 }
 
 int sql_statement::finish(const char* location) {

@@ -5,11 +5,14 @@
 // buffer (amsii_context.h). SQL of the program's own goes in through add
 // and addf; every text that comes from an address, a request or a fetched
 // row goes in through literal, like_literal or name_condition, which
-// escape it on the thread's connection; key lists go in through
-// key_condition, which admits only decimal keys joined by ','. A statement
-// that would not fit, or that was handed a malformed key list, is refused
-// (logged, and the buffer emptied) and never runs; one whose key list is
-// empty can match nothing and does not run either.
+// escape it on the thread's connection; a null text pointer given to any
+// of them is the empty text. Key lists go in through key_condition, which
+// admits only decimal keys joined by ','; the search selections of the
+// lookup scope (lookup_scope.h) go in through zip_area, zip_order_by and
+// urbanization, the only code that turns them into SQL. A statement that
+// would not fit, or that was handed a malformed key list, is refused
+// (logged, and the buffer emptied) and never runs; one whose key list or
+// ZIP selection is empty can match nothing and does not run either.
 //
 // stored_rows stores a whole result (the one-row lookups); row_stream reads
 // one row at a time while the rows stream from the server (the fetches).
@@ -22,9 +25,27 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
+#include "refdata/lookup_scope.h"
+
 struct st_mysql_res;
+
+// A text handed to the statement builder: a null pointer reads as the
+// empty text, so that no caller's null ever reaches the escaping. Built
+// implicitly from the text forms the callers hold.
+class sql_text {
+ public:
+  sql_text(const char* text) : view_(text != nullptr ? std::string_view(text) : std::string_view()) {}
+  sql_text(std::string_view text) : view_(text) {}
+  sql_text(const std::string& text) : view_(text) {}
+  std::string_view view() const { return view_; }
+
+ private:
+  std::string_view view_;
+};
 
 // What finish() says about a built statement.
 enum sql_ready : int {
@@ -45,28 +66,44 @@ class sql_statement {
   // printf-style SQL of the program's own: numbers and fixed words.
   sql_statement& addf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // 'value', escaped (characters below 32 dropped).
-  sql_statement& literal(std::string_view value);
+  sql_statement& literal(sql_text value);
   // 'pattern' for LIKE: '%' and '_' keep their pattern meaning, a backslash
   // stands for itself.
-  sql_statement& like_literal(std::string_view pattern);
+  sql_statement& like_literal(sql_text pattern);
   // A LIKE literal that matches the texts holding text, every character of
   // text taken as itself: any characters may come before it (any_before)
   // and after it (any_after).
-  sql_statement& like_text(std::string_view text, bool any_before, bool any_after);
+  sql_statement& like_text(sql_text text, bool any_before, bool any_after);
   // like_text(prefix, false, true): the texts beginning with prefix.
-  sql_statement& begins_with(std::string_view prefix) { return like_text(prefix, false, true); }
+  sql_statement& begins_with(sql_text prefix) { return like_text(prefix, false, true); }
   // "column LIKE 'name'" when the name holds '%' or '_', else
   // "column = 'name'".
-  sql_statement& name_condition(std::string_view column, std::string_view name);
+  sql_statement& name_condition(std::string_view column, sql_text name);
   // "column=K" for one key, "column IN (K1,K2,...)" for several. An empty
   // list makes the statement match nothing; anything but decimal keys
   // joined by ',' refuses it.
-  sql_statement& key_condition(std::string_view column, std::string_view keys);
+  sql_statement& key_condition(std::string_view column, sql_text keys);
   // "column NOT IN (K1,...)"; an empty list adds "1=1" (nothing excluded);
   // anything but decimal keys joined by ',' refuses the statement.
-  sql_statement& key_exclusion(std::string_view column, std::string_view keys);
+  sql_statement& key_exclusion(std::string_view column, sql_text keys);
   // "column IS NULL" when value is negative, else "column=%d".
   sql_statement& key_or_null(std::string_view column, int value);
+
+  // The WHERE clause of a street search's ZIPs, over the columns apz and
+  // apg of the street table: "WHERE apz=K" for one ZIP, "WHERE apz IN
+  // (K1,...)" for a list (also of one key), "WHERE apg=G" for a city group.
+  // An empty selection makes the statement match nothing.
+  sql_statement& zip_area(const zip_selection& zips);
+  // The ORDER BY of a street search: nothing for none, " ORDER BY svc" for
+  // by_service, " ORDER BY abs(apz - K),svc" for nearest_first with K the
+  // zip_key (by_service when zip_key is negative).
+  sql_statement& zip_order_by(zip_order order, int zip_key);
+  // The urbanization condition of a street search, as a further condition:
+  // " AND (apu=K)" or " AND (apu IN (K1,...))" within the keys,
+  // " AND ((apu!=K OR apu IS NULL))" or
+  // " AND ((apu NOT IN (K1,...) OR apu IS NULL))" outside them; nothing
+  // for none or outside no key. Within no key matches nothing.
+  sql_statement& urbanization(const urbanization_condition& condition);
 
   // Whether the statement may run: kSqlReady, kSqlNothing, or kSqlRefused
   // after logging "statement too long" or "bad key list" with code -1 under
@@ -77,6 +114,8 @@ class sql_statement {
 
  private:
   bool reserve_failed(std::size_t more);
+  // Writes the keys as "K1,K2,...".
+  sql_statement& key_numbers(std::span<const int> keys);
   char* buffer_;
   std::size_t capacity_;
   std::size_t size_ = 0;

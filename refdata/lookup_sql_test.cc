@@ -1,6 +1,7 @@
-// Statements of the lookups: texts escaped, key lists checked, patterns
-// kept, long statements refused; and names holding quotes, backslashes and
-// percent signs finding exactly their rows on the database.
+// Statements of the lookups: texts escaped (null ones empty), key lists
+// checked, patterns kept, ZIP selections written only from keys, long
+// statements refused; and names holding quotes, backslashes and percent
+// signs finding exactly their rows on the database.
 #include "refdata/lookup_sql.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,8 @@ class Statement : public testing::Test {
   nuvtest::temp_dir dir_;
 };
 
+const char* const kNoText = nullptr;
+
 struct TextCase {
   const char* name;
   void (*build)(sql_statement&);
@@ -61,6 +64,21 @@ const TextCase kTexts[] = {
     {"NothingExcluded", [](sql_statement& s) { s.key_exclusion("aps", ""); }, "1=1"},
     {"NullKey", [](sql_statement& s) { s.key_or_null("sfx", -1); }, "sfx IS NULL"},
     {"Key", [](sql_statement& s) { s.key_or_null("sfx", 11); }, "sfx=11"},
+    // A null text pointer is the empty text.
+    {"NullLiteral", [](sql_statement& s) { s.literal(kNoText); }, "''"},
+    {"NullPattern", [](sql_statement& s) { s.like_literal(kNoText); }, "''"},
+    {"NullPrefix", [](sql_statement& s) { s.begins_with(kNoText); }, "'%'"},
+    {"NullName", [](sql_statement& s) { s.name_condition("nam", kNoText); }, "nam = ''"},
+    {"NullExclusion", [](sql_statement& s) { s.key_exclusion("aps", kNoText); }, "1=1"},
+    // Urbanization conditions that add nothing.
+    {"NoUrbanizationCondition", [](sql_statement& s) { s.add("1=1").urbanization({}); }, "1=1"},
+    {"OutsideNoUrbanization",
+     [](sql_statement& s) {
+       urbanization_condition c;
+       c.which = urbanization_condition::kind::outside;
+       s.add("1=1").urbanization(c);
+     },
+     "1=1"},
 };
 
 class StatementText : public Statement, public testing::WithParamInterface<TextCase> {};
@@ -86,6 +104,90 @@ TEST_F(Statement, AnEmptyKeyListMatchesNothingAndRunsNot) {
   EXPECT_EQ(count, 0);
   EXPECT_EQ(log().find("ERROR"), std::string::npos) << log();
 }
+
+TEST_F(Statement, ANullKeyListMatchesNothing) {
+  sql_statement s;
+  s.add("SELECT apz FROM zp5_0 WHERE ").key_condition("apc", kNoText);
+  EXPECT_EQ(s.finish("fx()"), kSqlNothing);
+}
+
+TEST_F(Statement, WithinNoUrbanizationMatchesNothing) {
+  urbanization_condition c;
+  c.which = urbanization_condition::kind::within;
+  sql_statement s;
+  s.add("SELECT aps FROM str_0 WHERE apz=4").urbanization(c);
+  EXPECT_EQ(s.finish("fx()"), kSqlNothing);
+}
+
+// The ZIP selections of the street searches as their WHERE clauses; a
+// selection refused by its setter, or empty, matches nothing.
+struct ZipAreaCase {
+  const char* name;
+  bool (*select)(zip_selection&);
+  bool accepted;
+  const char* sql;  // null: the statement matches nothing
+};
+const ZipAreaCase kZipAreas[] = {
+    {"OneZip", [](zip_selection& z) { return z.select_zip(4); }, true, "WHERE apz=4"},
+    {"ZipKeys",
+     [](zip_selection& z) {
+       const int keys[] = {4, 5, 12};
+       return z.select_zip_keys(keys);
+     },
+     true, "WHERE apz IN (4,5,12)"},
+    {"ACommaList", [](zip_selection& z) { return z.select_zip_key_list("4,5,12"); }, true, "WHERE apz IN (4,5,12)"},
+    {"ACommaListOfOneKey", [](zip_selection& z) { return z.select_zip_key_list("7"); }, true, "WHERE apz IN (7)"},
+    {"TheLargestKey", [](zip_selection& z) { return z.select_zip_key_list("2147483647"); }, true,
+     "WHERE apz IN (2147483647)"},
+    {"AGroupStoredNegative", [](zip_selection& z) { return z.select_group(-3); }, true, "WHERE apg=3"},
+    {"NoneSelected",
+     [](zip_selection& z) {
+       z.clear();
+       return true;
+     },
+     true, nullptr},
+    {"AnEmptyCommaList", [](zip_selection& z) { return z.select_zip_key_list(""); }, true, nullptr},
+    {"AnInjectedList", [](zip_selection& z) { return z.select_zip_key_list("4) OR (1=1"); }, false, nullptr},
+    {"AnEmptyKeyInTheList", [](zip_selection& z) { return z.select_zip_key_list("4,,5"); }, false, nullptr},
+    {"ATrailingComma", [](zip_selection& z) { return z.select_zip_key_list("4,"); }, false, nullptr},
+    {"ABlank", [](zip_selection& z) { return z.select_zip_key_list("4, 5"); }, false, nullptr},
+    {"AKeyBeyondAnInt", [](zip_selection& z) { return z.select_zip_key_list("2147483648"); }, false, nullptr},
+    {"ANegativeKey",
+     [](zip_selection& z) {
+       const int keys[] = {4, -5};
+       return z.select_zip_keys(keys);
+     },
+     false, nullptr},
+    {"ANegativeZip", [](zip_selection& z) { return z.select_zip(-1); }, false, nullptr},
+    {"TooManyKeys",
+     [](zip_selection& z) {
+       std::string list = "1";
+       for (std::size_t i = 1; i <= zip_selection::kMostZips; ++i) list += ",1";
+       return z.select_zip_key_list(list);
+     },
+     false, nullptr},
+};
+
+class ZipArea : public Statement, public testing::WithParamInterface<ZipAreaCase> {};
+
+TEST_P(ZipArea, IsItsWhereClause) {
+  const ZipAreaCase& c = GetParam();
+  zip_selection zips;
+  ASSERT_TRUE(zips.select_zip(9));  // a refused selection must not leave this one
+  EXPECT_EQ(c.select(zips), c.accepted);
+  EXPECT_EQ(zips.empty(), c.sql == nullptr);
+  sql_statement s;
+  s.zip_area(zips);
+  if (c.sql == nullptr) {
+    EXPECT_EQ(s.finish("fx()"), kSqlNothing);
+  } else {
+    ASSERT_EQ(s.finish("fx()"), kSqlReady) << log();
+    EXPECT_STREQ(s.text(), c.sql);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Selections, ZipArea, testing::ValuesIn(kZipAreas),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(Statement, AMalformedKeyListRefusesTheStatement) {
   sql_statement s;

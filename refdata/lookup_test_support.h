@@ -94,11 +94,7 @@ class session {
   // with the ZIP's finance number and group, the ZIP as the area.
   void search_zip(int state, int zip_key, int finance, int group) {
     ASSERT_EQ(SetFno(state, -1, group, finance, "", nullptr), 1) << env_.log();
-    scope_.zip_key = zip_key;
-    scope_.zip_resolved = true;
-    scope_.scope_kind = lookup_scope::kOneZip;
-    std::snprintf(scope_.zip_condition, sizeof scope_.zip_condition, "WHERE apz=%d", zip_key);
-    scope_.order_clause[0] = '\0';
+    lookup_scope_search_one_zip(scope_, zip_key);
   }
 
   std::string log() const { return env_.log(); }

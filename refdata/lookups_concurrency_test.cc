@@ -25,12 +25,9 @@ std::string round_of_lookups() {
   out += CityByName(3, "BUFALO", lookup_test::kNY, &rows, &method);
   out += std::to_string(method) + "|";
   if (SetFno(lookup_test::kNY, 1, 1, 3600, "", nullptr) != 1) return "SetFno failed";
-  lookup_scope& scope = thread_lookup_scope();
-  scope.zip_key = 4;
-  scope.scope_kind = lookup_scope::kOneZip;
-  std::snprintf(scope.zip_condition, sizeof scope.zip_condition, "WHERE apz=4");
+  lookup_scope_search_one_zip(thread_lookup_scope(), 4);
   int anchor = 5;
-  out += StrByName(false, false, false, "", 9, &anchor, "BROADWAY", "", "", "", &rows, &method);
+  out += StrByName(false, false, false, {}, 9, &anchor, "BROADWAY", "", "", "", &rows, &method);
   static thread_local char reply[65529];
   int status = 0, length = 0;
   pstr_service(reply, sizeof reply, false, "", "", "", "", "", "", false, lookup_test::kNY, 1, 4, 1, -1, &status,

@@ -20,6 +20,8 @@ constexpr const char* kWhere = "fx()";
 constexpr int kMostCandidates = 128;
 constexpr std::size_t kKeyListSize = 2048;
 constexpr std::size_t kNameCopySize = 129;
+// The ZIP keys of Apc2StrCount's cities: a list that a statement can hold.
+constexpr std::size_t kZipListSize = amsii_thread_context::kStatementSize;
 
 // The answer of a search: method, rows and their text.
 struct search_answer {
@@ -49,39 +51,33 @@ bool has_digit(const char* text) {
 
 bool puerto_rico() { return thread_common_context().puerto_rico != 0; }
 
-// The scope's ZIP condition can match no ZIP: none is set, or it holds an
-// empty key list.
-bool area_is_empty(const lookup_scope& scope) {
-  return scope.zip_condition[0] == '\0' || std::strstr(scope.zip_condition, "IN ()") != nullptr;
-}
-
 // The street source of the searches with the scope's area (or the
 // address's ZIP key alone) and the fixed conditions.
 struct street_source {
   int state;
   const lookup_scope& scope;
-  bool zip_only;         // the address's ZIP key instead of the scope's condition
-  int suffix_key;        // -2: no suffix condition; -1: IS NULL
-  int sdr;               // -2: no directional condition; -1: IS NULL
-  int post_code;         // 0: no post-directional condition
-  const char* excluded;  // street keys left out; may be empty
-  const char* extra;     // the engine's own condition; may be empty
+  bool zip_only;                        // the address's ZIP key instead of the scope's ZIPs
+  int suffix_key;                       // -2: no suffix condition; -1: IS NULL
+  int sdr;                              // -2: no directional condition; -1: IS NULL
+  int post_code;                        // 0: no post-directional condition
+  const char* excluded;                 // street keys left out; may be empty or null
+  const urbanization_condition& extra;  // the engine's urbanization condition
 
   void select(sql_statement& s, const char* columns) const {
     s.addf("SELECT %s FROM str_%d str JOIN pnm ON str.pnm=pnm.pnm ", columns, state);
     if (zip_only) {
       s.addf("WHERE str.apz=%d", scope.zip_key);
     } else {
-      s.add(scope.zip_condition);
+      s.zip_area(scope.zips);
     }
     if (suffix_key != -2) s.add(" AND ").key_or_null("str.sfx", suffix_key);
     if (sdr != -2) s.add(" AND ").key_or_null("str.sdr", sdr);
     if (post_code != 0) s.addf(" AND (str.sdr&15)=%d", post_code);
     if (excluded != nullptr && excluded[0] != '\0') s.add(" AND ").key_exclusion("str.aps", excluded);
-    if (extra != nullptr && extra[0] != '\0') s.add(" AND (").add(extra).add(")");
+    s.urbanization(extra);
   }
   void order(sql_statement& s) const {
-    if (!zip_only) s.add(scope.order_clause);
+    if (!zip_only) s.zip_order_by(scope.order, scope.order_zip_key);
   }
 };
 
@@ -101,15 +97,16 @@ int count_names(const street_source& src, const char* name) {
 
 }  // namespace
 
-char* StrByName(bool one_zip, bool filter, bool no_fallback, const char* extra, int limit, int* anchor,
-                const char* name, const char* predir, const char* postdir, const char* suffix, int* rows, int* method) {
+char* StrByName(bool one_zip, bool filter, bool no_fallback, const urbanization_condition& extra, int limit,
+                int* anchor, const char* name, const char* predir, const char* postdir, const char* suffix, int* rows,
+                int* method) {
   const search_answer a{rows, method};
   if (!finance_area_has(kFlagStreets)) return a.give(6);
   lookup_scope& scope = thread_lookup_scope();
   const int state = scope_state_key(kWhere);
   const bool zip_only = one_zip && scope.scope_kind != lookup_scope::kOneZip;
   if (state < 0) return a.give(-1);
-  if (!zip_only && area_is_empty(scope)) return a.give(6);
+  if (!zip_only && scope.zips.empty()) return a.give(6);
   street_source src{state, scope, zip_only, -2, -2, 0, "", extra};
   if (filter) {
     if (suffix_condition_key(suffix, &src.suffix_key) < 0) return a.give(-1);
@@ -190,8 +187,9 @@ char* StrScrap(const char* excluded, int limit, int anchor, const char* word, co
   lookup_scope& scope = thread_lookup_scope();
   const int state = scope_state_key(kWhere);
   if (state < 0) return a.give(-1);
-  if (area_is_empty(scope)) return a.give(6);
-  street_source src{state, scope, false, -2, -2, 0, excluded, ""};
+  if (scope.zips.empty()) return a.give(6);
+  const urbanization_condition no_urbanization_condition;
+  street_source src{state, scope, false, -2, -2, 0, excluded, no_urbanization_condition};
   if (suffix != nullptr && suffix[0] != '\0' && suffix_condition_key(suffix, &src.suffix_key) < 0) return a.give(-1);
   if (postdir != nullptr) src.post_code = fcmn_dir_code(postdir);
   const bool pr = puerto_rico();
@@ -230,7 +228,7 @@ int Apc2StrCount(const char* name, int city_key, const char* city_list) {
   if (!finance_area_has(kFlagStreets)) return 0;
   const int state = scope_state_key(kWhere);
   if (state < 0) return kAmsiiStatementFailed;
-  char zips[lookup_scope::kZipConditionSize];
+  char zips[kZipListSize];
   {
     sql_statement s;
     s.addf("SELECT apz FROM zp5_%d WHERE ", state);

@@ -2,9 +2,10 @@
 //
 // They find the street records and firm rows whose names the address
 // spells, within the area of the current search (lookup_scope.h: state
-// key, group, ZIP condition and order, scope kind, the address's ZIP key,
-// the service flags of SetFno, and Puerto Rico mode from the common
-// context). Like CityByName they go from the exact name or a LIKE pattern
+// key, group, the ZIP selection and its order, scope kind, the address's
+// ZIP key, the service flags of SetFno, and Puerto Rico mode from the
+// common context). An empty ZIP selection finds nothing (method 6)
+// without a statement. Null texts are read as empty ones. Like CityByName they go from the exact name or a LIKE pattern
 // to the sound of the name and give up when more than 128 candidates are
 // counted.
 //
@@ -25,16 +26,20 @@
 // set and scope only.
 #pragma once
 
+#include "refdata/lookup_scope.h"
+
 // Streets by name in the scope's area. one_zip: search the address's ZIP
 // key only (unless the scope is one ZIP already), without order and
 // without the sound step; filter: add the suffix and directional
-// conditions; no_fallback: no sound step; extra: a further condition of
-// the engine's own (SQL, may be empty). In Puerto Rico mode a name made
-// only of prefix words takes the scope's unit or extra word, and *anchor
-// grows by 1. Returns the rows; *rows their number, *method the method
-// (1, 2, 6, 7, -1 count, -2 select, -3 sound select, -5 scored select).
-char* StrByName(bool one_zip, bool filter, bool no_fallback, const char* extra, int limit, int* anchor,
-                const char* name, const char* predir, const char* postdir, const char* suffix, int* rows, int* method);
+// conditions; no_fallback: no sound step; extra: the urbanization
+// condition of the search (kind none for no condition). In Puerto Rico
+// mode a name made only of prefix words takes the scope's unit or extra
+// word, and *anchor grows by 1. Returns the rows; *rows their number,
+// *method the method (1, 2, 6, 7, -1 count, -2 select, -3 sound select,
+// -5 scored select).
+char* StrByName(bool one_zip, bool filter, bool no_fallback, const urbanization_condition& extra, int limit,
+                int* anchor, const char* name, const char* predir, const char* postdir, const char* suffix, int* rows,
+                int* method);
 
 // Streets by a first name and then a second name (the Puerto Rico scraps
 // search), leaving out the street keys of excluded (a comma list, may be

@@ -96,6 +96,18 @@ TEST(ZtOpen, ExpiredDataFailTheOpenAndASecondOpenWorks) {
   EXPECT_EQ(ZtClose(), kZtOk);
 }
 
+// Null texts count as empty: no host is a failed AMS-II open, no data
+// folder a failed open of its files; the process goes on either way.
+TEST(ZtOpen, NullTextsFailTheOpenWithoutACrash) {
+  amsii_env env(amsii_test::kTestUniverseDatabase);
+  EXPECT_EQ(ZtOpen(nullptr, nullptr, 0, 8, 7, nullptr, nullptr, nullptr, nullptr), kZtOpenAmsiiFailed);
+  EXPECT_EQ(open_flags(), 0u);
+  EXPECT_EQ(ZtOpen(nullptr, env.host_text().c_str(), 0, 8, 7, nullptr, nullptr, nullptr, nullptr), kZtOpenZip4Failed)
+      << env.log();
+  EXPECT_EQ(open_flags(), 0u);
+  EXPECT_EQ(ZtClose(), kZtOk);
+}
+
 struct HostCase {
   const char* name;
   const char* host_text;  // "%s" stands for the test server's host

@@ -121,12 +121,7 @@ bool search_in_zip(const std::string& zip) {
   zip_city_state z;
   if (Zip2CtyState(zip.c_str(), &z) != 1) return false;
   if (SetFno(z.state_key, z.city_key, z.group, z.finance, "", nullptr) != 1) return false;
-  lookup_scope& scope = thread_lookup_scope();
-  scope.zip_key = z.zip_key;
-  scope.zip_resolved = true;
-  scope.scope_kind = lookup_scope::kOneZip;
-  std::snprintf(scope.zip_condition, sizeof scope.zip_condition, "WHERE apz=%d", z.zip_key);
-  scope.order_clause[0] = '\0';
+  lookup_scope_search_one_zip(thread_lookup_scope(), z.zip_key);
   return true;
 }
 
@@ -165,7 +160,7 @@ int zip_lookup(const args_t& a, const amsii_session& s) {
 int street_lookup(const args_t& a, const amsii_session& s) {
   if (!search_in_zip(a[0])) return failed(s, "no such ZIP");
   int anchor = 0, rows = 0, method = 0;
-  const char* text = StrByName(true, false, false, "", 0, &anchor, a[1].c_str(), "", "", "", &rows, &method);
+  const char* text = StrByName(true, false, false, {}, 0, &anchor, a[1].c_str(), "", "", "", &rows, &method);
   std::printf("%d\t%d\n", method, rows);
   print_rows(text);
   return method < 0 ? failed(s, "StrByName() failed") : 0;

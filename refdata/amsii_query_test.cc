@@ -52,7 +52,7 @@ struct CountCase {
 const CountCase kCountCases[] = {
     {"MissingStateTableCountsNoRows", "SELECT count(*) FROM zp5_5", 0, 1, nullptr},
     {"EmptyTableClearsTheFlag", "SELECT count(*) FROM als_10", 0, 0, nullptr},
-    {"OneCount", "SELECT count(*) FROM zp5_0", 11, 0, nullptr},
+    {"OneCount", "SELECT count(*) FROM zp5_0", 14, 0, nullptr},
     {"IndexPreloadStatusRows", "LOAD INDEX INTO CACHE zp5_0", 0, 0, nullptr},
     {"TwoRowsAreNoCount", "SELECT zp5 FROM zp5_0 WHERE apz < 3", -3, 0, "Not count(*) result"},
     {"ATextReadsAsZero", "SELECT nam FROM cnm WHERE cnm = 1", 0, 0, nullptr},

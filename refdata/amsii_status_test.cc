@@ -54,7 +54,7 @@ TEST(ServiceArea, TheTestUniverseIsALimitedServiceArea) {
       << env.log();
   EXPECT_EQ(limited_service_area(), 1);
   EXPECT_EQ(loaded_states, (uint64_t{1} << 0) | (uint64_t{1} << 1) | (uint64_t{1} << 10) | (uint64_t{1} << 42));
-  EXPECT_EQ(entry("NY").row_count, 11);
+  EXPECT_EQ(entry("NY").row_count, 14);
   EXPECT_EQ(entry("NY").zip_min, 501);
   EXPECT_EQ(entry("NY").zip_max, 14224);
   EXPECT_EQ(entry("CA").row_count, -1);
@@ -240,7 +240,7 @@ class IndexPreloads {
 constexpr const char* kPerStateTables[] = {"ahg", "als", "cty", "fnm", "hgr", "npc", "rhc", "str", "unq", "zmv", "zp5"};
 constexpr const char* kNationalTables[] = {"cnm", "frm", "pnm", "sfx", "uty", "congress", "county", "unm", "urb"};
 
-// The test universe's ZIP rows: AE (key 10) 4, NY (0) 11, PR (1) 3, TX (42)
+// The test universe's ZIP rows: AE (key 10) 4, NY (0) 14, PR (1) 3, TX (42)
 // 3; the preload goes through the states in code order.
 struct PreloadCase {
   const char* name;
@@ -255,8 +255,8 @@ const PreloadCase kPreloadCases[] = {
     {"EveryLoadedState", 0, 1, {10, 0, 1, 42}},
     {"StatesWithExactlyTheThresholdIncluded", 0, 3, {10, 0, 1, 42}},
     {"StatesBelowTheThresholdSkipped", 0, 4, {10, 0}},
-    {"OnlyTheLargestState", 0, 11, {0}},
-    {"NoStateLargeEnough", 0, 12, {}},
+    {"OnlyTheLargestState", 0, 14, {0}},
+    {"NoStateLargeEnough", 0, 15, {}},
     {"NationalTablesAlone", 1, 0, {}},
     {"NationalTablesAfterTheStates", 1, 5, {0}},
 };

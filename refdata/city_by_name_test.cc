@@ -25,10 +25,10 @@ struct MethodCase {
 };
 const MethodCase kMethods[] = {
     {"CityByName", "NEW YORK", false, 1, "NEW YORK\t1\t1\r\n"},
-    {"NonPostalByName", "MANHATTAN", false, 1, "MANHATTAN\t10\t\r\n"},
+    {"NonPostalByName", "MANHATTAN", false, 1, "MANHATTAN\t13\t\r\n"},
     {"CityByPattern", "BUFF%", false, 1, "BUFFALO\t7\t6\r\n"},
     {"CityByUnderscore", "W_ST SENECA", false, 1, "WEST SENECA\t8\t7\r\n"},
-    {"NonPostalByPattern", "KNICK%", false, 1, "KNICKRBCKR\t11\t\r\nKNICKERBOCKER\t12\t\r\n"},
+    {"NonPostalByPattern", "KNICK%", false, 1, "KNICKRBCKR\t14\t\r\nKNICKERBOCKER\t15\t\r\n"},
     {"BySound", "BUFALO", true, 2, "BUFFALO\t7\t6\t100\t3\t3\t0\t\t\t\r\n"},
     {"BySoundWithoutScorer", "BUFALO", false, -5, ""},
     {"NoPhoneticCode", "---", false, 6, ""},

@@ -39,11 +39,12 @@ struct SingleZipCase {
   const char* zip;
 };
 const SingleZipCase kSingleZipCases[] = {
-    {"OneZipCity", 2, 0, 0, 7, "11201"},
+    {"OneZipCity", 5, 0, 0, 8, "12601"},
     {"LeadingZeros", 4, 0, 0, 3, "06390"},
     {"ThreeZipsAreNotOne", 1, 0, -3, -1, ""},
     {"TheFinanceNumberPicksOne", 6, 3641, 0, 10, "14202"},
     {"TwoZipsOfOneFinanceNumber", 3, 3502, -3, -1, ""},
+    {"TheCityPicksOneZipOfASharedFinanceNumber", 8, 3640, 0, 12, "14217"},
 };
 
 class SingleZip : public lookups, public testing::WithParamInterface<SingleZipCase> {};

@@ -84,7 +84,7 @@ TEST_F(NonPostal, NdlCtyReadsOneDistinctName) {
 TEST_F(NonPostal, NonPostalDetailListsZipsCitiesFinanceNumbersAndGroups) {
   non_postal_detail d;
   int count = 0;
-  EXPECT_STREQ(NonPostalDetail(10, kNY, &d, &count), "4,5");
+  EXPECT_STREQ(NonPostalDetail(13, kNY, &d, &count), "4,5");
   EXPECT_EQ(count, 2);
   EXPECT_STREQ(d.city_keys, "1");
   EXPECT_EQ(d.city_count, 1);
@@ -100,7 +100,7 @@ TEST_F(NonPostal, NonPostalDetailListsZipsCitiesFinanceNumbersAndGroups) {
 
 TEST_F(NonPostal, NPApcListGivesTheCityKeys) {
   int count = 0;
-  EXPECT_STREQ(NPApcList(14, kNY, &count), "2");
+  EXPECT_STREQ(NPApcList(17, kNY, &count), "2");
   EXPECT_EQ(count, 1);
   EXPECT_STREQ(NPApcList(99, kNY, &count), "");
   EXPECT_EQ(count, -3);

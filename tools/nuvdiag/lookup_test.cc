@@ -26,7 +26,7 @@ class NuvdiagLookup : public testing::Test {
 
 const diag_answer kLookups[] = {
     {"CityByName", {"lookup", "city", "NY", "NEW YORK"}, 0, "1\t1\nNEW YORK\t1\t1\n"},
-    {"NonPostalCityByPattern", {"lookup", "city", "NY", "MANH%"}, 0, "1\t1\nMANHATTAN\t10\t\n"},
+    {"NonPostalCityByPattern", {"lookup", "city", "NY", "MANH%"}, 0, "1\t1\nMANHATTAN\t13\t\n"},
     {"CityBySoundNeedsTheEngine", {"lookup", "city", "NY", "BUFALO", "3"}, 1, "-5\t0\n"},
     {"ZipToCityAndState", {"lookup", "zip", "14224"}, 0, "1\tNY\t0\t7\t11\t3650\t6\t0\t0\t0\tWEST SENECA\tW SENECA\n"},
     {"ZipNotFound", {"lookup", "zip", "99999"}, 0, "0\t\t-1\t-1\t-1\t-1\t-1\t0\t0\t0\t\t\n"},
@@ -35,7 +35,7 @@ const diag_answer kLookups[] = {
     {"HighriseRows",
      {"lookup", "highrise", "10001", "1"},
      0,
-     "4\n399\t350\t\t14\t0\n419\t350\t7\t14\t0\n432\t350\t3\t14\t0\n472\t350\t\t\t1\n"},
+     "4\n432\t350\t\t14\t0\n452\t350\t7\t14\t0\n465\t350\t3\t14\t0\n505\t350\t\t\t1\n"},
     {"Alias", {"lookup", "alias", "10001", "6TH", "AVE"}, 0, "1\nAVENUE OF THE AMERICAS\tA\t\t\t4\t\t\t\t4\n"},
     {"ZipMove", {"lookup", "zipmove", "11299", "COURT", "ST"}, 0, "1\n11201\tE\t400\t498\n"},
     {"FirmByNumber", {"lookup", "firm", "10001", "1", "", "60"}, 0, "0\t1\nHERALD SQUARE ANNEX\t\t\t60\n"},

@@ -54,6 +54,44 @@ struct cityzip_record {
 inline void cityzip_init(cityzip_record& r) { r = cityzip_record{}; }
 inline void cityzip_copy(cityzip_record& dst, const cityzip_record& src) { dst = src; }
 
+struct thread_record;
+
+// Fills r.apz_cz with the city of ZIP key `zip_key` of the state
+// (state_key, state_code): the record is cleared, takes the state and ZIP
+// keys and the state code, then the city key, unique flag, city and
+// abbreviation names and keys, county and ZIP text from Apz2CtyZip.
+// Returns 0, or the lookup's failure code: then logged under
+// "load_apz_city()" with "Apz2CtyZip()", r.data_failure set, and apz_cz
+// kept as far as the lookup got.
+[[nodiscard]] int load_apz_city(thread_record& r, int state_key, int zip_key, const char* state_code);
+
+// Prepares r.work_cz as a search context of city key `city_key` in state
+// `state_key`: its city name (Apc2Cty) and its single ZIP. Without a city
+// group the single ZIP comes from Apc2SngZipFno with the record's finance
+// number, unless the ZIP is unique or the city spans several finance
+// numbers; with a group it is the record's own ZIP when the last line
+// holds a unique ZIP valid for the city, else none. A failed lookup is
+// logged under "fill_city_name()" with the lookup's name, sets
+// r.data_failure and leaves the field empty (-1); a city with several
+// ZIPs of the finance number simply has no single ZIP.
+void fill_city_name(thread_record& r, int city_key, int state_key);
+
+// Sets the single ZIP (text and key) of cz, the record of city `city_key`
+// in state `state_key` with its group and finance fields filled: with a
+// city group, the record's own ZIP when the last line holds a unique ZIP
+// valid for the city, else none; without a group and unless the ZIP is
+// unique or the city spans several finance numbers, the one ZIP of finance
+// number `finance` (0: any) from Apc2SngZipFno, none when the city has
+// several. False when the lookup failed: logged under `caller` with
+// "Apc2SngZipFno()", r.data_failure set, no single ZIP.
+bool fill_single_zip(thread_record& r, cityzip_record& cz, int state_key, int city_key, int finance,
+                     const char* caller);
+
+// True when the record's city belongs to a city group. The data give every
+// grouped city a positive `apg`; 0 (a cleared record) or a negative value
+// is no group.
+inline bool cityzip_has_group(const cityzip_record& r) { return r.city_group > 0; }
+
 // The last-line outcome of the current address. The token positions of the
 // last line are in the token analysis (thread_record.h).
 struct lastline_state {

@@ -82,6 +82,9 @@ struct city_key_state {
   std::uint8_t passes;
   std::int16_t used_keys[MAX_TOKENS];
   std::int16_t row_counts[2][2][9];  // per key column, table (cty, npc) and key
+  // Diagnostic mode: the key counts of the last real search, as
+  // cty_key_count writes them (cut to fit).
+  char count_text[1024];
 };
 
 // One alias row.

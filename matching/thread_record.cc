@@ -63,6 +63,7 @@ void reset_address(thread_record& r) {
   r.lastline = lastline_state{};
   r.analysis = token_analysis{};
   r.words = address_words{};
+  r.data_failure = 0;
   r.common.puerto_rico = 0;
   std::memset(r.address_flags, 0, sizeof r.address_flags);
 

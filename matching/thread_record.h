@@ -122,6 +122,10 @@ struct burst_buffers {
 struct thread_record {
   std::uint8_t address_flags[ADDRESS_FLAG_BYTES] = {};  // of the candidate being scored
   address_words words;
+  // A reference lookup of the current address failed in the database (the
+  // failure is logged where it happened): the address must not end as if
+  // the data had simply held nothing. Cleared by reset_address.
+  std::uint8_t data_failure = 0;
   token_analysis analysis;
   // What the reference lookups read of the address and the search under
   // way; every key -1 in a new thread.
@@ -170,5 +174,5 @@ bool bind_match_slot(match_slot* slot) noexcept;
 // analysis, per-address words, the diagnostic note pools (diagnostic mode),
 // current_candidate, zip_cz and city_cz, the unique-ZIP table and ZIP-move
 // lists, the candidate counters and tree, the candidate pool, the
-// urbanization lists and the Puerto Rico flag.
+// urbanization lists, the Puerto Rico flag and the data-failure flag.
 void reset_address(thread_record& r);

@@ -1,6 +1,5 @@
 // nuvdiag checkdigit, dpc, casslog and dpvfoot: delivery point codes, the
 // CASS log report and the DPV footnotes, one line each.
-#include <charconv>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -72,11 +71,6 @@ int run_casslog(const std::vector<std::string_view>& args) {
   return result == 1 ? 0 : 1;
 }
 
-bool parse_int(std::string_view text, int low, int high, int& value) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size() && value >= low && value <= high;
-}
-
 // nuvdiag dpvfoot BYTE TYPE [STATE [UNIQUE]]: the footnote text of a
 // dpv_result byte for a record type letter, with the vacant and no-stat
 // characters: "TEXT<TAB>VACANT<TAB>NOSTAT". With STATE (and UNIQUE, 0 or
@@ -85,10 +79,10 @@ int run_dpvfoot(const std::vector<std::string_view>& args) {
   if (args.size() < 2 || args.size() > 4)
     return diag_usage_error("dpvfoot", "expects BYTE TYPE [STATE [UNIQUE]]");
   int v = 0;
-  if (!parse_int(args[0], 0, 255, v)) return diag_usage_error("dpvfoot", "BYTE must be a number 0 to 255");
+  if (!diag_parse_int(args[0], 0, 255, v)) return diag_usage_error("dpvfoot", "BYTE must be a number 0 to 255");
   if (args[1].size() != 1) return diag_usage_error("dpvfoot", "TYPE must be one character");
   int unique_zip = 0;
-  if (args.size() == 4 && !parse_int(args[3], 0, 1, unique_zip)) {
+  if (args.size() == 4 && !diag_parse_int(args[3], 0, 1, unique_zip)) {
     return diag_usage_error("dpvfoot", "UNIQUE must be 0 or 1");
   }
   char text[kDpvFootnoteSize];

@@ -9,30 +9,9 @@
 #include "matching/match_entry.h"
 #include "matching/thread_record.h"
 #include "tools/nuvdiag/command.h"
+#include "tools/nuvdiag/diag_address.h"
 
 namespace {
-
-// The address lines joined by LF.
-std::string address_text(std::string_view joined) {
-  std::string text;
-  for (std::size_t i = 0; i < joined.size(); ++i) {
-    if (joined.compare(i, 2, "::") == 0) {
-      text.push_back('\n');
-      ++i;
-    } else {
-      text.push_back(joined[i]);
-    }
-  }
-  return text;
-}
-
-// Matches the address; null when the thread has no record.
-const thread_record* match(std::string_view joined) {
-  static std::string text;  // the slot's lines point into it
-  text = address_text(joined);
-  match_address(text.data(), nullptr, nullptr);
-  return current_record();
-}
 
 std::string line_marks(const input_token& tok) {
   std::string marks;
@@ -57,7 +36,7 @@ std::string forms_of(const input_token& tok) {
 // value, name word, alternate forms (KIND:TEXT, blank-separated).
 int run_tokens(const std::vector<std::string_view>& args) {
   if (args.size() != 1) return diag_usage_error("tokens", "expects one \"LINE1::LINE2::...\"");
-  const thread_record* r = match(args[0]);
+  const thread_record* r = diag_match_address(args[0]);
   if (r == nullptr) return 1;
   for (int t = 0; t < r->analysis.token_count; ++t) {
     const input_token& tok = r->tokens[t];
@@ -96,7 +75,7 @@ void print_street(const char* label, int n, const street_reading& s) {
 // (RR) or highway contract (HC), and "box NUMBER" when present.
 int run_parse(const std::vector<std::string_view>& args) {
   if (args.size() != 1) return diag_usage_error("parse", "expects one \"LINE1::LINE2::...\"");
-  const thread_record* r = match(args[0]);
+  const thread_record* r = diag_match_address(args[0]);
   if (r == nullptr) return 1;
   const delivery_parse& p = r->parse;
   std::printf("type\t%c\t%d\t%02X\t%s\n", r->analysis.record_type, p.has_number, r->analysis.forms.form_bits,

@@ -16,24 +16,15 @@
 // log entries go to standard error. Exit 1 when the configuration cannot be
 // read or the open fails, with the failing step on standard error.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
-#include "common/config.h"
 #include "common/log.h"
 #include "refdata/amsii_status.h"
 #include "refdata/refdata_open.h"
-#include "refdata/restricted_svcs.h"
 #include "tools/nuvdiag/command.h"
+#include "tools/nuvdiag/diag_open.h"
 
 namespace {
-
-// The server's folder for a data path that is not configured.
-constexpr const char* kDefaultDataPath = "C:\\NUV\\ams%v";
-
-void default_path(char (&path)[64 + 1]) {
-  if (path[0] == '\0') std::snprintf(path, sizeof path, "%s", kDefaultDataPath);
-}
 
 int run_open(const std::vector<std::string_view>& args) {
   std::string host;
@@ -53,29 +44,7 @@ int run_open(const std::vector<std::string_view>& args) {
   if (config.empty()) return diag_usage_error("open", "give [--host HOST:PORT] CONFIG");
 
   NUVLogInit("/dev/stderr", "", 0);
-  char message[kConfigMessageSize];
-  ReadConfig(config.c_str(), 1, message, 1);
-  if (message[0] != '\0') {
-    std::fputs(message, stderr);
-    return 1;
-  }
-  default_path(nuv_config.ZP4_PATH);
-  default_path(nuv_config.LAX_PATH);
-  default_path(nuv_config.LOT_PATH);
-  default_path(nuv_config.DPV_PATH);
-  const int rc = ZtOpen("C:\\NUV\\bin", host.empty() ? nullptr : host.c_str(), nuv_config.LOAD_KEYS,
-                        nuv_config.SVC_ENABLE, nuv_config.Z4_DPV_CACHE, nuv_config.DPV_PATH, nuv_config.LAX_PATH,
-                        nuv_config.ZP4_PATH, nuv_config.LOT_PATH);
-  if (rc != 0) {
-    std::fprintf(stderr, "nuvdiag open: ZtOpen() failure rc=%d\n", rc);
-    return 1;
-  }
-  // A failed preload only leaves the database cache cold: reported, not fatal.
-  if (suitelink_available() != 0) {
-    if (const int keys = load_slk_keys(); keys != 0) {
-      std::fprintf(stderr, "nuvdiag open: load_slk_keys() failure rc=%d\n", keys);
-    }
-  }
+  if (diag_open_reference_data("open", config, host) != 0) return 1;
   const refdata_cache_counts c = refdata_cache_report();
   std::printf("%u\t%s\tzp4=%lld\tdpv=%lld\tlcd=%lld\tlot=%lld\tlax=%lld\tslk=%lld\trdi=%lld\ttot=%lld\n",
               static_cast<unsigned>(open_flags()), amsii_data_version(), static_cast<long long>(c.zp4),

@@ -32,3 +32,7 @@ struct diag_registration {
 
 // Prints "nuvdiag NAME: MESSAGE" on standard error and returns 2.
 int diag_usage_error(std::string_view name, std::string_view message);
+
+// Reads a whole argument as a decimal number from low to high into value;
+// false when it is not one.
+bool diag_parse_int(std::string_view text, int low, int high, int& value);

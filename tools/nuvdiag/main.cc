@@ -1,5 +1,6 @@
 // nuvdiag: runs one function of the system from the command line.
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,6 +16,11 @@ int diag_usage_error(std::string_view name, std::string_view message) {
   std::fprintf(stderr, "nuvdiag %.*s: %.*s\n", int(name.size()), name.data(), int(message.size()),
                message.data());
   return 2;
+}
+
+bool diag_parse_int(std::string_view text, int low, int high, int& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() && value >= low && value <= high;
 }
 
 namespace {

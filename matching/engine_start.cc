@@ -1,0 +1,16 @@
+#include "matching/engine_start.h"
+
+#include "matching/engine_stages.h"
+#include "matching/lastline_resolve.h"
+#include "matching/name_word_score.h"
+#include "refdata/lookup_scorers.h"
+
+void engine_start() {
+  lookup_scorers scorers;
+  scorers.name_words = &name_words_hook_score;
+  set_lookup_scorers(scorers);
+
+  engine_stages stages;
+  stages.resolve_lastline = &resolve_lastline;
+  install_engine_stages(stages);
+}

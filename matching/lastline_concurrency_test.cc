@@ -1,0 +1,56 @@
+// Threads resolve last lines at the same time, each in its own record on
+// its own connection, and agree with one thread.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "matching/lastline_testing.h"
+#include "refdata/amsii_connect.h"
+
+namespace {
+
+const char* const kAddresses[] = {
+    "50 W 34TH ST::NEW YORK NY 10001",         "50 W 34TH ST::BROOKLYN NY 10001",
+    "50 W 34TH ST::HOLTSVILLE NY 00501",       "50 W 34TH ST::MANHATTAN NY 10001",
+    "50 W 34TH ST::MANHATTAN NY 11201",        "50 W 34TH ST::INTERNAL REVENUE SERVICE NY 00501",
+    "50 W 34TH ST::BUFFALO NY",                "50 W 34TH ST::MANHATTAN NY",
+    "50 W 34TH ST::10001",                     "50 W 34TH ST::BUFFALO NY 00501",
+    "50 W 34TH ST::NEW YORK NJ 10001",         "50 W 34TH ST::AUSTIN TX 10001",
+    "450 COURT ST::BROOKLYN NY 11299",         "50 W 34TH ST::LOS ANGELES CA 90001",
+};
+
+std::string all_outcomes() {
+  std::string out;
+  for (const char* address : kAddresses) out += lastline_report(matchtest::match(address));
+  return out;
+}
+
+TEST(LastLineThreads, EightThreadsAgreeWithOne) {
+  lastline_test::engine_session session;
+  const std::string expected = all_outcomes();
+  ASSERT_NE(expected.find("CLASS=21"), std::string::npos) << expected << session.log();
+  NUVLogMultiThread();
+  const nuvtest::test_db db = nuvtest::test_db_settings();
+  constexpr int kThreads = 8;
+  constexpr int kRounds = 3;
+  std::vector<std::string> failures(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      if (current_record() == nullptr || connect_ams_db(db.host.c_str(), static_cast<int>(db.port)) != 0) {
+        failures[t] = "no record or connection";
+        return;
+      }
+      for (int i = 0; i < kRounds && failures[t].empty(); ++i) {
+        if (const std::string got = all_outcomes(); got != expected) failures[t] = got;
+      }
+      (void)close_ams_db();
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], "") << "thread " << t;
+}
+
+}  // namespace

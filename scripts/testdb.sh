@@ -39,8 +39,12 @@ port_free() {
 
 start_server() {
   stop_server
-  rm -rf "$dir/data"
-  mkdir -p "$dir/data"
+  rm -rf "$dir/data" "$dir/tmp"
+  mkdir -p "$dir/data" "$dir/tmp"
+  # Temporary tables of the server and its bootstrap go to a folder of this
+  # server's own: two servers set up at once (the test fixture and a test
+  # that starts its own) would otherwise clash in /tmp.
+  export TMPDIR="$dir/tmp"
   mariadb-install-db --no-defaults --datadir="$dir/data" --user="$user" \
     --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1 || {
     cat "$dir/install.log" >&2
@@ -52,7 +56,7 @@ start_server() {
     port_free "$port" || continue
     mariadbd --no-defaults --datadir="$dir/data" --socket="$sock" --port="$port" \
       --bind-address=127.0.0.1 --pid-file="$pidfile" --log-error="$dir/error.log" \
-      --user="$user" --skip-name-resolve --local-infile=1 --innodb-buffer-pool-size=64M \
+      --user="$user" --tmpdir="$dir/tmp" --skip-name-resolve --local-infile=1 --innodb-buffer-pool-size=64M \
       --innodb-log-file-size=16M --max-connections=500 >/dev/null 2>&1 &
     for _ in $(seq 1 600); do
       if mariadb-admin --no-defaults --socket="$sock" -uroot ping >/dev/null 2>&1; then

@@ -11,11 +11,26 @@
 
 constexpr int PHY_POOL_SIZE = 1024;
 
+// Bits of candidate_address::flags.
+constexpr std::uint8_t PHYC_FLAG_SVC_BOTH = 1;   // street svc bit 0x10 with bit 0x20
+constexpr std::uint8_t PHYC_FLAG_SVC_ONLY = 2;   // street svc bit 0x10 without bit 0x20
+constexpr std::uint8_t PHYC_FLAG_NSN = 4;        // no such number (<NSN>)
+constexpr std::uint8_t PHYC_FLAG_ND2 = 8;        // <ND2>
+constexpr std::uint8_t PHYC_FLAG_USX = 16;       // <USX>
+constexpr std::uint8_t PHYC_FLAG_DROPPED = 32;   // REL 57 or less (set by the evaluation)
+// The bits a clone keeps of its base: the street service, which belongs to
+// the street, not to the add-on lookup of one reading of it.
+constexpr std::uint8_t PHYC_FLAGS_KEPT_BY_CLONE = PHYC_FLAG_SVC_BOTH | PHYC_FLAG_SVC_ONLY;
+
 // The address part shared by phy_candidate and current_candidate.
 struct candidate_address {
   char* note;       // diagnostic note (third note pool); diagnostic mode only
   char* note_text;  // start of the diagnostic text (second note pool)
   char* note_end;   // write position in that text
+  // Bytes of the note and of the note text (NUL included) that their
+  // writers may fill; 0 when the pointers are null (diagnostic mode off).
+  std::uint32_t note_size;
+  std::uint32_t note_text_size;
   int zip_key;      // apz; -1 none
   int street_key;   // aps; -1 none
   std::int16_t score_value1;
@@ -36,7 +51,7 @@ struct candidate_address {
   char shadow[65];
   std::uint8_t primary_rule;
   std::uint8_t secondary_rule;
-  std::uint8_t flags;        // 1, 2 street service; 4 <NSN>; 8 <ND2>; 16 <USX>; 32 dropped
+  std::uint8_t flags;        // PHYC_FLAG_* below
   char record_type[2];
   std::uint8_t unused_points;
   char primary[65];
@@ -61,8 +76,10 @@ struct phy_candidate {
   std::uint8_t creator;
   std::int8_t first_name_token;
   std::int8_t last_name_token;
-  std::int16_t urb_entry;  // index into expurb; -1 none
-  std::uint8_t word_match;
+  // Index into expurb; -1 none. This is the byte that a fresh record sets
+  // to -1 besides the name tokens: an entry of 0 would name a real entry.
+  std::int16_t urb_entry;
+  std::uint8_t word_match;  // token named by the word match of a scored row; 0 none
 };
 
 // The candidate of the record-type searches, with its REL and two

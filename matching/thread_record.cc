@@ -81,6 +81,8 @@ void reset_address(thread_record& r) {
     r.current.a.note = r.current.diagnostic[0];
     r.current.a.note_text = r.current.diagnostic[1];
     r.current.a.note_end = r.current.diagnostic[1];
+    r.current.a.note_size = sizeof r.current.diagnostic[0];
+    r.current.a.note_text_size = sizeof r.current.diagnostic[1];
   }
 
   cityzip_init(r.zip_cz);

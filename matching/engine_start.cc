@@ -8,6 +8,7 @@
 void engine_start() {
   lookup_scorers scorers;
   scorers.name_words = &name_words_hook_score;
+  scorers.city_words = &city_words_hook_match;
   set_lookup_scorers(scorers);
 
   engine_stages stages;

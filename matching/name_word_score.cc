@@ -233,6 +233,11 @@ int city_words_match(const thread_record& r, const char* name) {
   return score >= 80 && covers_city && name[0] == r.tokens[city_first].text[0] ? 1 : 0;
 }
 
+int city_words_hook_match(const char* name) {
+  const thread_record* r = current_record();
+  return r == nullptr ? 0 : city_words_match(*r, name);
+}
+
 int name_words_hook_score(const char* name, const char* word, int anchor, int limit, bool street, bool pr,
                           name_words_result* out) {
   const thread_record* r = current_record();

@@ -77,6 +77,11 @@ struct pr_article_score_row {
 };
 extern const pr_article_score_row pr_article_scores[7];
 
+// city_words_match on the calling thread's record, with the signature of
+// the city_words hook (refdata/lookup_scorers.h). Without a record it
+// answers 0.
+int city_words_hook_match(const char* name);
+
 // name_words_score on the calling thread's record, with the signature of
 // the name_words hook of the scored lookups (refdata/lookup_scorers.h).
 // Without a record (allocation refused) it scores 0 with range -1/-1.

@@ -9,6 +9,7 @@ namespace {
 std::atomic<name_words_scorer> name_words{nullptr};
 std::atomic<firm_name_scorer> firm_name{nullptr};
 std::atomic<painter_analyzer> painter_analysis{nullptr};
+std::atomic<city_words_matcher> city_words{nullptr};
 
 template <typename Hook>
 Hook hook_or_log(const std::atomic<Hook>& hook, const char* location, const char* text) {
@@ -23,6 +24,7 @@ void set_lookup_scorers(const lookup_scorers& scorers) {
   name_words.store(scorers.name_words, std::memory_order_relaxed);
   firm_name.store(scorers.firm_name, std::memory_order_relaxed);
   painter_analysis.store(scorers.painter_analysis, std::memory_order_relaxed);
+  city_words.store(scorers.city_words, std::memory_order_relaxed);
 }
 
 name_words_scorer name_words_hook(const char* location) {
@@ -35,4 +37,8 @@ firm_name_scorer firm_name_hook(const char* location) {
 
 painter_analyzer painter_analysis_hook(const char* location) {
   return hook_or_log(painter_analysis, location, "ERROR: PainterAnalysis() is not available");
+}
+
+city_words_matcher city_words_hook(const char* location) {
+  return hook_or_log(city_words, location, "ERROR: city_words_match() is not available");
 }

@@ -51,10 +51,16 @@ using firm_name_scorer = int (*)(const char* record_name, const char* request_na
 using painter_analyzer = int (*)(bool pr, int state_key, const char* word, char* out_list, std::size_t out_size,
                                  const char* where_clause, bool building);
 
+// 1 when a city name from the data spells the city words of the address
+// being matched on the calling thread, else 0 (the ZIP+4 lookup's test of
+// a record's non-default city).
+using city_words_matcher = int (*)(const char* name);
+
 struct lookup_scorers {
   name_words_scorer name_words = nullptr;
   firm_name_scorer firm_name = nullptr;
   painter_analyzer painter_analysis = nullptr;
+  city_words_matcher city_words = nullptr;
 };
 
 // Sets the hooks; a null member unsets its hook.
@@ -65,3 +71,4 @@ void set_lookup_scorers(const lookup_scorers& scorers);
 name_words_scorer name_words_hook(const char* location);
 firm_name_scorer firm_name_hook(const char* location);
 painter_analyzer painter_analysis_hook(const char* location);
+city_words_matcher city_words_hook(const char* location);

@@ -1,0 +1,269 @@
+#include "matching/delivery_scorers.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "common/cass_log.h"
+#include "matching/score_marks.h"
+#include "matching/thread_record.h"
+#include "refdata/lookup_sql.h"
+
+namespace {
+
+constexpr int METHOD_ANALYSIS = 15;  // match methods from here on found the street by analysis
+
+char record_letter(const candidate_address& a) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(a.record_type[0])));
+}
+
+// A "W" followed somewhere by a "Y".
+bool has_w_then_y(const char* text) {
+  const char* w = std::strchr(text, 'W');
+  return w != nullptr && std::strchr(w + 1, 'Y') != nullptr;
+}
+
+bool token_has_w_then_y(const thread_record& r, int t) {
+  return t >= 0 && t < r.analysis.token_count && has_w_then_y(r.tokens[t].text);
+}
+
+// Note "E" with bit 33 and the flag, once per candidate.
+void mark_missing_element(thread_record& r, candidate_address& a, int flag) {
+  if (address_flag(r, 33)) return;
+  note_add(a, "E");
+  address_flag_set(r, 33);
+  flags_set(flag);
+}
+
+void mark_moved_directional(thread_record& r, candidate_address& a) {
+  if (address_flag(r, 23)) return;
+  note_add(a, "T");
+  address_flag_set(r, 23);
+  flags_set(45);
+}
+
+void mark_directional_variant(thread_record& r, candidate_address& a, int penalty) {
+  note_add(a, "P");
+  address_flag_set(r, 34);
+  flags_set(44);
+  charge_penalty(r, penalty, 5);
+}
+
+// One directional of rec by analysis: taken as a variant (position below
+// -1), at a token after the street name began, or missing.
+struct directional_rule {
+  int variant_penalty;
+  int moved_penalty;
+  int missing_penalty;
+};
+
+void score_directional(thread_record& r, candidate_address& a, const phy_candidate& rec, const char* mine,
+                       int position, const directional_rule& rule) {
+  if (mine[0] == '\0') return;
+  if (position == -1) {
+    mark_missing_element(r, a, 47);
+    charge_penalty(r, rule.missing_penalty, 5);
+    if (take_unused_directional(r) != 0) {
+      note_add(a, "K5");
+      address_flag_set(r, 50);
+    }
+    return;
+  }
+  const int token = position < -1 ? -(position + 2) : position;
+  if (token < 0 || token >= r.analysis.token_count) return;
+  if (position < -1 && std::strcmp(r.tokens[token].std_form, mine) != 0) {
+    mark_directional_variant(r, a, rule.variant_penalty);
+  }
+  if (rec.first_name_token >= 0 && token > rec.first_name_token) {
+    mark_moved_directional(r, a);
+    charge_penalty(r, rule.moved_penalty, 2);
+  }
+}
+
+// Whether the orthographic change (bit 38) counts towards the excessive
+// change stop: only for a street name with an inner "WAY" that the input
+// did not spell, else only beside a suffix change.
+bool orthographic_change_counts(const thread_record& r, const scored_candidate& c) {
+  if (!address_flag(r, 38)) return false;
+  const char* way = c.a.street[0] != '\0' ? std::strstr(c.a.street + 1, "WAY") : nullptr;
+  if (way == nullptr) return address_flag(r, 35);
+  if (c.pool == nullptr) return true;
+  const phy_candidate& pc = *c.pool;
+  for (int t = pc.first_name_token; t >= 0 && t <= pc.last_name_token; ++t) {
+    if (token_has_w_then_y(r, t)) return false;
+  }
+  const int method = pc.match_method;
+  if (method >= METHOD_ANALYSIS) {
+    const int suffix = r.search.positions.suffix;
+    return !(suffix >= 0 && suffix < r.analysis.token_count && std::strcmp(r.tokens[suffix].std_form, "WAY") == 0);
+  }
+  if (r.parse.single_reading == 0) return true;
+  const street_reading& reading = r.parse.chosen_street;
+  if (method == 4 || method == 10 || method == 14) return !token_has_w_then_y(r, reading.name_last);
+  return !token_has_w_then_y(r, reading.suffix_token);
+}
+
+void count_changes(thread_record& r, const scored_candidate& c) {
+  int changes = 0;
+  for (const int bit : {33, 20, 19, 34, 35}) changes += address_flag(r, bit) ? 1 : 0;
+  if (orthographic_change_counts(r, c)) ++changes;
+  if (changes > 1) {
+    note_add(c.a, "K9");
+    address_flag_set(r, 53);
+    charge_penalty(r, 11, 0);
+  }
+}
+
+void primary_number_use(thread_record& r, const scored_candidate& c) {
+  const usage_positions& p = r.search.positions;
+  const int first = c.pool != nullptr ? c.pool->first_name_token : -1;
+  if (p.primary_first < 0) {
+    note_add(c.a, "`");
+    address_flag_set(r, 39);
+    flags_set(34);
+    if (!address_flag(r, 4)) {
+      if (address_flag(r, 5)) {
+        charge_penalty(r, 10, 4);
+      } else if (!(r.common.puerto_rico != 0 && address_flag(r, 18))) {
+        grant_bonus(r, 1, 5);
+      }
+    } else if (first >= 0 && p.secondary_first[0] >= 0 && first < p.secondary_first[0]) {
+      charge_penalty(r, 68, 5);
+    }
+    return;
+  }
+  if (first >= 0 && first < p.primary_first) {
+    charge_penalty(r, 18, 5);
+    address_flag_set(r, 41);
+  }
+}
+
+}  // namespace
+
+int take_unused_directional(thread_record& r) {
+  usage_positions& p = r.search.positions;
+  for (int t = 0; t <= r.analysis.delivery_last && t < r.analysis.token_count; ++t) {
+    if (p.taken[t] != 0 || (r.tokens[t].word_flags & WORD_DIRECTIONAL) == 0) continue;
+    p.taken[t] = 1;
+    return 1;
+  }
+  return 0;
+}
+
+void shadow_urbanization(thread_record& r, const scored_candidate& c) {
+  candidate_address& a = c.a;
+  if (a.shadow[0] != '\0') {
+    address_flag_set(r, 18);
+    note_add(a, "^");
+    flags_set(33);
+    charge_penalty(r, 33, 5);
+  }
+  if (record_letter(a) == 'F' && a.firm[0] != '\0') grant_bonus(r, 3, 10);
+}
+
+void name_token_score(thread_record& r, candidate_address& a, const phy_candidate& rec) {
+  if (rec.name_score != 100) {
+    address_flag_set(r, 38);
+    note_add(a, "O");
+    flags_set(35);
+    charge_penalty(r, 0, 6);
+  }
+  struct unmatched_word {
+    const char* note;
+    int penalty;
+    int points;
+  };
+  constexpr unmatched_word kUnmatched[3] = {{"/", 65, 15}, {"|", 66, 10}, {"\\", 67, 15}};
+  for (int i = 0; i < 3; ++i) {
+    if (rec.word_texts[i][0] == '\0') continue;
+    address_flag_set(r, 20);
+    flags_set(22);
+    note_add(a, kUnmatched[i].note);
+    charge_penalty(r, kUnmatched[i].penalty, kUnmatched[i].points);
+  }
+  const auto word_match = static_cast<std::int8_t>(rec.word_match);
+  if (word_match != 0) {
+    address_flag_set(r, 19);
+    note_add(a, "X");
+    flags_set(21);
+    if (word_match < 0) {
+      charge_penalty(r, 34, 3);
+    } else {
+      charge_penalty(r, 52, 5);
+    }
+  }
+}
+
+void directionals_alt(thread_record& r, candidate_address& a, const phy_candidate& rec) {
+  const usage_positions& p = r.search.positions;
+  score_directional(r, a, rec, rec.a.predir, p.predir, {44, 45, 42});
+  score_directional(r, a, rec, rec.a.postdir, p.postdir, {40, 36, 37});
+  if (rec.a.suffix[0] == '\0' || p.suffix != -1) return;
+  if (p.suffix_substitution >= 0) {
+    note_add(a, "S");
+    address_flag_set(r, 35);
+    flags_set(36);
+    charge_penalty(r, 47, 5);
+  } else {
+    mark_missing_element(r, a, 38);
+    charge_penalty(r, 49, 2);
+  }
+}
+
+void unit_firm_score(thread_record& r, const scored_candidate& c) {
+  candidate_address& a = c.a;
+  const char type = record_letter(a);
+  // Highrise and firm units are scored with the highrise and firm searches.
+  if (type != 'H' && type != 'F') {
+    const int designator = r.search.positions.unit[0];
+    if (designator >= 0 && designator < r.analysis.token_count && !note_has(a, "G")) {
+      note_add(a, "J");
+      address_flag_set(r, 42);
+      charge_penalty(r, 60, 3);
+      if (a.unit[0] == 'B' && std::strcmp(r.tokens[designator].text, "BLD") == 0) {
+        copy_text(a.unit, sizeof a.unit, "BLD");
+      }
+    }
+    if (a.secondary[0] != '\0') charge_penalty(r, 63, 3);
+  }
+  if (a.previous_secondary[0] != '\0') charge_penalty(r, 64, 5);
+  if (a.unused_points > 0) charge_penalty(r, 19, 2 * a.unused_points);
+}
+
+void delivery_components(thread_record& r, const scored_candidate& c) {
+  candidate_address& a = c.a;
+  const char type = record_letter(a);
+  if (address_flag(r, 5)) charge_penalty(r, 9, address_flag(r, 4) ? 15 : 5);
+  if (r.analysis.forms.form_bits != 0) {
+    if (type == TYPE_GD) {
+      charge_penalty(r, 71, 15);
+    } else if (type == TYPE_ROUTE) {
+      charge_penalty(r, 70, 10);
+    } else if (type == TYPE_STREET && pub28_kinds_present(r)) {
+      charge_penalty(r, 69, 5);
+    }
+  }
+  if (r.search.positions.noise >= 0) charge_penalty(r, 16, 5);
+  if (c.pool != nullptr && c.pool->counters[2] > 0) charge_penalty(r, 32, 6);
+  if (address_flag(r, 36) && address_flag(r, 37) &&
+      (a.dpv_result == 255 || a.dpv_result == 128 || (a.dpv_result & 3) == 0)) {
+    address_flag_set(r, 48);
+    charge_penalty(r, 29, 20);
+  } else {
+    if (address_flag(r, 36)) charge_penalty(r, 28, 5);
+    if (address_flag(r, 37)) charge_penalty(r, 30, 5);
+  }
+  if (c.pool == nullptr) {
+    if (a.shadow[0] != '\0') shadow_urbanization(r, c);
+    return;
+  }
+  shadow_urbanization(r, c);
+  if (!address_flag(r, 2)) {
+    name_token_score(r, a, *c.pool);
+    // The directionals and suffix of the exact searches (match methods
+    // below 15) get their scorer with those searches.
+    if (c.pool->match_method >= METHOD_ANALYSIS) directionals_alt(r, a, *c.pool);
+  }
+  unit_firm_score(r, c);
+  primary_number_use(r, c);
+  count_changes(r, c);
+}

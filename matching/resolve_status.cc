@@ -1,0 +1,210 @@
+#include "matching/resolve_status.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "matching/candidate_list.h"
+#include "matching/thread_record.h"
+
+namespace {
+
+constexpr int STOP_FIRST_BIT = 48;
+constexpr int STOP_LAST_BIT = 55;
+constexpr std::uint8_t MODE_TRIMMED = 1;
+constexpr std::uint8_t MODE_ABOVE_THRESHOLD = 2;
+constexpr std::uint8_t MODE_BELOW_MATCH = 3;
+
+bool bit(const std::uint8_t* flags, int n) { return (flags[n / 8] & (1u << (n % 8))) != 0; }
+
+bool has_stop(const std::uint8_t* flags) {
+  for (int n = STOP_FIRST_BIT; n <= STOP_LAST_BIT; ++n) {
+    if (bit(flags, n)) return true;
+  }
+  return false;
+}
+
+bool all_digits(const char* text) {
+  if (*text == '\0') return false;
+  for (; *text != '\0'; ++text) {
+    if (!std::isdigit(static_cast<unsigned char>(*text))) return false;
+  }
+  return true;
+}
+
+bool deliverable(const match_candidate& c) {
+  return bit(c.address_flags, 7) && all_digits(c.zip4) && c.carrier_route[0] != '\0' &&
+         std::strcmp(c.carrier_route, "NDEL") != 0;
+}
+
+void count_one(resolution_record& rr, const match_candidate& c) {
+  const std::uint8_t* f = c.address_flags;
+  struct {
+    int bit;
+    std::uint16_t* counter;
+  } const by_bit[] = {
+      {3, &rr.dp_alternate},        {29, &rr.zip_change},       {30, &rr.city_change},
+      {2, &rr.alias},               {38, &rr.orthographic_change}, {14, &rr.no_such_number},
+      {15, &rr.several_routes},     {44, &rr.perfect},          {43, &rr.visibly_perfect},
+      {50, &rr.directionals_not_adjacent},
+  };
+  for (const auto& b : by_bit) {
+    if (bit(f, b.bit)) ++*b.counter;
+  }
+  if (bit(f, 4)) {
+    ++rr.alternate_highrise;
+    if (bit(f, 39)) ++rr.alternate_highrise_derived;
+  }
+  if (bit(f, 9) && bit(f, 10)) ++rr.unique_table;
+  if (deliverable(c)) ++rr.deliverable;
+  switch (c.type_notes[0]) {
+    case 'P': ++rr.type_p; break;
+    case 'R': ++rr.type_r; break;
+    case 'M': ++rr.type_m; break;
+    default: ++rr.type_other; break;
+  }
+}
+
+bool all_noted(const thread_record& r, const char* mark) {
+  const resolution_record& rr = r.candidates.resolution;
+  for (int i = 0; i < rr.considered; ++i) {
+    if (std::strstr(rr.candidates[i].notes, mark) == nullptr) return false;
+  }
+  return true;
+}
+
+// The observation of all-considered candidates of one record type kind:
+// codes in the order P, R, M, other.
+int by_record_type(const resolution_record& rr, const int (&codes)[4]) {
+  const int n = rr.considered;
+  if (rr.type_p == n) return codes[0];
+  if (rr.type_r == n) return codes[1];
+  if (rr.type_m == n) return codes[2];
+  if (rr.type_other == n) return codes[3];
+  return OBS_NONE;
+}
+
+// Step of an open resolution that names why the considered candidates
+// found nothing; OBS_NONE when none applies.
+int not_found_code(const thread_record& r) {
+  const resolution_record& rr = r.candidates.resolution;
+  const match_candidate& first = *r.candidates.list[0];
+  if (first.rel < REL_MATCH_MIN) {
+    const bool explained = rr.deliverable == rr.considered || (!bit(first.address_flags, 14) && !bit(first.address_flags, 15));
+    return explained ? OBS_NONE : OBS_NSN;
+  }
+  if (all_noted(r, "<NSN>")) return by_record_type(rr, {OBS_POB_NSN, OBS_RHC_NSN, OBS_MIL_NSN, OBS_PHY_NSN});
+  if (all_noted(r, "<USX>")) return by_record_type(rr, {OBS_POB_MLC, OBS_RHC_MLC, OBS_MIL_MLC, OBS_PHY_MLC});
+  return OBS_NONE;
+}
+
+bool is_stop_code(int code) { return code >= OBS_CASS_STOP_K0 && code <= OBS_CASS_STOP_KX; }
+
+int settle_stop(thread_record& r, int code) {
+  r.words.observation = static_cast<std::uint8_t>(code);
+  r.candidates.resolution.outcome = -1;
+  r.words.chosen = CHOSEN_STOPPED;
+  return 1;
+}
+
+int settle_match(thread_record& r, int position) {
+  const match_candidate& c = *r.candidates.list[position - 1];
+  if (has_stop(c.address_flags)) return settle_stop(r, candidate_stop_code(c));
+  r.words.observation = OBS_MATCHED;
+  r.candidates.resolution.outcome = static_cast<std::int16_t>(position);
+  r.words.chosen = static_cast<std::int16_t>(position);
+  return 1;
+}
+
+bool single_exact_match(const thread_record& r) {
+  if (r.candidates.counters.listed != 1) return false;
+  const match_candidate& c = *r.candidates.list[0];
+  return bit(c.address_flags, 7) && !bit(c.address_flags, 6) && !bit(c.address_flags, 15) && c.rel >= REL_MATCH_MIN;
+}
+
+}  // namespace
+
+int candidate_stop_code(const match_candidate& c) {
+  for (const char* p = c.type_notes; (p = std::strchr(p, 'K')) != nullptr; ++p) {
+    if (!std::isdigit(static_cast<unsigned char>(p[1]))) continue;
+    switch (p[1]) {
+      case '1': case '2': case '5': case '6': case '7': case '9':
+        return OBS_CASS_STOP_K0 + (p[1] - '0');
+      default:
+        return OBS_CASS_STOP_KX;
+    }
+  }
+  return bit(c.address_flags, STOP_FIRST_BIT) ? OBS_CASS_STOP_K0 + 1 : OBS_CASS_STOP_KX;
+}
+
+void resolution_setup(thread_record& r) {
+  candidate_state& s = r.candidates;
+  resolution_record& rr = s.resolution;
+  const int best = s.counters.best_rel;
+  const int deliverable_best = s.counters.best_deliverable_rel;
+  int t = rr.threshold;
+  if (best < REL_MATCH_MIN) {
+    if (t == 0 && best != 0) {
+      (void)count_above(r, best - 3);
+      rr.mode = MODE_BELOW_MATCH;
+    }
+  } else {
+    if (t < best || (best < t && t < best + 3)) t = best;
+    rr.threshold = static_cast<std::int16_t>(t);
+    if (deliverable_best == best) {
+      rr.mode = MODE_TRIMMED;
+      (void)trim_candidates(r, deliverable_best, t - 3);
+    } else {
+      rr.mode = MODE_ABOVE_THRESHOLD;
+      (void)count_above(r, t - 3);
+    }
+  }
+  rr.considered = static_cast<std::int16_t>(s.counters.listed);
+  for (int i = 0; i < rr.considered; ++i) {
+    const match_candidate& c = *s.list[i];
+    considered_candidate& k = rr.candidates[i];
+    k.rel = c.rel;
+    std::memcpy(k.address_flags, c.address_flags, sizeof k.address_flags);
+    k.name_score = c.pool_index >= 0 ? r.pool[c.pool_index].name_score : 100;
+    k.record_type = c.type_notes[0];
+    k.notes = c.type_notes;
+    k.dpv_low = static_cast<std::uint8_t>(c.dpv_result & 3);
+    count_one(rr, c);
+  }
+}
+
+int resolve_status(thread_record& r, int threshold) {
+  if (r.words.chosen == CHOSEN_STOPPED) return 1;
+  r.words.chosen = 0;
+  r.words.observation = OBS_NONE;
+  if (r.candidates.counters.best_rel < threshold) return 0;
+
+  resolution_record& rr = r.candidates.resolution;
+  rr = resolution_record{};
+  rr.threshold = static_cast<std::int16_t>(threshold);
+  resolution_setup(r);
+
+  if (single_exact_match(r)) return settle_match(r, 1);
+  // Two or more close candidates with the first at REL_TIE_BREAK_MIN, not
+  // all "<NSN>" and none "<USX>", go to the tie-break rules here; no rule
+  // is built yet, so they stay open.
+
+  if (rr.considered > 0) {
+    const int code = not_found_code(r);
+    if (code != OBS_NONE) {
+      r.words.observation = static_cast<std::uint8_t>(code);
+      rr.outcome = -1;
+    }
+  }
+  if (r.words.ews_hit != 0) {
+    r.words.result_type = 'S';
+    return settle_stop(r, OBS_CASS_STOP_K0 + 8);
+  }
+  if (rr.outcome > 0) return settle_match(r, rr.outcome);
+  if (rr.outcome == 0) {
+    rr.outcome = -1;
+    r.words.observation = r.candidates.counters.count > 0 ? OBS_DEFER : OBS_PNE;
+  }
+  if (r.data_failure != 0 && !is_stop_code(r.words.observation)) r.words.observation = OBS_CALL_NUV_SUPPORT;
+  r.words.chosen = rr.outcome;
+  return 0;
+}

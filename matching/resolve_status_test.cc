@@ -1,0 +1,113 @@
+#include "matching/resolve_status.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "matching/candidate_list.h"
+#include "matching/thread_record.h"
+
+namespace {
+
+void set_bit(match_candidate& c, int n) { c.address_flags[n / 8] |= static_cast<std::uint8_t>(1u << (n % 8)); }
+
+struct Offered {
+  int rel;
+  const char* type_notes;
+  std::vector<int> bits;
+  const char* route = "C001";
+};
+
+thread_record& record_with(const std::vector<Offered>& offered) {
+  thread_record& r = *current_record();
+  r.request.diagnostic = 0;
+  reset_address(r);
+  for (const Offered& o : offered) {
+    match_candidate* c = candidate_next(r);
+    c->rel = o.rel;
+    std::snprintf(c->type_notes, sizeof c->type_notes, "%s", o.type_notes);
+    std::snprintf(c->carrier_route, sizeof c->carrier_route, "%s", o.route);
+    std::snprintf(c->zip4, sizeof c->zip4, "1234");
+    for (int n : o.bits) set_bit(*c, n);
+    EXPECT_EQ(candidate_add(r, *c), CANDIDATE_ADDED);
+    ++r.candidates.counters.count;
+    candidate_counters& k = r.candidates.counters;
+    if (o.rel > k.best_rel) k.best_rel = o.rel;
+    if (o.route[0] != '\0' && o.rel > k.best_deliverable_rel) k.best_deliverable_rel = o.rel;
+  }
+  return r;
+}
+
+constexpr int EXACT = 7, NSN_BIT = 14, STOP48 = 48;
+
+struct ResolveCase {
+  const char* name;
+  std::vector<Offered> offered;
+  int threshold;
+  std::uint8_t data_failure;
+  int result;
+  int observation;
+  int chosen;
+};
+const ResolveCase kResolve[] = {
+    {"one_exact_at_74_matched", {{74, "S ", {EXACT}}}, 0, 0, 1, OBS_MATCHED, 1},
+    {"one_exact_at_73_defers", {{73, "S ", {EXACT}}}, 0, 0, 0, OBS_DEFER, -1},
+    {"one_exact_at_73_no_such_number", {{73, "S <NSN>", {EXACT, NSN_BIT}, ""}}, 0, 0, 0, OBS_NSN, -1},
+    {"k6_never_matched", {{95, "S K6", {EXACT, STOP48}}}, 0, 0, 1, OBS_CASS_STOP_K0 + 6, CHOSEN_STOPPED},
+    {"k3_unnamed_stop", {{95, "S K3", {EXACT, 50}}}, 0, 0, 1, OBS_CASS_STOP_KX, CHOSEN_STOPPED},
+    {"stop_bit_48_without_tag_k1", {{95, "S ", {EXACT, STOP48}}}, 0, 0, 1, OBS_CASS_STOP_K0 + 1, CHOSEN_STOPPED},
+    {"no_candidates_pne", {}, 0, 0, 0, OBS_PNE, -1},
+    {"below_threshold_stays_open", {{80, "S ", {EXACT}}}, 96, 0, 0, OBS_NONE, 0},
+    {"all_nsn_street_phy_nsn", {{80, "S <NSN>", {NSN_BIT}}, {79, "S <NSN>", {NSN_BIT}}}, 0, 0, 0, OBS_PHY_NSN, -1},
+    {"all_nsn_po_box_pob_nsn", {{80, "P <NSN>", {NSN_BIT}}, {79, "P <NSN>", {NSN_BIT}}}, 0, 0, 0, OBS_POB_NSN, -1},
+    {"all_usx_street_phy_mlc", {{80, "S <USX>", {}}, {79, "S <USX>", {}}}, 0, 0, 0, OBS_PHY_MLC, -1},
+    {"data_failure_no_candidates_call_support", {}, 0, 1, 0, OBS_CALL_NUV_SUPPORT, -1},
+    {"data_failure_nsn_call_support", {{73, "S <NSN>", {EXACT, NSN_BIT}, ""}}, 0, 1, 0, OBS_CALL_NUV_SUPPORT, -1},
+    {"data_failure_keeps_a_match", {{74, "S ", {EXACT}}}, 0, 1, 1, OBS_MATCHED, 1},
+    {"data_failure_keeps_a_stop", {{95, "S K6", {EXACT, STOP48}}}, 0, 1, 1, OBS_CASS_STOP_K0 + 6, CHOSEN_STOPPED},
+};
+class ResolveStatus : public testing::TestWithParam<ResolveCase> {};
+TEST_P(ResolveStatus, DecidesTheAddress) {
+  const ResolveCase& c = GetParam();
+  thread_record& r = record_with(c.offered);
+  r.data_failure = c.data_failure;
+  EXPECT_EQ(resolve_status(r, c.threshold), c.result);
+  EXPECT_EQ(r.words.observation, c.observation);
+  EXPECT_EQ(r.words.chosen, c.chosen);
+}
+INSTANTIATE_TEST_SUITE_P(Resolutions, ResolveStatus, testing::ValuesIn(kResolve),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(ResolveStatusStop, AnEarlierStopSettlesAtOnce) {
+  thread_record& r = record_with({{95, "S K6", {EXACT, STOP48}}});
+  ASSERT_EQ(resolve_status(r, 96), 0);  // below the pass threshold: open
+  ASSERT_EQ(resolve_status(r, 0), 1);
+  EXPECT_EQ(resolve_status(r, 0), 1);
+  EXPECT_EQ(r.words.observation, OBS_CASS_STOP_K0 + 6);
+}
+
+struct StopCase {
+  const char* name;
+  const char* notes;
+  bool bit48;
+  int code;
+};
+const StopCase kStops[] = {
+    {"k1", "S K1", false, 6},  {"k2", "S <NSN>K2", false, 7}, {"k5", "S K5", false, 10},
+    {"k6", "S K6", false, 11}, {"k7", "S K7", false, 12},     {"k9", "S K9", false, 14},
+    {"k4_other_digit", "S K4", false, 15}, {"k_without_digit_then_bit48", "S K", true, 6},
+    {"no_tag_no_bit", "S ", false, 15},
+};
+class StopCode : public testing::TestWithParam<StopCase> {};
+TEST_P(StopCode, NamesTheStop) {
+  match_candidate c{};
+  std::snprintf(c.type_notes, sizeof c.type_notes, "%s", GetParam().notes);
+  if (GetParam().bit48) set_bit(c, STOP48);
+  EXPECT_EQ(candidate_stop_code(c), GetParam().code);
+}
+INSTANTIATE_TEST_SUITE_P(Stops, StopCode, testing::ValuesIn(kStops),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "matching/query_rows_reader.h"
 #include "matching/record_text.h"
 #include "matching/thread_record.h"
+#include "matching/token_keys.h"
 #include "refdata/lookup_sql.h"
 
 namespace {
@@ -26,14 +27,6 @@ constexpr int kAcceptedScore = 70;
 constexpr int kUsageScore = 80;
 // Fields of a fetched row: key, city key (NULL for non-postal names), name, name key.
 constexpr int kRowFields = 4;
-
-bool carries_key(const input_token& tok, int key) {
-  if (tok.word_key == key) return true;
-  for (int f = 0; f < tok.form_count && f < MAX_FORMS; ++f) {
-    if (tok.form_key[f] != 0 && tok.form_key[f] == key) return true;
-  }
-  return false;
-}
 
 bool key_used_elsewhere(const city_key_state& k, int first, int last, int token, std::int16_t key) {
   for (int t = first; t <= last; ++t) {
@@ -133,13 +126,7 @@ int next_city_key(thread_record& r, bool* restart, int first, int last) {
     if (key == 0 || key_used_elsewhere(k, first, last, t, key)) continue;
     k.keys[0] = key;
     k.key_tokens[0] = static_cast<std::uint8_t>(t);
-    k.key_count = 1;
-    for (int f = 0; f < tok.form_count && f < MAX_FORMS && k.key_count < kMaxKeys; ++f) {
-      if (tok.form_key[f] == 0) continue;
-      k.keys[k.key_count] = tok.form_key[f];
-      k.key_tokens[k.key_count] = static_cast<std::uint8_t>(f);
-      ++k.key_count;
-    }
+    k.key_count = static_cast<std::uint8_t>(append_form_keys(tok, k.keys, k.key_tokens, 1, kMaxKeys));
     --k.passes;
     return 1;
   }
@@ -151,7 +138,7 @@ int city_clue_score(const thread_record& r, CLUE* clue, const char* name, int fi
   if (key_text == nullptr || !read_field_int(key_text, &key)) return 0;
   clue->score = 0;
   for (int t = first; t <= last; ++t) {
-    if (!carries_key(r.tokens[t], key)) continue;
+    if (!token_carries_key(r.tokens[t], key)) continue;
     name_words_result out;
     const int score = name_words_score(r, name, "", t, last, false, false, &out);
     if (score < kAcceptedScore) continue;

@@ -3,12 +3,14 @@
 #include "matching/engine_stages.h"
 #include "matching/lastline_resolve.h"
 #include "matching/name_word_score.h"
+#include "matching/painter_analysis.h"
 #include "refdata/lookup_scorers.h"
 
 void engine_start() {
   lookup_scorers scorers;
   scorers.name_words = &name_words_hook_score;
   scorers.city_words = &city_words_hook_match;
+  scorers.painter_analysis = &PainterAnalysis;
   set_lookup_scorers(scorers);
 
   engine_stages stages;

@@ -1,0 +1,206 @@
+// The street key search: counting, fetching and keeping the streets of each
+// key set of each delivery line.
+#include "matching/street_key_search.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "common/log.h"
+#include "matching/key_shedding.h"
+#include "matching/query_rows_reader.h"
+#include "matching/thread_record.h"
+#include "refdata/lookup_sql.h"
+#include "refdata/street_lookups.h"
+
+namespace {
+
+constexpr const char* kSelect = "key_select()";
+// Fields of a fetched street row: key, ZIP key, street key, name.
+constexpr int kStreetFields = 4;
+// Fields of a range row: rng, apz, sfx, sdr, svc, apu.
+constexpr int kRangeFields = 6;
+// The usage value up to which an urbanization word of a Puerto Rico address
+// without a street line may still be keyed.
+constexpr std::uint8_t kKeyableUsage = 7;
+
+class street_key_rows final : public key_row_source {
+ public:
+  street_key_rows(const thread_record& r, int state_key, int column) : r_(r), state_key_(state_key), column_(column) {}
+
+  int rows_of(int i) override {
+    sql_statement s;
+    s.addf("SELECT count(*) FROM str_%d ", state_key_).zip_area(r_.scope.zips);
+    s.addf(" AND key%d=%d", column_, r_.search.street_keys.keys[i]);
+    return sql_count(s, "key_count()", nullptr);
+  }
+
+  // The token's text for key 0, the alternate form's text for the others.
+  const char* word_of(int i) const override {
+    const street_key_state& k = r_.search.street_keys;
+    const input_token& tok = r_.tokens[k.key_tokens[0]];
+    return i == 0 ? tok.text : tok.form_text[k.key_tokens[i]];
+  }
+
+ private:
+  const thread_record& r_;
+  int state_key_;
+  int column_;
+};
+
+// The rows of the kept keys of one column, as one UNION.
+char* fetch_street_rows(const thread_record& r, int state_key, int column, int* count) {
+  const street_key_state& k = r.search.street_keys;
+  sql_statement s;
+  bool any = false;
+  for (int i = 0; i < k.key_count; ++i) {
+    if (k.row_counts[column - 1][i] == 0) continue;
+    if (any) s.add("\nUNION\n");
+    any = true;
+    s.addf("SELECT key%d,apz,aps,nam FROM str_%d str JOIN pnm ON str.pnm=pnm.pnm ", column, state_key)
+        .zip_area(r.scope.zips);
+    s.addf(" AND key%d=%d", column, k.keys[i]);
+  }
+  return sql_fetch(s, kSelect, count, nullptr, 0);
+}
+
+// Scores and ranks the fetched rows. Returns 0 or STREET_KEY_TOO_MANY
+// (logged).
+int rank_rows(const thread_record& r, const char* rows, int retry) {
+  query_rows_reader reader(rows);
+  std::string_view f[kStreetFields];
+  for (int n = reader.next(f, kStreetFields); n >= 0; n = reader.next(f, kStreetFields)) {
+    int zip_key = 0;
+    int street_key = 0;
+    if (n != kStreetFields || !read_field_int(f[1], &zip_key) || !read_field_int(f[2], &street_key)) continue;
+    CLUE* clue = clue_new();
+    if (clue == nullptr) {
+      NUVLogErr(STREET_KEY_TOO_MANY, kSelect, "TOO MANY CANDIDATES", nullptr);
+      return STREET_KEY_TOO_MANY;
+    }
+    char name[CLUE_NAME_SIZE];
+    copy_field(f[3], name, sizeof name);
+    char key_text[8];
+    copy_field(f[0], key_text, sizeof key_text);
+    if (street_clue_score(r, clue, name, key_text, retry) == 0) continue;
+    std::memcpy(clue->name, name, sizeof name);
+    clue->second_key = zip_key;
+    clue->row_key = street_key;
+    if (clue_rank(clue) == 0) {
+      NUVLogErr(STREET_KEY_TOO_MANY, kSelect, "TOO MANY CANDIDATES", nullptr);
+      return STREET_KEY_TOO_MANY;
+    }
+  }
+  return 0;
+}
+
+// A small number field of the range row; `none` when empty or not a number.
+int range_field(std::string_view field, int none) {
+  int value = none;
+  return read_field_int(field, &value) ? value : none;
+}
+
+// Fills the clue's range row; false when it cannot be read (Aps2Rng logs).
+bool read_range_row(const thread_record& r, CLUE* clue) {
+  const char* row = Aps2Rng(r.common.puerto_rico != 0, r.scope.state_key, clue->second_key, clue->row_key);
+  query_rows_reader reader(row);
+  std::string_view f[kRangeFields];
+  if (reader.next(f, kRangeFields) != kRangeFields) return false;
+  clue->range_key = range_field(f[0], 0);
+  clue->suffix_key = static_cast<std::uint8_t>(range_field(f[2], CLUE_NONE));
+  clue->dir_code = static_cast<std::uint8_t>(range_field(f[3], CLUE_NONE));
+  clue->service_code = static_cast<std::uint8_t>(range_field(f[4], 0));
+  clue->urb_key = static_cast<std::uint16_t>(range_field(f[5], CLUE_NO_URB));
+  return true;
+}
+
+// Puerto Rico without a street line: the last urbanization line's first
+// word may be keyed even when the last-line search took it.
+void free_urbanization_word(thread_record& r) {
+  if (r.common.puerto_rico == 0) return;
+  int urbanization = -1;
+  for (int i = 0; i < r.lines.line_count; ++i) {
+    if (r.lines.lines[i].role == ROLE_STREET) return;
+    if (r.lines.lines[i].role == ROLE_URBANIZATION) urbanization = i;
+  }
+  if (urbanization < 0 || r.lines.lines[urbanization].first < 0) return;
+  usage_pair& u = r.search.usage[r.lines.lines[urbanization].first];
+  if (u.value > kKeyableUsage) u.value = kKeyableUsage;
+}
+
+// The key search of one line; returns the streets kept.
+int search_line(thread_record& r, int line, street_clue_sink sink) {
+  street_key_state& k = r.search.street_keys;
+  int handed = 0;
+  bool kept = false;
+  int first_priority = 0;
+  bool restart = true;
+  for (int p = next_street_key(r, &restart, line, 0); p != 0; p = next_street_key(r, &restart, line, 0)) {
+    if (first_priority == 0) first_priority = p;
+    const int n = key_select(r, 0, sink);
+    if (n < 0) return handed;
+    kept = kept || n > 0;
+    handed += n;
+  }
+  // The retry looks at the words of the first priority only.
+  if (kept || first_priority != STREET_KEY_FIRST_PRIORITY || k.tries >= 3) return handed;
+  restart = true;
+  if (next_street_key(r, &restart, line, 1) == 0) return handed;
+  const int n = key_select(r, 1, sink);
+  return handed + (n > 0 ? n : 0);
+}
+
+}  // namespace
+
+int key_count(thread_record& r, int state_key, int column, bounded_text* diagnostic) {
+  street_key_state& k = r.search.street_keys;
+  street_key_rows source(r, state_key, column);
+  return count_and_shed_keys(source, k.key_count, column, STREET_KEY_MOST_ROWS, k.row_counts[column - 1],
+                             key_count_marks{true, "/SKIP-KEY"}, diagnostic);
+}
+
+int key_select(thread_record& r, int retry, street_clue_sink sink) {
+  const int state_key = r.scope.state_key;
+  if (state_key < 0) return 0;
+  int rows_of[2] = {};
+  for (int column = 1; column <= 2; ++column) {
+    const int n = key_count(r, state_key, column, nullptr);
+    if (n < 0) {
+      sql_log(STREET_KEY_COUNT_FAILED, kSelect, "key_count()");
+      r.data_failure = 1;
+      return STREET_KEY_COUNT_FAILED;
+    }
+    rows_of[column - 1] = n;
+  }
+  clue_reset();
+  for (int column = 1; column <= 2; ++column) {
+    if (rows_of[column - 1] == 0) continue;
+    int count = 0;
+    const char* rows = fetch_street_rows(r, state_key, column, &count);
+    if (count < 0) {
+      sql_log(STREET_KEY_FETCH_FAILED, kSelect, "FetchAMSII()");
+      r.data_failure = 1;
+      return STREET_KEY_FETCH_FAILED;
+    }
+    if (const int rc = rank_rows(r, rows, retry); rc != 0) return rc;
+  }
+  const int ranked = clue_collect();
+  CLUE* const* clues = clue_ranked_array();
+  for (int i = 0; i < ranked; ++i) {
+    if (read_range_row(r, clues[i]) && sink != nullptr) sink(r, *clues[i]);
+  }
+  return ranked;
+}
+
+int street_key_search(thread_record& r, street_clue_sink sink) {
+  free_urbanization_word(r);
+  static constexpr std::uint8_t kRoles[] = {ROLE_NONE, ROLE_STREET, ROLE_UNIT, ROLE_URBANIZATION};
+  int handed = 0;
+  for (const std::uint8_t role : kRoles) {
+    for (int line = 0; line < r.lines.line_count; ++line) {
+      const token_line& tl = r.lines.lines[line];
+      if (tl.role != role || tl.first < 0 || tl.first > r.analysis.delivery_last) continue;
+      handed += search_line(r, line, sink);
+    }
+  }
+  return handed;
+}

@@ -41,6 +41,29 @@ constexpr StreetCase kStreets[] = {
     {"NameOfTwentyEightCharacters", "12 ABCDEFGHIJKLMNOPQRSTUVWXYZ A", "12", "", "ABCDEFGHIJKLMNOPQRSTUVWXYZ A", "",
      "", 0},
     {"HangerUnitEndsTheStreet", "123 MAIN ST HANGER 5", "123", "", "MAIN", "ST", "", 0},
+    // Unit forms as lists write them end the street after its suffix.
+    {"HashJoinedEndsTheStreet", "50 W 34TH ST #12", "50", "W", "34TH", "ST", "", 0},
+    {"HashApartEndsTheStreet", "50 W 34TH ST # 12", "50", "W", "34TH", "ST", "", 0},
+    {"AptEndsTheStreet", "50 W 34TH ST APT 12", "50", "W", "34TH", "ST", "", 0},
+    {"BareTrailingNumberEndsTheStreet", "50 W 34TH ST 12", "50", "W", "34TH", "ST", "", 0},
+    {"NumberMarkerEndsTheStreet", "50 W 34TH ST NO 12", "50", "W", "34TH", "ST", "", 0},
+    {"OrdinalFloorEndsTheStreet", "50 W 34TH ST 3RD FL", "50", "W", "34TH", "ST", "", 0},
+    {"OrdinalFloorWordEndsTheStreet", "50 W 34TH ST 2ND FLOOR", "50", "W", "34TH", "ST", "", 0},
+    {"LetterAfterAptNumberEndsTheStreet", "50 W 34TH ST APT 20 C", "50", "W", "34TH", "ST", "", 0},
+    {"DesignatorAloneEndsTheStreet", "50 W 34TH ST UNIT", "50", "W", "34TH", "ST", "", 0},
+    {"LowerCaseHashJoined", "50 w 34th st #12", "50", "W", "34TH", "ST", "", 0},
+    {"LowerCaseBareTrailingNumber", "50 w 34th st 12", "50", "W", "34TH", "ST", "", 0},
+    {"LowerCaseOrdinalFloor", "50 w 34th st 3rd fl", "50", "W", "34TH", "ST", "", 0},
+    {"LowerCaseDesignatorAlone", "50 w 34th st unit", "50", "W", "34TH", "ST", "", 0},
+    {"PeriodsAndCommasApt", "50 W. 34th St., Apt. 12", "50", "W", "34TH", "ST", "", 0},
+    {"PeriodsAndCommasHash", "50 W. 34th St., #12", "50", "W", "34TH", "ST", "", 0},
+    {"PeriodsAndCommasNumberMarker", "50 W. 34th St., No. 12", "50", "W", "34TH", "ST", "", 0},
+    {"PeriodsAndCommasFloor", "50 W. 34th St., 2nd Floor", "50", "W", "34TH", "ST", "", 0},
+    {"PeriodsAndCommasBareNumber", "50 W. 34th St., 12", "50", "W", "34TH", "ST", "", 0},
+    // A route number after a route suffix stays in the name.
+    {"RouteNumberStaysInTheName", "3000 COUNTY RD 12", "3000", "", "COUNTY RD 12", "", "", 0},
+    // An ordinal after a directional is the street's name, not a floor.
+    {"OrdinalAfterDirectionalIsTheName", "50 W 3RD FL", "50", "W", "3RD FL", "", "", 0},
 };
 
 TEST(StreetParse, Readings) {
@@ -103,6 +126,24 @@ constexpr UnitCase kUnits[] = {
     {"NumberOfSeventeenCharactersIsNoUnit", "102 MAIN ST STE 12345678901234567", "", "", "", ""},
     {"NumberAndFractionOfSeventeenCharactersIsNoUnit", "102 MAIN ST STE 1234567890 123/45", "", "", "", ""},
     {"HashWithNumberOnNextLineIsNoUnit", "123 MAIN ST #::5", "", "", "", ""},
+    // Unit forms as lists write them. A '#' joined to its number keeps the
+    // token's whole text as the number; NO and NUM are number signs.
+    {"HashJoined", "50 W 34TH ST #12", "#", "#12", "", ""},
+    {"HashJoinedAfterDesignator", "50 W 34TH ST APT #12", "APT", "#12", "", ""},
+    {"NumberMarkerNo", "50 W 34TH ST NO 12", "#", "12", "", ""},
+    {"NumberMarkerNum", "50 W 34TH ST NUM 12", "#", "12", "", ""},
+    {"OrdinalBeforeFloor", "50 W 34TH ST 3RD FL", "FL", "3RD", "", ""},
+    {"OrdinalBeforeFloorWord", "50 W 34TH ST 2ND FLOOR", "FL", "2ND", "", ""},
+    {"FloorLineOfItsOwn", "3RD FL::50 W 34TH ST", "FL", "3RD", "", ""},
+    {"LetterAfterAptNumberLeftOver", "50 W 34TH ST APT 20 C", "APT", "20", "", ""},
+    {"DesignatorAloneAfterSuffix", "50 W 34TH ST UNIT", "UNIT", "", "", ""},
+    {"LowerCaseNumberMarker", "50 w 34th st no 12", "#", "12", "", ""},
+    {"PeriodsAndCommasNumberMarker", "50 W. 34th St., No. 12", "#", "12", "", ""},
+    {"PeriodsAndCommasFloor", "50 W. 34th St., 2nd Floor", "FL", "2ND", "", ""},
+    {"PeriodsAndCommasDesignatorAlone", "50 W. 34th St., Unit", "UNIT", "", "", ""},
+    {"DesignatorAloneAfterANameIsNoUnit", "50 MAIN UNIT", "", "", "", ""},
+    {"RouteNumberIsNoUnit", "3000 COUNTY ROAD 12", "", "", "", ""},
+    {"NumberAfterNameIsNoUnit", "MAIN ST 123", "", "", "", ""},
 };
 
 TEST(UnitParse, Readings) {
@@ -119,6 +160,23 @@ TEST(UnitParse, Readings) {
     EXPECT_STREQ(u.number[0], c.number0);
     EXPECT_STREQ(u.designator_text[1], c.designator1);
     EXPECT_STREQ(u.number[1], c.number1);
+  }
+}
+
+// A bare number after the suffix: a secondary number without a designator,
+// the street intact before it.
+TEST(UnitParse, BareTrailingNumberIsAnImplicitSecondary) {
+  for (const char* line : {"50 W 34TH ST 12", "50 w. 34th st., 12"}) {
+    SCOPED_TRACE(line);
+    const thread_record& r = matchtest::match(std::string(line) + "::NEW YORK NY 10001");
+    ASSERT_EQ(r.parse.unit_count, 1);
+    const unit_reading& u = r.parse.unit_readings[0];
+    EXPECT_EQ(u.slots, 1);
+    EXPECT_EQ(u.designator[0], -1);
+    EXPECT_STREQ(u.designator_text[0], "");
+    EXPECT_EQ(u.number_first[0], 4);
+    EXPECT_STREQ(u.number[0], "12");
+    EXPECT_EQ(only_street(r).unit_dropped, 0);
   }
 }
 

@@ -55,6 +55,10 @@ struct UnitFormCase {
   const char* line;
   const char* secondary;  // the candidate's secondary number afterwards
   int unused;             // delivery tokens left unused, for the REL scoring to price
+  // Where a Publication 28 candidate, which reads the parse's unit, does
+  // better than a key-search candidate: its secondary and unused count.
+  const char* pub28_secondary = nullptr;
+  int pub28_unused = -1;
 };
 
 constexpr UnitFormCase kUnitForms[] = {
@@ -62,9 +66,9 @@ constexpr UnitFormCase kUnitForms[] = {
     {"hash_apart", "50 W 34TH ST # 12", "12", 0},
     {"apt", "50 W 34TH ST APT 12", "12", 0},
     {"bare_trailing_number", "50 W 34TH ST 12", "12", 0},
-    {"number_marker_left_as_unit_noise", "50 W 34TH ST NO 12", "12", 1},
-    {"ordinal_before_floor_left_unused", "50 W 34TH ST 3RD FL", "", 1},
-    {"ordinal_before_floor_word_left_unused", "50 W 34TH ST 2ND FLOOR", "", 1},
+    {"number_marker_left_as_unit_noise", "50 W 34TH ST NO 12", "12", 1, "12", 0},
+    {"ordinal_before_floor_left_unused", "50 W 34TH ST 3RD FL", "", 1, "3RD", 0},
+    {"ordinal_before_floor_word_left_unused", "50 W 34TH ST 2ND FLOOR", "", 1, "2ND", 0},
     {"letter_after_apt_number_left_unused", "50 W 34TH ST APT 20 C", "20", 1},
     {"designator_alone", "50 W 34TH ST UNIT", "", 0},
     {"lower_case_periods_commas", "50 w. 34th St., Apt. 12", "12", 0},
@@ -90,8 +94,11 @@ TEST_P(UnitForms, KeepTheStreetAndTheUnit) {
   ASSERT_GE(p.suffix, 0) << "the suffix ST is used";
   EXPECT_STREQ(r.tokens[p.suffix].std_form, "ST");
   ASSERT_GE(p.predir, 0) << "the directional W is used";
-  EXPECT_STREQ(c->a.secondary, row.form.secondary);
-  EXPECT_EQ(p.unused_count, row.form.unused);
+  const bool pub28 = row.method == kPub28Method;
+  const char* secondary = pub28 && row.form.pub28_secondary != nullptr ? row.form.pub28_secondary : row.form.secondary;
+  const int unused = pub28 && row.form.pub28_unused >= 0 ? row.form.pub28_unused : row.form.unused;
+  EXPECT_STREQ(c->a.secondary, secondary);
+  EXPECT_EQ(p.unused_count, unused);
 }
 
 std::vector<UnitFormRow> unit_form_rows() {

@@ -154,7 +154,7 @@ int evaluate_phy_candidate(thread_record& r, int p) {
   phy_candidate& pc = r.pool[p];
   char log_text[LOG_TEXT_SIZE] = {};
   std::int16_t rel = 0;
-  (void)score_candidate(r, scored_candidate{pc.a, &pc, 0}, &rel, log_text, sizeof log_text);
+  (void)score_candidate(r, scored_candidate{pc.a, &pc, pc.a.score_value1}, &rel, log_text, sizeof log_text);
   return keep_scored_phy(r, p, rel, log_text);
 }
 

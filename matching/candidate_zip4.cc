@@ -1,0 +1,101 @@
+#include "matching/candidate_zip4.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "matching/phy_pool.h"
+#include "matching/query_rows_reader.h"
+#include "matching/thread_record.h"
+#include "refdata/zip4_lookup.h"
+
+namespace {
+
+// Copies text into a fixed field, cut to fit.
+template <std::size_t N>
+void set_field(char (&out)[N], const char* text) {
+  copy_field(text, out, N);
+}
+
+void fill_query(const thread_record& r, const phy_candidate& c, zip4_lookup_query& q) {
+  const char type = c.a.record_type[0];
+  q.scan.state_key = r.apz_cz.state_key;
+  q.scan.offset = type == 'S' ? c.street_block : c.record_block;
+  q.scan.unique_zip = r.apz_cz.unique_zip != 0;
+  q.scan.request_record = r.slot->record_number;
+  set_field(q.scan.given_addon, r.lastline.zip4_addon);
+  q.variants = true;  // every strategy's ZIP+4 step tries the number variants
+  set_field(q.zip, c.zip);
+  q.trailing_marker = r.search.positions.trailing_marker != 0;
+  q.pmb = r.words.pmb[0] != '\0';
+  q.diagnostic = r.request.diagnostic != 0;
+  zip4_candidate& z = q.candidate;
+  z.record_type = type;
+  set_field(z.unit, c.a.unit);
+  set_field(z.primary, c.a.primary);
+  set_field(z.secondary, c.a.secondary);
+  z.primary_rule = c.a.primary_rule;
+  z.secondary_rule = c.a.secondary_rule;
+}
+
+void take_result(const zip4_lookup_query& q, phy_candidate& c) {
+  const zip4_candidate& z = q.candidate;
+  candidate_address& a = c.a;
+  set_field(a.primary, z.primary);
+  set_field(a.secondary, z.secondary);
+  a.primary_rule = z.primary_rule;
+  a.secondary_rule = z.secondary_rule;
+  set_field(a.zip4, z.zip4);
+  set_field(a.carrier_route, z.carrier_route);
+  set_field(a.z4_notes, z.z4_notes);
+  a.dpv_result = z.dpv_result;
+  a.score_value1 = static_cast<std::int16_t>(z.city_key);
+  // The record's auxiliary number (z.aux) has no reader in the engine yet.
+  if (q.diagnostic && a.note != nullptr && a.note_size > 0) {
+    std::snprintf(a.note, a.note_size, "%s", q.cass_part);
+  }
+}
+
+}  // namespace
+
+int candidate_zip4_lookup(thread_record& r, phy_candidate& c) {
+  zip4_lookup_query q;
+  fill_query(r, c, q);
+  const int rc = Zip4Lookup(&q);
+  take_result(q, c);
+  return rc;
+}
+
+bool unique_zip_fallback(const thread_record& r, phy_candidate& c) {
+  if (std::strstr(c.a.z4_notes, "USX") == nullptr) return false;
+  if (r.lastline.zip4_addon[0] == '\0' || r.apz_cz.unique_zip == 0) return false;
+  set_field(c.a.zip4, "0000");
+  set_field(c.a.carrier_route, "C000");
+  c.a.z4_notes[0] = '\0';
+  return true;
+}
+
+void mark_zip4_failure(candidate_address& a) {
+  if (std::strstr(a.z4_notes, "USX") != nullptr) {
+    set_field(a.z4_notes, "<USX>");
+    a.flags |= PHYC_FLAG_USX;
+    return;
+  }
+  constexpr std::string_view kNsn = "<NSN>";
+  char notes[sizeof a.z4_notes];
+  kNsn.copy(notes, kNsn.size());
+  copy_field(a.z4_notes, notes + kNsn.size(), sizeof notes - kNsn.size());
+  set_field(a.z4_notes, notes);
+  a.flags |= PHYC_FLAG_NSN;
+}
+
+void mark_not_input_street(const thread_record& r, phy_candidate& c) {
+  if (phyc_is_input_street(r) == 1) return;
+  append_z4_note(c.a, "&");
+  if (r.search.street.stage != 0) append_z4_note(c.a, "&");
+}
+
+void append_z4_note(candidate_address& a, const char* text) {
+  const std::size_t used = std::strlen(a.z4_notes);
+  std::snprintf(a.z4_notes + used, sizeof a.z4_notes - used, "%s", text);
+}

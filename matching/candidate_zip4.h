@@ -1,0 +1,43 @@
+// The ZIP+4 step of a pool candidate: its add-on, carrier route, DPV result
+// and ZIP+4 flags text from the ZIP+4 lookup (refdata/zip4_lookup.h), and
+// the marks the strategies give a candidate after it.
+//
+// Thread-safety: every function works on the calling thread's record.
+#pragma once
+
+#include "matching/phy_candidate.h"
+
+struct thread_record;
+
+// Runs Zip4Lookup for candidate c of r's pool, which GetPhyc handed out
+// last (so r.apz_cz holds the city of its ZIP): the block is c's street
+// block ('S') or record block (other types) in the state of apz_cz, with
+// apz_cz's unique-ZIP flag, the input's ZIP+4 add-on, the number variants
+// and the thread's trailing-marker, PMB and diagnostic flags. The lookup's
+// add-on, route, flags text, DPV result, numbers and rule bytes are copied
+// back into c; the non-default city key of the record that gave the add-on
+// becomes c's city-name value (a.score_value1, -1 none), which the REL
+// scoring reads; in diagnostic mode the lookup's CASS log part becomes c's
+// note (cut to its size). Returns Zip4Lookup's result: above or equal to 0
+// assigned, below 0 not.
+int candidate_zip4_lookup(thread_record& r, phy_candidate& c);
+
+// The one failure that still counts as assigned: c's flags text holds
+// "USX", the input carried a ZIP+4 add-on and c's ZIP is a unique ZIP.
+// Then c takes add-on "0000" and route "C000", its flags text is emptied,
+// and the answer is true; else nothing changes.
+bool unique_zip_fallback(const thread_record& r, phy_candidate& c);
+
+// Marks a failed candidate: flags text holding "USX" becomes "<USX>" with
+// PHYC_FLAG_USX; any other text gets "<NSN>" put in front (cut to the
+// field) with PHYC_FLAG_NSN.
+void mark_zip4_failure(candidate_address& a);
+
+// Appends "&" to c's flags text when c is not the street the tokenizer read
+// from the input (phyc_is_input_street), and a second "&" when that
+// happens while a stage of the Publication 28 strategy is running.
+// REQUIRES: c is r's record handed out last.
+void mark_not_input_street(const thread_record& r, phy_candidate& c);
+
+// Appends text to c's flags text, cut to the field.
+void append_z4_note(candidate_address& a, const char* text);

@@ -1,0 +1,77 @@
+// The cost of the delivery tokens a candidate leaves untaken, one case per
+// kind of token and per abort.
+#include "matching/usage_cost.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "matching/thread_record.h"
+
+namespace {
+
+// A delivery token: a name word (with its marks), a number or another word.
+struct Token {
+  bool name_word;
+  std::uint8_t marks;
+  std::int8_t kind;
+  std::uint8_t taken;
+};
+
+constexpr Token kName = {true, 0, KIND_NONE, 0};
+constexpr Token kMarker = {true, MARK_NUMBER, KIND_NONE, 0};
+constexpr Token kCityPrefix = {true, MARK_CITY_PREFIX, KIND_NONE, 0};
+constexpr Token kNumber = {false, 0, KIND_DIGITS, 0};
+constexpr Token kShortWord = {false, 0, KIND_SHORT_WORD, 0};
+constexpr Token kUsed = {true, 0, KIND_NONE, 1};
+constexpr Token kUsedTwice = {false, 0, KIND_DIGITS, 2};
+constexpr Token kDualExempt = {false, 0, KIND_DIGITS, 166};
+
+struct CostCase {
+  const char* name;
+  std::vector<Token> tokens;
+  int dual_token;
+  int cost;
+};
+
+const CostCase kCases[] = {
+    {"AllTakenCostNothing", {kUsed, kUsed}, -1, 0},
+    {"UnusedNameWordCosts10", {kUsed, kName}, -1, 10},
+    {"NumberMarkerIsNoise", {kUsed, kMarker}, -1, 0},
+    {"CityPrefixIsNoise", {kUsed, kCityPrefix}, -1, 0},
+    {"UnusedNumberAborts", {kUsed, kNumber}, -1, USAGE_COST_ABORT_UNUSED},
+    {"OtherTokenCosts4", {kUsed, kShortWord, kShortWord}, -1, 8},
+    {"TwoNamesPast15Abort", {kName, kName}, -1, USAGE_COST_ABORT_UNUSED},
+    {"NameAndOtherStay14", {kName, kShortWord}, -1, 14},
+    {"TokenTakenTwiceIsOverlap", {kUsedTwice, kUsed}, -1, USAGE_COST_ABORT_OVERLAP},
+    {"DualExemptionIsNoOverlap", {kDualExempt, kUsed}, -1, 0},
+    {"UntakenDualTokenCostsNothing", {kUsed, kNumber}, 1, 0},
+};
+
+class UnusedTokenCost : public testing::TestWithParam<CostCase> {};
+
+TEST_P(UnusedTokenCost, OfTheDeliveryTokens) {
+  const CostCase& c = GetParam();
+  thread_record& r = *current_record();
+  reset_address(r);
+  const int count = static_cast<int>(c.tokens.size());
+  for (int t = 0; t < count; ++t) {
+    r.tokens[t] = input_token{};
+    r.tokens[t].name_word = c.tokens[t].name_word;
+    r.tokens[t].mark_flags = c.tokens[t].marks;
+    r.tokens[t].kind = c.tokens[t].kind;
+    r.search.positions.taken[t] = c.tokens[t].taken;
+  }
+  // A last-line token after the delivery part never counts.
+  r.tokens[count] = input_token{};
+  r.tokens[count].kind = KIND_DIGITS;
+  r.analysis.delivery_last = static_cast<std::int8_t>(count - 1);
+  r.search.positions.dual_token = static_cast<std::int8_t>(c.dual_token);
+  EXPECT_EQ(unused_token_cost(r), c.cost);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tokens, UnusedTokenCost, testing::ValuesIn(kCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace

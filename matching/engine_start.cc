@@ -4,6 +4,7 @@
 #include "matching/lastline_resolve.h"
 #include "matching/name_word_score.h"
 #include "matching/painter_analysis.h"
+#include "matching/primary_name_count.h"
 #include "refdata/lookup_scorers.h"
 
 void engine_start() {
@@ -15,5 +16,9 @@ void engine_start() {
 
   engine_stages stages;
   stages.resolve_lastline = &resolve_lastline;
+  // search_contexts (zip_contexts.h) joins once a street search is
+  // installed: without one every address would end as "no such street"
+  // instead of stopping, undecided, where the searches begin.
+  stages.primary_name_count = &primary_name_count;
   install_engine_stages(stages);
 }

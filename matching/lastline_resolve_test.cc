@@ -19,6 +19,12 @@ struct lastline_case {
 
 class LastLine : public testing::TestWithParam<lastline_case> {
  protected:
+  // The last line alone: no search may decide the observation.
+  LastLine() {
+    engine_stages stages = installed_engine_stages();
+    stages.search_contexts = nullptr;
+    install_engine_stages(stages);
+  }
   lastline_test::engine_session session_;
 };
 

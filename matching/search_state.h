@@ -18,6 +18,9 @@ struct usage_pair {
   std::uint8_t lock;
 };
 
+// City groups of the ZIP contexts whose pass-1 token usage is kept.
+constexpr int SAVED_USAGE_ROWS = 16;
+
 // The input tokens a candidate takes, and how often each is taken. Reset
 // per search (positions -1, counts 0) and per address.
 struct usage_positions {
@@ -174,6 +177,7 @@ struct search_counts {
   int unique_zip_count = 0;       // unique-ZIP table rows
   std::uint8_t unique_zip_mode = 0;
   int unique_zip_result = 0;      // result of the unique-ZIP search
+  std::uint8_t unsaved_groups = 0;  // city groups past SAVED_USAGE_ROWS, searched with cleared usage
 };
 
 struct search_state {
@@ -181,7 +185,9 @@ struct search_state {
   usage_positions positions;
   std::uint8_t kind_taken[MAX_TOKENS];  // tokens taken by the current Publication 28 kind
   usage_pair usage[MAX_TOKENS];         // token usage
-  usage_pair saved_usage[2][MAX_TOKENS];
+  // The token usage saved after pass 1 for each city group of the
+  // contexts (usage_rows.h), one row per group up to SAVED_USAGE_ROWS.
+  usage_pair saved_usage[SAVED_USAGE_ROWS][MAX_TOKENS];
   search_context context;
   cityzip_record search_cz;
   finance_context finance;

@@ -1,0 +1,31 @@
+#include "matching/search_fno.h"
+
+#include <cstring>
+
+#include "matching/street_search_driver.h"
+#include "matching/thread_record.h"
+#include "matching/zip_clause.h"
+#include "refdata/finance_area.h"
+#include "refdata/lookup_sql.h"
+
+int search_fno(thread_record& r, std::uint8_t pass_kind, int level) {
+  const cityzip_record& cz = r.work_cz;
+  if (cz.city_key == -1)
+    copy_text(r.scope.city_keys, sizeof r.scope.city_keys,
+              r.search.context.city_key_list);
+  int flags[kFinanceFlags] = {};
+  if (const int rc = SetFno(cz.state_key, cz.city_key, cz.city_group,
+                            cz.finance_number, cz.finance_list, &flags);
+      rc < 0) {
+    sql_log(rc, "fx()", "SetFno()");
+    r.data_failure = 1;
+    return 0;
+  }
+  finance_context& f = r.search.finance;
+  std::memcpy(f.service_flags, r.scope.service_flags, sizeof f.service_flags);
+  for (int i = 0; i < kFinanceFlags; ++i)
+    f.flags[i] = static_cast<std::uint8_t>(flags[i]);
+  const bool has_zips = zip_clause(r);
+  r.words.pass_kind = pass_kind;
+  return has_zips ? street_search_driver(r, level) : 0;
+}

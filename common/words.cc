@@ -1,5 +1,6 @@
 #include "common/words.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "common/text.h"
@@ -33,6 +34,12 @@ int fcmn_in_list(const char* name, const char* list, char separator) {
     if (element[len] == '\0') return 0;
     element += len + 1;
   }
+}
+
+bool key_in_comma_list(int key, const char* list) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", key);
+  return fcmn_in_list(text, list, ',') != 0;
 }
 
 int fcmn_dir_code(const char* text) {

@@ -26,6 +26,9 @@ int fcmn_words(const char* text, fcmn_word_list& words);
 // A null name or list gives 0.
 int fcmn_in_list(const char* name, const char* list, char separator);
 
+// True when the decimal key ("%d") is an element of the comma list.
+bool key_in_comma_list(int key, const char* list);
+
 // Directional codes.
 enum fcmn_dir : int {
   FCMN_DIR_NONE = 0,

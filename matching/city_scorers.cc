@@ -1,6 +1,5 @@
 #include "matching/city_scorers.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "common/cass_log.h"
@@ -22,12 +21,6 @@ constexpr const char* kMovedCity = "moved_zip_city_score()";
 enum class mailing_kind { none, mailing, mailing_abbreviation, other };
 
 void set_city(char (&out)[CITY_NAME_SIZE], const char* name) { copy_text(out, sizeof out, name); }
-
-bool key_in_list(int key, const char* list) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", key);
-  return fcmn_in_list(text, list, ',') != 0;
-}
 
 // ApzMailingName answers 0 both for no rows and for rows that may not be
 // mailed; only the largest svc tells them apart, so rows without any
@@ -102,7 +95,7 @@ bool city_result(thread_record& r, const candidate_address& a, city_elements* ou
     take_input_city(r, kind);
   }
   if (cz.city_key == r.zip_cz.city_key || cz.city_key == r.city_cz.city_key ||
-      key_in_list(cz.city_key, r.city_cz.npc_city_key_list)) {
+      key_in_comma_list(cz.city_key, r.city_cz.npc_city_key_list)) {
     out->city = 1;
     out->mailing = 1;
   }
@@ -140,7 +133,7 @@ bool non_default_result(thread_record& r, int city_name_value, city_elements* ou
 }
 
 bool zip_in_npc_list(const thread_record& r, int zip_key) {
-  return key_in_list(zip_key, r.search.search_cz.npc_zip_key_list);
+  return key_in_comma_list(zip_key, r.search.search_cz.npc_zip_key_list);
 }
 
 bool conflicting_state(const thread_record& r) {

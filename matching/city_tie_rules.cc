@@ -1,7 +1,6 @@
 // The tie rules of the city search.
 #include "matching/city_tie_rules.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "common/words.h"
@@ -96,9 +95,7 @@ int apc_in_npc_list(thread_record& r, int name_key, int city_key, int state_key)
     r.data_failure = 1;
     return 0;
   }
-  char key[12];
-  std::snprintf(key, sizeof key, "%d", city_key);
-  return fcmn_in_list(key, list, ',');
+  return key_in_comma_list(city_key, list) ? 1 : 0;
 }
 
 int mailing_name_rank(thread_record& r, const char* name, int state_key) {

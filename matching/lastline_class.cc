@@ -1,19 +1,7 @@
 #include "matching/lastline_class.h"
 
-#include <cstdio>
-
 #include "common/words.h"
 #include "matching/thread_record.h"
-
-namespace {
-
-bool key_in_list(int key, const char* list) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", key);
-  return fcmn_in_list(text, list, ',') != 0;
-}
-
-}  // namespace
 
 lastline_relation classify_lastline(const thread_record& r) {
   const lastline_state& l = r.lastline;
@@ -30,8 +18,8 @@ lastline_relation classify_lastline(const thread_record& r) {
     return lastline_relation::zip_and_city_differ;
   }
   if (l.zip_is_unique != 0) return lastline_relation::unique_zip_nonpostal;
-  if (key_in_list(zip.zip_key, city.npc_zip_key_list)) return lastline_relation::zip_in_nonpostal_zips;
-  if (key_in_list(zip.city_key, city.npc_city_key_list)) return lastline_relation::zip_city_in_nonpostal;
+  if (key_in_comma_list(zip.zip_key, city.npc_zip_key_list)) return lastline_relation::zip_in_nonpostal_zips;
+  if (key_in_comma_list(zip.city_key, city.npc_city_key_list)) return lastline_relation::zip_city_in_nonpostal;
   return lastline_relation::zip_and_nonpostal_differ;
 }
 

@@ -6,6 +6,7 @@
 
 #include "matching/phy_pool.h"
 #include "matching/query_rows_reader.h"
+#include "matching/street_row.h"
 #include "matching/thread_record.h"
 #include "refdata/zip4_lookup.h"
 
@@ -90,6 +91,11 @@ void mark_zip4_failure(candidate_address& a) {
 }
 
 void mark_not_input_street(const thread_record& r, phy_candidate& c) {
+  // A candidate of the key search was found by the sound of the input's
+  // words, not by the parse's street: its name, directionals and suffix
+  // are scored word by word, and marking it as another street would skip
+  // exactly that scoring (a wrong directional would then cost nothing).
+  if (c.match_method >= STREET_ROW_METHOD_ANALYSIS) return;
   if (phyc_is_input_street(r) == 1) return;
   append_z4_note(c.a, "&");
   if (r.search.street.stage != 0) append_z4_note(c.a, "&");

@@ -35,7 +35,8 @@ void mark_zip4_failure(candidate_address& a);
 
 // Appends "&" to c's flags text when c is not the street the tokenizer read
 // from the input (phyc_is_input_street), and a second "&" when that
-// happens while a stage of the Publication 28 strategy is running.
+// happens while a stage of the Publication 28 strategy is running. A
+// candidate of the key search (match method 15 and above) is never marked.
 // REQUIRES: c is r's record handed out last.
 void mark_not_input_street(const thread_record& r, phy_candidate& c);
 

@@ -5,6 +5,9 @@
 #include "matching/name_word_score.h"
 #include "matching/painter_analysis.h"
 #include "matching/primary_name_count.h"
+#include "matching/street_search_driver.h"
+#include "matching/street_searches.h"
+#include "matching/zip_contexts.h"
 #include "refdata/lookup_scorers.h"
 
 void engine_start() {
@@ -16,9 +19,8 @@ void engine_start() {
 
   engine_stages stages;
   stages.resolve_lastline = &resolve_lastline;
-  // search_contexts (zip_contexts.h) joins once a street search is
-  // installed: without one every address would end as "no such street"
-  // instead of stopping, undecided, where the searches begin.
+  install_street_search(&street_context_search);
+  stages.search_contexts = &search_contexts;
   stages.primary_name_count = &primary_name_count;
   install_engine_stages(stages);
 }

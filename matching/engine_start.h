@@ -5,9 +5,10 @@
 // thread uses the engine; the hooks are only read afterwards.
 #pragma once
 
-// Installs every stage and scorer built so far: the name word scorer as the
-// name_words hook of the scored lookups (refdata/lookup_scorers.h), and
-// the last-line resolution (lastline_resolve.h) as the resolve_lastline
-// stage of the delivery-line driver (engine_stages.h). Hooks of stages not
-// built yet stay unset.
+// Installs every stage and scorer built so far: the name and city word
+// scorers and the painter analysis as hooks of the scored lookups
+// (refdata/lookup_scorers.h); the last-line resolution, the ZIP contexts
+// with their street search (street_searches.h) and the primary-name count
+// as stages of the delivery-line driver (engine_stages.h). Hooks of stages
+// not built yet stay unset.
 void engine_start();

@@ -13,8 +13,9 @@
 int HgrAt_step(thread_record& r, int /*zip_key: read by the highrise searches*/, int svc) {
   if (r.pool_state.last < 0) return 0;
   token_usage(r);
-  candidate_address& a = r.pool[r.pool_state.last].a;
-  const int cost = unused_token_cost(r);
+  phy_candidate& c = r.pool[r.pool_state.last];
+  candidate_address& a = c.a;
+  const int cost = dual_exemptions(r, c, true);
   if (cost >= USAGE_COST_ABORT_UNUSED) {
     a.flags |= PHYC_FLAG_DROPPED;
     return 0;

@@ -22,7 +22,7 @@ constexpr int STREET_SVC_OTHER = 16;        // this and above: other services; n
 // fresh street candidate of ZIP key zip_key made from a row with service
 // code svc:
 //   1. token_usage; when the untaken tokens cost USAGE_COST_ABORT_UNUSED
-//      or more (usage_cost.h) the candidate gets PHYC_FLAG_DROPPED and is
+//      or more (dual_exemptions, usage_cost.h) the candidate gets PHYC_FLAG_DROPPED and is
 //      not scored; else the cost becomes its unused-token points.
 //   2. svc of STREET_SVC_OTHER or more: "<USAGE>" is appended to its
 //      notes and it is not scored.

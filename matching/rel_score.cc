@@ -8,10 +8,15 @@
 #include "common/cass_log.h"
 #include "matching/city_scorers.h"
 #include "matching/delivery_scorers.h"
+#include "matching/perfect_address.h"
 #include "matching/score_marks.h"
 #include "matching/thread_record.h"
 
 namespace {
+
+// Match methods below this one are the plain exact searches.
+constexpr int METHOD_SHIFTS_FIRST = 4;
+constexpr int METHOD_ANALYSIS = 15;
 
 constexpr std::uint8_t KINDS_STREET_WITH_BOX = KINDS_STREET | KINDS_STREET_BOX;
 constexpr std::uint8_t FLAG_NO_SUCH_NUMBER = 4;  // phy_candidate flags
@@ -196,6 +201,25 @@ void stop_flags(const candidate_address& a) {
   }
 }
 
+// A pool candidate that was assigned may repeat the input exactly. The test
+// runs for the exact methods and the key search, or whenever the delivery
+// line has kinds; only without kinds does it mark the notes and the bonus.
+void perfect_address_marks(thread_record& r, const scored_candidate& c) {
+  if (c.pool == nullptr || !address_flag(r, 7) || address_flag(r, 6)) return;
+  const int method = c.pool->match_method;
+  const bool kinds = pub28_kinds_present(r);
+  if (!kinds && method >= METHOD_SHIFTS_FIRST && method != METHOD_ANALYSIS) return;
+  const int result = perfect_address(r, *c.pool);
+  if (kinds) return;
+  if (result == ADDRESS_PERFECT) {
+    note_prepend(c.a, "*");
+    grant_bonus(r, 13, 5);
+  } else if (result == ADDRESS_VISIBLY_PERFECT) {
+    note_prepend(c.a, "=");
+    grant_bonus(r, 14, 0);
+  }
+}
+
 }  // namespace
 
 bool pub28_kinds_present(const thread_record& r) {
@@ -290,6 +314,7 @@ int score_candidate(thread_record& r, const scored_candidate& c, std::int16_t* r
     moved_zip_city_score(r, c);
   }
   if (std::isupper(static_cast<unsigned char>(a.record_type[0]))) delivery_components(r, c);
+  perfect_address_marks(r, c);
   if (pub28_kinds_present(r) && r.analysis.span_failed == 0) {
     address_flag_set(r, 12);
     flags_set(42);

@@ -37,7 +37,8 @@ struct rel_case {
 // The candidate 50 W 34TH ST (a street found by analysis) in NEW YORK.
 constexpr taken_tokens kAll = {0, 1, 2, 3};
 const rel_case kCases[] = {
-    {"Perfect", "50 W 34TH ST::NEW YORK NY 10001", "10001", "", kAll, 0, -1, 0, 100, -1, ""},
+    // The perfect-address bonus (5) and its mark.
+    {"Perfect", "50 W 34TH ST::NEW YORK NY 10001", "10001", "", kAll, 0, -1, 0, 105, -1, "*"},
     {"MissingDirectional", "50 34TH ST::NEW YORK NY 10001", "10001", "", {0, -1, 1, 2}, 0, -1, 0, 95, 42, "E"},
     {"MissingSuffix", "50 W 34TH::NEW YORK NY 10001", "10001", "", {0, 1, 2, -1}, 0, -1, 0, 98, 49, "E"},
     {"SuffixSubstituted", "50 W 34TH::NEW YORK NY 10001", "10001", "", {0, 1, 2, -1}, 0, 3, 0, 95, 47, "S"},
@@ -47,7 +48,8 @@ const rel_case kCases[] = {
     // Beside a PO box the street also pays for its kind (69, 5 points).
     {"NoSuchNumberDualAddress", "50 W 34TH ST::NEW YORK NY 10001", "10001", "<NSN>", kAll, 0, -1,
      KINDS_POBOX | KINDS_STREET, 75, 21, "Y"},
-    {"Rel58IsKept", "50 W 34TH ST::NEW YORK NY 10001", "10001", "", kAll, 21, -1, 0, 58, 19, ""},
+    // 98 for the missing suffix, 40 for 20 unused-token points.
+    {"Rel58IsKept", "50 W 34TH::NEW YORK NY 10001", "10001", "", {0, 1, 2, -1}, 20, -1, 0, 58, 19, ""},
     {"Rel57IsRefused", "50 W 34TH ST::NEW YORK NY 10002", "10001", "", kAll, 20, -1, 0, 57, 19, "<REL=57>"},
 };
 

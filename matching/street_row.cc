@@ -75,6 +75,7 @@ int phyc_from_street_row(thread_record& r, int method, int creator, const street
   phy_candidate& c = r.pool[r.pool_state.last];
   candidate_address& a = c.a;
   copy_field(replaced_name != nullptr ? replaced_name : row.name, a.street, sizeof a.street);
+  if (replaced_name != nullptr) ++c.replaced_names;
   // The keys are 16-bit numbers in the data.
   a.zip_key = static_cast<std::int16_t>(row.zip_key);
   a.street_key = static_cast<std::int16_t>(row.street_key);

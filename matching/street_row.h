@@ -37,7 +37,7 @@ struct street_row {
 
 // Makes a fresh street candidate ('S') of row with match method `method`
 // and creator flag `creator`: its street name (replaced_name instead of the
-// row's name when not null), ZIP and street keys, directionals
+// row's name when not null, counted in its replaced-name count), ZIP and street keys, directionals
 // (fcmn_dir_text), suffix (Apk2Sfx), service flags PHYC_FLAG_SVC_BOTH or
 // PHYC_FLAG_SVC_ONLY for svc bit 0x10, name score and token span, word
 // texts and word match, urbanization key and name (Apu2Urb); then runs

@@ -13,34 +13,19 @@
 #include "matching/highrise_step.h"
 #include "matching/lastline_testing.h"
 #include "matching/street_key_search.h"
+#include "matching/universe_testing.h"
 #include "refdata/dpv_interface.h"
-#include "refdata/refdata_open.h"
-#include "refdata/universe_data_test_support.h"
 
 namespace {
 
 constexpr int kNY = 0;  // state key of NY in the test universe
 
-// The engine session of the test universe with its data files open as
-// the server opens them (ZIP+4 files and DPV besides AMS-II); closed at
-// the end.
-class universe_engine {
- public:
-  universe_engine() { EXPECT_EQ(universe_data::open(env_.host_text()), kZtOk) << env_.log(); }
-  ~universe_engine() { EXPECT_EQ(ZtClose(), kZtOk); }
-  universe_engine(const universe_engine&) = delete;
-  universe_engine& operator=(const universe_engine&) = delete;
-  // The program log: the last environment made holds it.
-  std::string log() const { return env_.log(); }
-
- private:
-  lastline_test::engine_session session_;
-  amsii_test::amsii_env env_{amsii_test::kTestUniverseDatabase};
-};
+using universe_test::universe_engine;
 
 // Matches the address and makes its ZIP the search context, as the
 // delivery-line driver does before the street searches.
 thread_record& matched(const char* address) {
+  matchtest::stop_before_search();
   thread_record& r = matchtest::match(address);
   EXPECT_GE(r.scope.zip_key, 0);
   r.scope.state_key = kNY;
@@ -210,8 +195,9 @@ struct UsageCase {
 const UsageCase kUsageCases[] = {
     {"NameSpanLeavesNoTokenIsScored", "50 W 34TH ST::NEW YORK NY 10001", 2, 2, 0, false},
     {"ThreeUnusedWordsCost16AndDrop", "50 W 34TH ST 12 1/2 7::NEW YORK NY 10001", 2, 2, 0, true},
-    // Token 0 already taken by an earlier role of the search, and again by the name span.
-    {"TokenOverlapCosts100AndDrops", "50 W 34TH ST::NEW YORK NY 10001", 0, 2, 1, true},
+    // Token 0 taken by an earlier candidate of the search: each candidate
+    // explains the input on its own, so this is no overlap.
+    {"EarlierCandidatesUsageIsNotCarried", "50 W 34TH ST::NEW YORK NY 10001", 2, 2, 1, false},
 };
 
 class StreetRowUsage : public testing::TestWithParam<UsageCase> {};

@@ -13,6 +13,12 @@
 namespace {
 
 void usage_begin(thread_record& r, phy_candidate& c) {
+  // Each candidate explains the input on its own: what an earlier
+  // candidate took must not count as taken (or as taken twice) for this
+  // one. The dual-exemption token belongs to the search and stays.
+  const std::int8_t dual_token = r.search.positions.dual_token;
+  r.search.positions = usage_positions{};
+  r.search.positions.dual_token = dual_token;
   r.analysis.kind_letter = TYPE_STREET;
   usage_heading(c.a, " PHYSICAL ADDRESS TOKEN USAGE:");
   if (c.urb_entry >= 0 && c.urb_entry < r.urb.counts.expurb) {

@@ -67,9 +67,12 @@ constexpr UnitFormCase kUnitForms[] = {
     {"apt", "50 W 34TH ST APT 12", "12", 0},
     {"bare_trailing_number", "50 W 34TH ST 12", "12", 0},
     {"number_marker_left_as_unit_noise", "50 W 34TH ST NO 12", "12", 1, "12", 0},
-    {"ordinal_before_floor_left_unused", "50 W 34TH ST 3RD FL", "", 1, "3RD", 0},
-    {"ordinal_before_floor_word_left_unused", "50 W 34TH ST 2ND FLOOR", "", 1, "2ND", 0},
-    {"letter_after_apt_number_left_unused", "50 W 34TH ST APT 20 C", "20", 1},
+    // The floor's ordinal written before its designator is its number.
+    {"ordinal_before_floor", "50 W 34TH ST 3RD FL", "3RD", 0},
+    {"ordinal_before_floor_word", "50 W 34TH ST 2ND FLOOR", "2ND", 0},
+    // A lone letter after the number belongs to it; the parse's unit,
+    // which a Publication 28 candidate reads, leaves it over.
+    {"letter_after_apt_number", "50 W 34TH ST APT 20 C", "20C", 0, "20", 1},
     {"designator_alone", "50 W 34TH ST UNIT", "", 0},
     {"lower_case_periods_commas", "50 w. 34th St., Apt. 12", "12", 0},
 };

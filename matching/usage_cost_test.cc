@@ -1,9 +1,10 @@
 // The cost of the delivery tokens a candidate leaves untaken, one case per
-// kind of token and per abort.
+// kind of token, per abort and per exemption.
 #include "matching/usage_cost.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct Token {
   std::uint8_t marks;
   std::int8_t kind;
   std::uint8_t taken;
+  bool suffix_word = false;
 };
 
 constexpr Token kName = {true, 0, KIND_NONE, 0};
@@ -27,12 +29,17 @@ constexpr Token kShortWord = {false, 0, KIND_SHORT_WORD, 0};
 constexpr Token kUsed = {true, 0, KIND_NONE, 1};
 constexpr Token kUsedTwice = {false, 0, KIND_DIGITS, 2};
 constexpr Token kDualExempt = {false, 0, KIND_DIGITS, 166};
+constexpr Token kSuffixWord = {false, 0, KIND_NONE, 0, true};
 
 struct CostCase {
   const char* name;
   std::vector<Token> tokens;
   int dual_token;
   int cost;
+  bool allow = true;  // the exemptions allowed
+  const char* candidate_suffix = "";
+  int last_name_token = -1;
+  int substitution = -1;  // the suffix substitution position that must result
 };
 
 const CostCase kCases[] = {
@@ -47,11 +54,17 @@ const CostCase kCases[] = {
     {"TokenTakenTwiceIsOverlap", {kUsedTwice, kUsed}, -1, USAGE_COST_ABORT_OVERLAP},
     {"DualExemptionIsNoOverlap", {kDualExempt, kUsed}, -1, 0},
     {"UntakenDualTokenCostsNothing", {kUsed, kNumber}, 1, 0},
+    {"DualTokenCostsWithoutExemptions", {kUsed, kNumber}, 1, USAGE_COST_ABORT_UNUSED, false},
+    // A suffix word right after the name stands for the candidate's suffix.
+    {"SuffixAfterNameIsSubstituted", {kUsed, kUsed, kSuffixWord}, -1, 0, true, "AVE", 1, 2},
+    {"SuffixNotAfterNameCosts", {kUsed, kSuffixWord, kUsed}, -1, 4, true, "AVE", 2, -1},
+    {"NoSubstitutionWithoutCandidateSuffix", {kUsed, kUsed, kSuffixWord}, -1, 4, true, "", 1, -1},
+    {"NoSubstitutionWithoutExemptions", {kUsed, kUsed, kSuffixWord}, -1, 4, false, "AVE", 1, -1},
 };
 
-class UnusedTokenCost : public testing::TestWithParam<CostCase> {};
+class DualExemptions : public testing::TestWithParam<CostCase> {};
 
-TEST_P(UnusedTokenCost, OfTheDeliveryTokens) {
+TEST_P(DualExemptions, OfTheDeliveryTokens) {
   const CostCase& c = GetParam();
   thread_record& r = *current_record();
   reset_address(r);
@@ -62,16 +75,25 @@ TEST_P(UnusedTokenCost, OfTheDeliveryTokens) {
     r.tokens[t].mark_flags = c.tokens[t].marks;
     r.tokens[t].kind = c.tokens[t].kind;
     r.search.positions.taken[t] = c.tokens[t].taken;
+    if (c.tokens[t].suffix_word) r.tokens[t].word_flags = WORD_SUFFIX;
   }
   // A last-line token after the delivery part never counts.
   r.tokens[count] = input_token{};
   r.tokens[count].kind = KIND_DIGITS;
   r.analysis.delivery_last = static_cast<std::int8_t>(count - 1);
   r.search.positions.dual_token = static_cast<std::int8_t>(c.dual_token);
-  EXPECT_EQ(unused_token_cost(r), c.cost);
+  phy_candidate candidate{};
+  candidate.urb_entry = -1;
+  candidate.last_name_token = static_cast<std::int8_t>(c.last_name_token);
+  std::snprintf(candidate.a.suffix, sizeof candidate.a.suffix, "%s", c.candidate_suffix);
+  EXPECT_EQ(dual_exemptions(r, candidate, c.allow), c.cost);
+  EXPECT_EQ(r.search.positions.suffix_substitution, c.substitution);
+  if (c.substitution >= 0) {
+    EXPECT_EQ(r.search.positions.taken[c.substitution], 1);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tokens, UnusedTokenCost, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Tokens, DualExemptions, testing::ValuesIn(kCases),
                          [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace

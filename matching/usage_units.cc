@@ -1,6 +1,7 @@
 // Unit designators and secondary numbers of a candidate: designators of
 // the unit list with the number after them, numbers left over after the
 // street, and a secondary number written as two '#' tokens.
+#include <cstdio>
 #include <cstring>
 
 #include "common/bounded_text.h"
@@ -72,6 +73,65 @@ void several_implicit(thread_record& r, phy_candidate& c, const int* candidates,
   }
 }
 
+// The number tokens the parse paired with designator t, when the number is
+// not the token after it ("3RD FL": lists write the floor's ordinal before
+// its designator) and every token of it is unused; false otherwise.
+bool paired_number(const thread_record& r, int t, int* first, int* last, const char** text) {
+  for (int i = 0; i < r.parse.unit_count; ++i) {
+    const unit_reading& u = r.parse.unit_readings[i];
+    for (int s = 0; s < u.slots && s < 2; ++s) {
+      if (u.designator[s] != t || u.number_first[s] < 0 || u.number_first[s] == t + 1) continue;
+      for (int n = u.number_first[s]; n <= u.number_last[s]; ++n) {
+        if (!token_unused(r, n)) return false;
+      }
+      *first = u.number_first[s];
+      *last = u.number_last[s];
+      *text = u.number[s];
+      return true;
+    }
+  }
+  return false;
+}
+
+// A lone letter ending the line right after the secondary number t belongs
+// to it ("APT 20 C" is apartment 20C); -1 when there is none.
+int trailing_letter(const thread_record& r, int t) {
+  const int next = t + 1;
+  if (r.tokens[t].line_last != 0 || next > r.analysis.delivery_last || !token_unused(r, next)) return -1;
+  const input_token& tok = r.tokens[next];
+  const bool letter = tok.text[0] >= 'A' && tok.text[0] <= 'Z' && tok.text[1] == '\0';
+  return letter && tok.line_last != 0 ? next : -1;
+}
+
+// Takes the secondary number of `unit` after its designator t: the token
+// after it (with a trailing lone letter), or the number the parse paired
+// with it. Returns false when there is none.
+bool explicit_number(thread_record& r, phy_candidate& c, int unit, int t) {
+  const int next = t + 1;
+  int first = -1;
+  int last = -1;
+  const char* paired = nullptr;
+  if (r.tokens[t].line_last == 0 && next <= r.analysis.delivery_last && token_unused(r, next) &&
+      r.tokens[next].kind != KIND_NONE) {
+    first = last = next;
+  } else if (!paired_number(r, t, &first, &last, &paired)) {
+    return false;
+  }
+  if (paired == nullptr) {
+    copy_cut(c.a.secondary, sizeof c.a.secondary, r.tokens[next].text);
+    if (const int letter = trailing_letter(r, next); letter >= 0) {
+      last = letter;
+      const std::size_t used = std::strlen(c.a.secondary);
+      std::snprintf(c.a.secondary + used, sizeof c.a.secondary - used, "%s", r.tokens[letter].text);
+    }
+  } else {
+    copy_cut(c.a.secondary, sizeof c.a.secondary, paired);
+  }
+  set_secondary(r, unit, first, last);
+  usage_span_item(c.a, " SECONDARY NUMBER (%s) IDENTIFIED", c.a.secondary, first, last);
+  return true;
+}
+
 }  // namespace
 
 void usage_explicit_secondary(thread_record& r, phy_candidate& c) {
@@ -91,14 +151,7 @@ void usage_explicit_secondary(thread_record& r, phy_candidate& c) {
     take_token(r, t);
     copy_cut(c.a.unit, sizeof c.a.unit, tok.std_form);
     usage_item(c.a, " UNIT TYPE (%s) IDENTIFIED USING %d", tok.std_form, t + 1);
-    const int next = t + 1;
-    if (tok.line_last != 0 || next > r.analysis.delivery_last || !token_unused(r, next) ||
-        r.tokens[next].kind == KIND_NONE) {
-      continue;
-    }
-    set_secondary(r, unit, next, next);
-    copy_cut(c.a.secondary, sizeof c.a.secondary, r.tokens[next].text);
-    usage_item(c.a, " SECONDARY NUMBER (%s) IDENTIFIED USING %d", r.tokens[next].text, next + 1);
+    (void)explicit_number(r, c, unit, t);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "matching/engine_stages.h"
 #include "matching/thread_record.h"
 #include "refdata/lookup_sql.h"
 
@@ -49,4 +50,24 @@ int primary_name_count(thread_record& r, const char* name) {
       .literal(name)
       .add(")");
   return count_of(firms);
+}
+
+int token_line_status(thread_record& r, int line) {
+  if (line < 0 || line >= r.lines.line_count) return 0;
+  token_line& l = r.lines.lines[line];
+  if (l.status != 0) return l.status;
+  const engine_stages stages = installed_engine_stages();
+  if (stages.primary_name_count == nullptr || l.first < 0) return 0;
+  char text[LINE_TEXT_SIZE];
+  std::size_t n = 0;
+  for (int t = l.first; t <= l.last && t < r.analysis.token_count; ++t) {
+    const std::size_t w = std::strlen(r.tokens[t].text);
+    if (n + (n > 0 ? 1 : 0) + w >= sizeof text) break;
+    if (n > 0) text[n++] = ' ';
+    std::memcpy(text + n, r.tokens[t].text, w);
+    n += w;
+  }
+  text[n] = '\0';
+  l.status = static_cast<std::int8_t>(stages.primary_name_count(r, text) > 0 ? 1 : -1);
+  return l.status;
 }

@@ -17,3 +17,10 @@ constexpr int PRIMARY_NAME_SIZE = 40;
 // without state, or a failed statement (logged with "FetchAMSII_CD()" or
 // "CountAMSII()"). The name goes into the statements escaped.
 int primary_name_count(thread_record& r, const char* name);
+
+// The line status of token line `line` (line_table.h): whether the
+// reference data know the line's text (its tokens joined by blanks) as a
+// primary name, 1 yes, -1 no. Asked once through the installed
+// primary_name_count stage and kept in the line table; 0 (not known)
+// without that stage or for a line that gave no tokens.
+int token_line_status(thread_record& r, int line);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "matching/candidate_list.h"
+#include "matching/primary_name_count.h"
 #include "matching/thread_record.h"
 
 namespace {
@@ -121,6 +122,46 @@ bool single_exact_match(const thread_record& r) {
   return bit(c.address_flags, 7) && !bit(c.address_flags, 6) && !bit(c.address_flags, 15) && c.rel >= REL_MATCH_MIN;
 }
 
+// Whether a delivery line the data do not know as a primary name still
+// calls for a deferral: outside Puerto Rico when its first token of
+// non-zero kind begins the line, is no ordinal and does not begin with
+// '#'; in Puerto Rico also when any of its tokens has a positive kind.
+bool line_calls_for_deferral(const thread_record& r, const token_line& line) {
+  const bool pr = r.common.puerto_rico != 0;
+  for (int t = line.first; t >= 0 && t <= line.last && t < r.analysis.token_count; ++t) {
+    const input_token& tok = r.tokens[t];
+    if (tok.kind == KIND_NONE) continue;
+    if (t == line.first && tok.kind != KIND_ORDINAL && tok.text[0] != '#') return true;
+    if (pr && tok.kind > KIND_NONE) return true;
+    if (!pr) return false;
+  }
+  return false;
+}
+
+// The observation of an undecided address by the record type of its
+// delivery line; OBS_NONE leaves it open (a deferral or PNE follows).
+int undecided_code(thread_record& r) {
+  const char type = r.analysis.record_type;
+  r.words.result_type = type;
+  if (type == TYPE_STREET || type == TYPE_HIGHRISE) {
+    for (int i = 0; i < r.lines.line_count; ++i) {
+      const token_line& line = r.lines.lines[i];
+      if (line.first < 0 || line.first > r.analysis.delivery_last) continue;
+      if (token_line_status(r, i) >= 1) continue;
+      if (line_calls_for_deferral(r, line)) return OBS_NONE;
+    }
+    return OBS_PHY_NO_PRIMARY;
+  }
+  if (r.parse.has_number != 0) return OBS_NONE;
+  switch (type) {
+    case TYPE_GD: return OBS_GEN_DEL_DEFER;
+    case TYPE_POBOX: return OBS_POB_NO_PRIMARY;
+    case TYPE_ROUTE: return OBS_RHC_NO_PRIMARY;
+    case TYPE_MILITARY: return OBS_MIL_NO_PRIMARY;
+    default: return OBS_NONE;
+  }
+}
+
 }  // namespace
 
 int candidate_stop_code(const match_candidate& c) {
@@ -196,10 +237,25 @@ int resolve_status(thread_record& r, int threshold) {
     }
   }
   if (r.words.ews_hit != 0) {
-    r.words.result_type = 'S';
+    r.words.result_type = TYPE_STREET;
     return settle_stop(r, OBS_CASS_STOP_K0 + 8);
   }
-  if (rr.outcome > 0) return settle_match(r, rr.outcome);
+  if (r.words.observation == OBS_NONE) {
+    if (rr.outcome > 0) return settle_match(r, rr.outcome);
+    if (r.lastline.unique_search[0] != 0 && r.words.street_stop != 0) {
+      r.words.result_type = TYPE_STREET;
+      return settle_stop(r, OBS_CASS_STOP_K0 + 4);
+    }
+  }
+  if (rr.outcome <= 0) {
+    const int code = undecided_code(r);
+    // A code here decides; without one the address defers or has no
+    // match below (never "nothing decided").
+    if (code != OBS_NONE) {
+      r.words.observation = static_cast<std::uint8_t>(code);
+      rr.outcome = -1;
+    }
+  }
   if (rr.outcome == 0) {
     rr.outcome = -1;
     r.words.observation = r.candidates.counters.count > 0 ? OBS_DEFER : OBS_PNE;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "matching/candidate_list.h"
@@ -78,6 +79,60 @@ TEST_P(ResolveStatus, DecidesTheAddress) {
   EXPECT_EQ(r.words.chosen, c.chosen);
 }
 INSTANTIATE_TEST_SUITE_P(Resolutions, ResolveStatus, testing::ValuesIn(kResolve),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Without candidates, the delivery line decides between a deferral, no
+// match and a "no primary number" stop.
+struct UndecidedCase {
+  const char* name;
+  char record_type;
+  std::uint8_t has_number;
+  std::vector<std::pair<const char*, std::int8_t>> line;  // token texts and kinds
+  int puerto_rico;
+  int observation;
+};
+
+const UndecidedCase kUndecided[] = {
+    {"street_line_led_by_number_is_pne", 'S', 1, {{"999", KIND_DIGITS}, {"NOWHERE", 0}, {"RD", 0}}, 0, OBS_PNE},
+    {"street_line_led_by_ordinal_has_no_primary", 'S', 1, {{"34TH", KIND_ORDINAL}, {"ST", 0}}, 0,
+     OBS_PHY_NO_PRIMARY},
+    {"street_line_led_by_hash_has_no_primary", 'S', 1, {{"#12", KIND_DIGITS}, {"MAIN", 0}}, 0, OBS_PHY_NO_PRIMARY},
+    {"number_inside_the_line_is_passed_over", 'S', 1, {{"MAIN", 0}, {"12", KIND_DIGITS}}, 0, OBS_PHY_NO_PRIMARY},
+    {"puerto_rico_number_inside_the_line_defers", 'S', 1, {{"CALLE", 0}, {"12", KIND_DIGITS}}, 1, OBS_PNE},
+    {"highrise_alike", 'H', 1, {{"34TH", KIND_ORDINAL}, {"ST", 0}}, 0, OBS_PHY_NO_PRIMARY},
+    {"po_box_without_number", 'P', 0, {{"PO", 0}, {"BOX", 0}}, 0, OBS_POB_NO_PRIMARY},
+    {"general_delivery_defers", 'G', 0, {{"GENERAL", 0}, {"DELIVERY", 0}}, 0, OBS_GEN_DEL_DEFER},
+    {"route_without_number", 'R', 0, {{"RR", 0}}, 0, OBS_RHC_NO_PRIMARY},
+    {"military_without_number", 'M', 0, {{"PSC", 0}}, 0, OBS_MIL_NO_PRIMARY},
+    {"po_box_with_number_is_pne", 'P', 1, {{"PO", 0}, {"BOX", 0}, {"12", KIND_DIGITS}}, 0, OBS_PNE},
+};
+
+class ResolveUndecided : public testing::TestWithParam<UndecidedCase> {};
+
+TEST_P(ResolveUndecided, ByTheDeliveryLine) {
+  const UndecidedCase& c = GetParam();
+  thread_record& r = record_with({});
+  r.analysis.record_type = c.record_type;
+  r.parse.has_number = c.has_number;
+  r.common.puerto_rico = c.puerto_rico;
+  const int n = static_cast<int>(c.line.size());
+  for (int t = 0; t < n; ++t) {
+    r.tokens[t] = input_token{};
+    std::snprintf(r.tokens[t].text, sizeof r.tokens[t].text, "%s", c.line[t].first);
+    r.tokens[t].kind = c.line[t].second;
+  }
+  r.analysis.token_count = static_cast<std::uint8_t>(n);
+  r.analysis.delivery_last = static_cast<std::int8_t>(n - 1);
+  r.lines.line_count = 1;
+  r.lines.lines[0] = token_line{0, static_cast<std::int8_t>(n - 1), ROLE_STREET, -1, 0};
+  EXPECT_EQ(resolve_status(r, 0), 0);
+  EXPECT_EQ(r.words.observation, c.observation);
+  EXPECT_EQ(r.words.result_type, c.record_type);
+  EXPECT_EQ(r.words.chosen, -1);
+  r.common.puerto_rico = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ResolveUndecided, testing::ValuesIn(kUndecided),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST(ResolveStatusStop, AnEarlierStopSettlesAtOnce) {

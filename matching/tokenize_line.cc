@@ -5,6 +5,7 @@
 #include "common/bounded_text.h"
 #include "matching/delivery_parse.h"
 #include "matching/engine_stages.h"
+#include "matching/primary_name_count.h"
 #include "matching/record_text.h"
 #include "matching/thread_record.h"
 
@@ -113,25 +114,6 @@ void read_line(thread_record& r, int i) {
   }
 }
 
-// The line status of token line i: whether the reference data know its
-// text as a primary name (not asked without the reference data).
-void ask_line_status(thread_record& r, const engine_stages& stages, int i) {
-  if (stages.primary_name_count == nullptr) return;
-  token_line& line = r.lines.lines[i];
-  if (line.first < 0) return;
-  char text[LINE_TEXT_SIZE];
-  std::size_t n = 0;
-  for (int t = line.first; t <= line.last && t < r.analysis.token_count; ++t) {
-    const std::size_t w = std::strlen(r.tokens[t].text);
-    if (n + (n > 0 ? 1 : 0) + w >= sizeof text) break;
-    if (n > 0) text[n++] = ' ';
-    std::memcpy(text + n, r.tokens[t].text, w);
-    n += w;
-  }
-  text[n] = '\0';
-  line.status = static_cast<std::int8_t>(stages.primary_name_count(r, text) > 0 ? 1 : -1);
-}
-
 }  // namespace
 
 void tokenize_line(thread_record& r) {
@@ -186,13 +168,13 @@ void tokenize_line(thread_record& r) {
     token_line& line = lines.lines[i];
     if (line.role == ROLE_NONE) {
       if (i == 0) {
-        ask_line_status(r, stages, i);
+        (void)token_line_status(r, i);
       } else if (lines.lines[i - 1].role == ROLE_STREET) {
         line.role = ROLE_AFTER_STREET;
       }
     } else if (line.role == ROLE_STREET && line.reading >= 1) {
       const street_reading& s = p.street_readings[line.reading - 1];
-      if (s.number_after != 0 || s.number_joined != 0) ask_line_status(r, stages, i);
+      if (s.number_after != 0 || s.number_joined != 0) (void)token_line_status(r, i);
     }
   }
 }

@@ -29,7 +29,10 @@ constexpr int kPassResolveThreshold = 96;
 int city_finance_count(const thread_record& r) {
   int finances[city_search_lists_out::kMostEntries];
   const int n = parse_key_list(r.city_cz.finance_list, finances);
-  return n > 0 ? n : 0;
+  if (n > 0) return n;
+  // A non-postal city has no finance list of its own: its finance numbers
+  // are those of the rows that name it.
+  return r.city_cz.npc_finances > 0 ? r.city_cz.npc_finances : 0;
 }
 
 void write_city_key_list(thread_record& r, int city_key) {

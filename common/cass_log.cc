@@ -67,12 +67,18 @@ void flags_clear() noexcept { std::memset(thread_log().flags.bytes, 0, sizeof th
 void penalty_set(int n) noexcept { set_bit(thread_log().penalties.bytes, n); }
 
 void penalty_clear() noexcept {
-  std::memset(thread_log().penalties.bytes, 0, sizeof thread_log().penalties.bytes);
+  CASS_LOG& log = thread_log();
+  std::memset(log.penalties.bytes, 0, sizeof log.penalties.bytes);
+  std::memset(log.penalty_points, 0, sizeof log.penalty_points);
 }
 
 void bonus_set(int n) noexcept { set_bit(thread_log().bonuses.bytes, n); }
 
-void bonus_clear() noexcept { std::memset(thread_log().bonuses.bytes, 0, sizeof thread_log().bonuses.bytes); }
+void bonus_clear() noexcept {
+  CASS_LOG& log = thread_log();
+  std::memset(log.bonuses.bytes, 0, sizeof log.bonuses.bytes);
+  std::memset(log.bonus_points, 0, sizeof log.bonus_points);
+}
 
 void flags_hex() noexcept {
   CASS_LOG& log = thread_log();

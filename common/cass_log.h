@@ -76,6 +76,10 @@ struct CASS_LOG {
   CASS_FLAGS flags;
   CASS_PENALTIES penalties;
   CASS_BONUSES bonuses;
+  // The points each penalty (bonus) added to its total, summed over its
+  // charges and held at 255; cleared with the bits.
+  std::uint8_t penalty_points[kCassPenaltyBits];
+  std::uint8_t bonus_points[kCassBonusBits];
 };
 
 // Writes 2n upper-case hexadecimal digits of bytes[0..n) and a NUL into
@@ -94,9 +98,9 @@ void flags_set(int n) noexcept;
 int flags_test(int n) noexcept;  // non-zero when bit n is set
 void flags_clear() noexcept;     // all 72 bits
 void penalty_set(int n) noexcept;
-void penalty_clear() noexcept;
+void penalty_clear() noexcept;  // the bits and their points
 void bonus_set(int n) noexcept;
-void bonus_clear() noexcept;
+void bonus_clear() noexcept;    // the bits and their points
 
 // Write the FLAGS, PENALTIES and BONUSES texts of the thread's record from
 // its bit sets.

@@ -82,6 +82,17 @@ void raise_best(candidate_counters& k, int rel, bool with_route) {
   if (with_route && rel > k.best_deliverable_rel) k.best_deliverable_rel = rel;
 }
 
+// The marks that scoring left in the record for the candidate just scored.
+void keep_marks(const thread_record& r, match_candidate& c) {
+  std::memcpy(c.address_flags, r.address_flags, sizeof c.address_flags);
+  const CASS_LOG& log = r.common.cass_log;
+  c.cass_flags = log.flags;
+  c.penalties = log.penalties;
+  c.bonuses = log.bonuses;
+  std::memcpy(c.penalty_points, log.penalty_points, sizeof c.penalty_points);
+  std::memcpy(c.bonus_points, log.bonus_points, sizeof c.bonus_points);
+}
+
 // The earlier candidate takes the newer, better-scored record's values.
 void settle_duplicate(thread_record& r, match_candidate& earlier, const match_candidate& newer) {
   if (earlier.rel >= newer.rel) return;
@@ -89,7 +100,7 @@ void settle_duplicate(thread_record& r, match_candidate& earlier, const match_ca
   earlier.rel = newer.rel;
   std::memcpy(earlier.type_notes, newer.type_notes, sizeof earlier.type_notes);
   earlier.log_text = newer.log_text;
-  std::memcpy(earlier.address_flags, r.address_flags, sizeof earlier.address_flags);
+  keep_marks(r, earlier);
   raise_best(r.candidates.counters, newer.rel, newer.carrier_route[0] != '\0');
   (void)rebuild_candidates(r);  // a refused node is logged there; the list keeps what fits
 }
@@ -179,7 +190,7 @@ int keep_scored_phy(thread_record& r, int p, int rel, const char* log_text) {
 
   std::snprintf(c->match_method, sizeof c->match_method, "%02d", pc.match_method % 100);
   c->pool_index = p;
-  std::memcpy(c->address_flags, r.address_flags, sizeof c->address_flags);
+  keep_marks(r, *c);
   if (candidate_add(r, *c) != CANDIDATE_ADDED) return 0;
   c->county = r.apz_cz.county;
   c->log_text = kept_log_text(r, pc, log_text);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "common/cass_log.h"
 #include "common/limb.h"
 
 constexpr int MAX_CANDIDATES = 256;
@@ -44,6 +45,13 @@ struct match_candidate {
   char secondary[65];
   char previous_secondary[65];
   std::uint8_t dpv_result;   // 255 until looked up
+  // What scoring marked (common/cass_log.h), kept whatever the request
+  // mask, so that a report needs no diagnostic log text.
+  CASS_FLAGS cass_flags;
+  CASS_PENALTIES penalties;
+  CASS_BONUSES bonuses;
+  std::uint8_t penalty_points[kCassPenaltyBits];
+  std::uint8_t bonus_points[kCassBonusBits];
 };
 
 // One candidate considered by a resolution.

@@ -1,5 +1,6 @@
 #include "matching/score_marks.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/bounded_text.h"
@@ -8,6 +9,15 @@
 
 namespace {
 bool in_flag_set(int n) { return n >= 0 && n < ADDRESS_FLAG_BYTES * 8; }
+
+// Adds the points of a charge of mark n to what the mark has added so far,
+// so that a report can show them; a mark outside the set is ignored, as
+// its bit is.
+template <std::size_t N>
+void add_points(std::uint8_t (&points)[N], int n, int value) {
+  if (n < 0 || n >= static_cast<int>(N)) return;
+  points[n] = static_cast<std::uint8_t>(std::clamp(points[n] + value, 0, 255));
+}
 }  // namespace
 
 void address_flag_set(thread_record& r, int n) {
@@ -20,11 +30,13 @@ bool address_flag(const thread_record& r, int n) {
 
 void charge_penalty(thread_record& r, int n, int points) {
   penalty_set(n);
+  add_points(r.common.cass_log.penalty_points, n, points);
   r.common.cass_log.penalty_total = static_cast<std::int16_t>(r.common.cass_log.penalty_total + points);
 }
 
 void grant_bonus(thread_record& r, int n, int points) {
   bonus_set(n);
+  add_points(r.common.cass_log.bonus_points, n, points);
   r.common.cass_log.bonus_total = static_cast<std::int16_t>(r.common.cass_log.bonus_total + points);
 }
 

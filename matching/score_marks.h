@@ -16,7 +16,7 @@ void address_flag_set(thread_record& r, int n);
 bool address_flag(const thread_record& r, int n);
 
 // Sets penalty (bonus) bit n of the CASS log and adds the points to the
-// log's penalty (bonus) total.
+// log's penalty (bonus) total and to the points recorded for n.
 void charge_penalty(thread_record& r, int n, int points);
 void grant_bonus(thread_record& r, int n, int points);
 

@@ -21,11 +21,21 @@ std::string address_text(std::string_view joined) {
   return text;
 }
 
+// The slot's lines point into these until the next address.
+std::string address_buffer;
+std::string name_buffer;
+
 }  // namespace
 
 const thread_record* diag_match_address(std::string_view joined) {
-  static std::string text;  // the slot's lines point into it
-  text = address_text(joined);
-  match_address(text.data(), nullptr, nullptr);
+  address_buffer = address_text(joined);
+  match_address(address_buffer.data(), nullptr, nullptr);
+  return current_record();
+}
+
+const thread_record* diag_match_request(std::string_view joined, std::uint32_t mask, std::string_view name) {
+  address_buffer = address_text(joined);
+  name_buffer = name;
+  (void)match_request("NUV", mask, address_buffer.data(), name.empty() ? nullptr : name_buffer.data(), nullptr);
   return current_record();
 }

@@ -16,7 +16,10 @@ namespace universe_test {
 
 class universe_engine {
  public:
-  universe_engine() { EXPECT_EQ(universe_data::open(env_.host_text()), kZtOk) << env_.log(); }
+  // service_bits: the services opened besides ZIP+4 and DPV (SVC_ENABLE).
+  explicit universe_engine(int service_bits = 8) {
+    EXPECT_EQ(universe_data::open(env_.host_text(), 0, service_bits), kZtOk) << env_.log();
+  }
   ~universe_engine() { EXPECT_EQ(ZtClose(), kZtOk); }
   universe_engine(const universe_engine&) = delete;
   universe_engine& operator=(const universe_engine&) = delete;

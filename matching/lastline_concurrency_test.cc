@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "matching/lastline_testing.h"
-#include "refdata/amsii_connect.h"
 
 namespace {
 
@@ -31,26 +29,9 @@ TEST(LastLineThreads, EightThreadsAgreeWithOne) {
   lastline_test::engine_session session;
   const std::string expected = all_outcomes();
   ASSERT_NE(expected.find("CLASS=21"), std::string::npos) << expected << session.log();
-  NUVLogMultiThread();
-  const nuvtest::test_db db = nuvtest::test_db_settings();
-  constexpr int kThreads = 8;
-  constexpr int kRounds = 3;
-  std::vector<std::string> failures(kThreads);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      if (current_record() == nullptr || connect_ams_db(db.host.c_str(), static_cast<int>(db.port)) != 0) {
-        failures[t] = "no record or connection";
-        return;
-      }
-      for (int i = 0; i < kRounds && failures[t].empty(); ++i) {
-        if (const std::string got = all_outcomes(); got != expected) failures[t] = got;
-      }
-      (void)close_ams_db();
-    });
-  }
-  for (std::thread& th : threads) th.join();
-  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], "") << "thread " << t;
+  const std::vector<std::string> failures =
+      lastline_test::threads_disagreeing(8, 3, expected, [&] { return all_outcomes(); });
+  for (std::size_t t = 0; t < failures.size(); ++t) EXPECT_EQ(failures[t], "") << "thread " << t;
 }
 
 }  // namespace

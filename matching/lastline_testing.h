@@ -7,17 +7,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "common/log.h"
 #include "common/state_table.h"
 #include "matching/engine_start.h"
 #include "matching/lastline_report.h"
 #include "matching/match_testing.h"
 #include "refdata/amsii_status.h"
 #include "refdata/amsii_test_support.h"
+#include "refdata/amsii_connect.h"
 #include "refdata/lookup_scorers.h"
+#include "tests/support/test_support.h"
 
 namespace lastline_test {
 
@@ -65,6 +71,32 @@ inline void expect_outcome(const std::vector<std::string>& got, const std::vecto
     EXPECT_NE(std::find(got.begin(), got.end(), line), got.end())
         << "missing " << line << " in\n" << testing::PrintToString(got);
   }
+}
+
+// Runs `work` `rounds` times on each of `threads` threads, each thread in
+// its own record on its own connection to the test database, and returns
+// per thread what it gave when that differed from `expected` (empty when
+// it agreed throughout, "no record or connection" when it could not run).
+inline std::vector<std::string> threads_disagreeing(int threads, int rounds, const std::string& expected,
+                                                    const std::function<std::string()>& work) {
+  NUVLogMultiThread();
+  const nuvtest::test_db db = nuvtest::test_db_settings();
+  std::vector<std::string> failures(threads);
+  std::vector<std::thread> running;
+  for (int t = 0; t < threads; ++t) {
+    running.emplace_back([&, t] {
+      if (current_record() == nullptr || connect_ams_db(db.host.c_str(), static_cast<int>(db.port)) != 0) {
+        failures[t] = "no record or connection";
+        return;
+      }
+      for (int i = 0; i < rounds && failures[t].empty(); ++i) {
+        if (std::string got = work(); got != expected) failures[t] = std::move(got);
+      }
+      (void)close_ams_db();
+    });
+  }
+  for (std::thread& th : running) th.join();
+  return failures;
 }
 
 }  // namespace lastline_test

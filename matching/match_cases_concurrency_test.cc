@@ -3,13 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "common/log.h"
 #include "matching/match_cases_testing.h"
 #include "matching/universe_testing.h"
-#include "refdata/amsii_connect.h"
 
 namespace {
 
@@ -28,26 +25,9 @@ TEST(MatchCaseThreads, EightThreadsAgreeWithOne) {
   ASSERT_FALSE(cases.empty());
   const std::string expected = all_reports(cases);
   ASSERT_NE(expected.find("OBSERVATION=29 MATCHED"), std::string::npos) << expected << session.log();
-  NUVLogMultiThread();
-  const nuvtest::test_db db = nuvtest::test_db_settings();
-  constexpr int kThreads = 8;
-  constexpr int kRounds = 50;
-  std::vector<std::string> failures(kThreads);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      if (current_record() == nullptr || connect_ams_db(db.host.c_str(), static_cast<int>(db.port)) != 0) {
-        failures[t] = "no record or connection";
-        return;
-      }
-      for (int i = 0; i < kRounds && failures[t].empty(); ++i) {
-        if (const std::string got = all_reports(cases); got != expected) failures[t] = got;
-      }
-      (void)close_ams_db();
-    });
-  }
-  for (std::thread& th : threads) th.join();
-  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], "") << "thread " << t;
+  const std::vector<std::string> failures =
+      lastline_test::threads_disagreeing(8, 50, expected, [&] { return all_reports(cases); });
+  for (std::size_t t = 0; t < failures.size(); ++t) EXPECT_EQ(failures[t], "") << "thread " << t;
 }
 
 }  // namespace

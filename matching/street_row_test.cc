@@ -13,6 +13,8 @@
 #include "matching/highrise_step.h"
 #include "matching/lastline_testing.h"
 #include "matching/street_key_search.h"
+#include "matching/street_search_driver.h"
+#include "matching/street_searches.h"
 #include "matching/universe_testing.h"
 #include "refdata/dpv_interface.h"
 
@@ -228,6 +230,73 @@ TEST_P(StreetRowUsage, DropsBeforeScoring) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Usage, StreetRowUsage, testing::ValuesIn(kUsageCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// The exact street lookup of the current reading: every row a candidate
+// of the caller's method, by name (exact rows) or by sound (scored rows).
+struct ExactCase {
+  const char* name;
+  const char* address;
+  street_lookup_mode mode;
+  const char* replaced_name;
+  int kept;             // the result
+  const char* street;   // of the first candidate; null: none made
+  int name_score;
+  const char* notes;    // the first candidate's notes
+};
+
+const ExactCase kExactCases[] = {
+    // The input street exactly: a perfect address.
+    {"ExactRowIsTheInputStreet", "50 W 34TH ST::NEW YORK NY 10001", {}, nullptr, 1, "34TH", 100, "*"},
+    {"ReplacedNameIsAnotherStreet", "50 W 34TH ST::NEW YORK NY 10001", {true, -1, false, true}, "34TH AVE", 1,
+     "34TH AVE", 100, "&"},
+    {"UnknownNameMakesNothing", "50 NOWHERE RD::NEW YORK NY 10001", {false, -1, false, true}, nullptr, 0, nullptr,
+     0, ""},
+};
+
+class Pub28Search : public testing::TestWithParam<ExactCase> {};
+
+// The exact lookup as the street search of the first context (where the
+// driver has set the finance area and the ZIP selection); its result.
+const ExactCase* exact_case = nullptr;
+int exact_result = -1;
+
+int exact_search(thread_record& r, int /*pass*/) {
+  if (exact_result >= 0) return 0;
+  street_lookup_mode mode = exact_case->mode;
+  if (mode.one_zip) mode.zip_key = r.scope.zip_key;
+  exact_result = Pub28ExecuteSearch(r, 1, mode, urbanization_condition{}, exact_case->replaced_name);
+  return 0;
+}
+
+TEST_P(Pub28Search, MakesCandidatesOfTheRows) {
+  const ExactCase& c = GetParam();
+  const universe_engine session;
+  exact_case = &c;
+  exact_result = -1;
+  install_street_search(&exact_search);
+  thread_record& r = matchtest::match(c.address);
+  install_street_search(nullptr);
+  EXPECT_EQ(exact_result, c.kept) << session.log();
+  if (c.street == nullptr) {
+    EXPECT_EQ(r.pool_state.used, 0);
+  } else {
+    ASSERT_GT(r.pool_state.used, 0);
+    const phy_candidate& pc = r.pool[0];
+    EXPECT_STREQ(pc.a.street, c.street);
+    EXPECT_STREQ(pc.a.predir, "W");
+    EXPECT_EQ(pc.match_method, 1);  // "PUB28_EXACT"
+    EXPECT_EQ(pc.name_score, c.name_score);
+    EXPECT_EQ(pc.replaced_names, c.replaced_name != nullptr ? 1 : 0);
+    EXPECT_EQ(pc.first_name_token, r.parse.chosen_street.name_first);
+    EXPECT_STREQ(pc.a.z4_notes, c.notes);
+    EXPECT_STREQ(pc.a.zip4, "1001");
+  }
+  EXPECT_EQ(r.data_failure, 0);
+  EXPECT_EQ(session.log().find("ERROR"), std::string::npos) << session.log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Pub28Search, testing::ValuesIn(kExactCases),
                          [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace

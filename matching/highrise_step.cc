@@ -21,7 +21,7 @@ int HgrAt_step(thread_record& r, int /*zip_key: read by the highrise searches*/,
     return 0;
   }
   a.unused_points = static_cast<std::uint8_t>(cost);
-  if (svc >= STREET_SVC_OTHER) {
+  if ((svc & ~STREET_SVC_ALIAS_BITS) >= STREET_SVC_OTHER) {
     append_z4_note(a, "<USAGE>");
     return 0;
   }

@@ -17,6 +17,10 @@ struct thread_record;
 constexpr int STREET_SVC_HIGHRISE = 4;      // highrise searches allowed
 constexpr int STREET_SVC_ALT_BUILDING = 8;  // the alternate-building analysis allowed
 constexpr int STREET_SVC_OTHER = 16;        // this and above: other services; no highrise work
+// Bits 0x10 and 0x20, which the candidate keeps as its service flags (the
+// street may have a preferred alias), are no other service: without this
+// a street with them would never get its ZIP+4.
+constexpr int STREET_SVC_ALIAS_BITS = 0x30;
 
 // The highrise step of the record handed out last (r.pool_state.last), a
 // fresh street candidate of ZIP key zip_key made from a row with service
@@ -24,8 +28,8 @@ constexpr int STREET_SVC_OTHER = 16;        // this and above: other services; n
 //   1. token_usage; when the untaken tokens cost USAGE_COST_ABORT_UNUSED
 //      or more (dual_exemptions, usage_cost.h) the candidate gets PHYC_FLAG_DROPPED and is
 //      not scored; else the cost becomes its unused-token points.
-//   2. svc of STREET_SVC_OTHER or more: "<USAGE>" is appended to its
-//      notes and it is not scored.
+//   2. svc of STREET_SVC_OTHER or more, STREET_SVC_ALIAS_BITS left out:
+//      "<USAGE>" is appended to its notes and it is not scored.
 //   3. With a primary number: street_zip4_check.
 // A candidate without a primary number is left unscored.
 // Returns 1 when a candidate with a carrier route was kept, else 0; 0

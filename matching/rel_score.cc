@@ -9,6 +9,7 @@
 #include "matching/city_scorers.h"
 #include "matching/delivery_scorers.h"
 #include "matching/perfect_address.h"
+#include "matching/score_abbreviations.h"
 #include "matching/score_marks.h"
 #include "matching/thread_record.h"
 
@@ -322,6 +323,7 @@ int score_candidate(thread_record& r, const scored_candidate& c, std::int16_t* r
   }
   const int value = rel_average(r, c) - log.penalty_total + log.bonus_total;
   *rel = static_cast<std::int16_t>(value);
+  aliases_and_abbreviations(r, c);
 
   if (diagnostic) {
     stop_flags(a);

@@ -1,5 +1,6 @@
 // REL scoring of hand-built street candidates against addresses run
 // through the match entry, on the test universe.
+#include "common/config.h"
 #include "matching/rel_score.h"
 
 #include <gtest/gtest.h>
@@ -173,5 +174,70 @@ TEST(CityZipScore, FailedMailingNameLookupIsNoCityChange) {
   EXPECT_EQ(std::strchr(pc.a.z4_notes, 'C'), nullptr) << pc.a.z4_notes;
   EXPECT_NE(session.log().find("ApzMailingName()"), std::string::npos) << session.log();
 }
+
+// The preferred alias and the delivery-line abbreviation of a scored
+// street: 7TH AVE's preferred alias is FASHION AVE (kind P); AVENUE OF THE
+// AMERICAS has the alias 6TH AVE (kind A), its abbreviation under a line
+// limit.
+struct alias_case {
+  const char* name;
+  const char* address;
+  const char* street;  // the candidate's street
+  const char* route;
+  std::uint8_t svc_flags;
+  int del_limit;
+  const char* street_after;
+  const char* note;  // mark the notes must hold; empty: none of ";", "("
+  int flag;          // CASS flag that must be set; -1 none
+};
+
+const alias_case kAliasCases[] = {
+    {"PreferredAliasTaken", "450 7TH AVE::NEW YORK NY 10001", "7TH", "C260", PHYC_FLAG_SVC_ONLY, 0, "FASHION", ";",
+     52},
+    {"NoPreferredAliasWithoutServiceBit", "450 7TH AVE::NEW YORK NY 10001", "7TH", "C260", 0, 0, "7TH", "", -1},
+    {"LongLineAbbreviated", "820 AVENUE OF THE AMERICAS::NEW YORK NY 10001", "AVENUE OF THE AMERICAS", "C001", 0, 20,
+     "6TH", "(", 50},
+    {"ShortLineKept", "820 AVENUE OF THE AMERICAS::NEW YORK NY 10001", "AVENUE OF THE AMERICAS", "C001", 0, 40,
+     "AVENUE OF THE AMERICAS", "", -1},
+    {"NoAbbreviationWithoutLimit", "820 AVENUE OF THE AMERICAS::NEW YORK NY 10001", "AVENUE OF THE AMERICAS", "C001",
+     0, 0, "AVENUE OF THE AMERICAS", "", -1},
+};
+
+class ScoreAliases : public testing::TestWithParam<alias_case> {
+ protected:
+  void TearDown() override { nuv_config.DEL_LIMIT = 0; }
+  lastline_test::engine_session session_;
+};
+
+TEST_P(ScoreAliases, TakeTheirNames) {
+  const alias_case& c = GetParam();
+  const int zip_key = zip_key_of("10001");
+  ASSERT_GE(zip_key, 0) << session_.log();
+  thread_record& r = matchtest::match(c.address);
+  phy_candidate& pc = build_candidate(r, kCases[0], zip_key);
+  std::snprintf(pc.a.predir, sizeof pc.a.predir, "%s", "");
+  std::snprintf(pc.a.street, sizeof pc.a.street, "%s", c.street);
+  // AVENUE OF THE AMERICAS has no suffix.
+  std::snprintf(pc.a.suffix, sizeof pc.a.suffix, "%s", c.address[0] == '4' ? "AVE" : "");
+  std::snprintf(pc.a.primary, sizeof pc.a.primary, "%s", c.address[0] == '4' ? "450" : "820");
+  std::snprintf(pc.a.carrier_route, sizeof pc.a.carrier_route, "%s", c.route);
+  pc.a.flags = c.svc_flags;
+  nuv_config.DEL_LIMIT = static_cast<unsigned char>(c.del_limit);
+  std::int16_t rel = 0;
+  (void)score_candidate(r, {pc.a, &pc, 0}, &rel, nullptr, 0);
+  EXPECT_STREQ(pc.a.street, c.street_after) << pc.a.z4_notes;
+  if (c.note[0] != '\0') {
+    EXPECT_NE(std::strstr(pc.a.z4_notes, c.note), nullptr) << pc.a.z4_notes;
+  } else {
+    EXPECT_EQ(std::strpbrk(pc.a.z4_notes, ";("), nullptr) << pc.a.z4_notes;
+  }
+  if (c.flag >= 0) {
+    EXPECT_NE(flags_test(c.flag), 0);
+  }
+  EXPECT_EQ(r.data_failure, 0) << session_.log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Streets, ScoreAliases, testing::ValuesIn(kAliasCases),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace

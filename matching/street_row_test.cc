@@ -140,14 +140,15 @@ struct RowCase {
 };
 
 const RowCase kRowCases[] = {
-    {"Directionals0x12AreNAndNE", 0x12, 0x30, "N", "NE", PHYC_FLAG_SVC_BOTH, "<USAGE>"},
-    {"NoDirectionals", STREET_ROW_NONE, 0x10, "", "", PHYC_FLAG_SVC_ONLY, "<USAGE>"},
+    {"Directionals0x12AreNAndNE", 0x12, 0x70, "N", "NE", PHYC_FLAG_SVC_BOTH, "<USAGE>"},
+    {"NoDirectionals", STREET_ROW_NONE, 0x50, "", "", PHYC_FLAG_SVC_ONLY, "<USAGE>"},
     {"PostDirectionalOnly", 0x04, 0x50, "", "S", PHYC_FLAG_SVC_ONLY, "<USAGE>"},
 };
 
 class StreetRowFields : public testing::TestWithParam<RowCase> {};
 
-// Service codes of 16 and above end the step before the ZIP+4 lookup.
+// Service codes of 16 and above, but for bits 0x10 and 0x20, end the step
+// before the ZIP+4 lookup.
 TEST_P(StreetRowFields, BecomeTheCandidatesTextsAndFlags) {
   const RowCase& c = GetParam();
   const universe_engine session;
@@ -174,12 +175,26 @@ TEST_P(StreetRowFields, BecomeTheCandidatesTextsAndFlags) {
 INSTANTIATE_TEST_SUITE_P(Rows, StreetRowFields, testing::ValuesIn(kRowCases),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Bits 0x10 and 0x20 alone are the street's service flags, no other
+// service: the candidate gets its ZIP+4 and is scored.
+TEST(StreetRowService, AliasBitsKeepTheZip4) {
+  const universe_engine session;
+  street_row row = w34th_row();
+  thread_record& r = matched("50 W 34TH ST::NEW YORK NY 10001");
+  row.service = 0x30;
+  (void)phyc_from_street_row(r, 1, 0, row, nullptr);
+  const phy_candidate& pc = r.pool[r.pool_state.last];
+  EXPECT_EQ(pc.a.flags & PHYC_FLAG_SVC_BOTH, PHYC_FLAG_SVC_BOTH);
+  EXPECT_STREQ(pc.a.zip4, "1001") << pc.a.z4_notes;
+  EXPECT_EQ(std::strstr(pc.a.z4_notes, "<USAGE>"), nullptr);
+}
+
 // A replaced name is the candidate's street; the row's own name is not.
 TEST(StreetRowName, ReplacedNameIsTaken) {
   const universe_engine session;
   street_row row = w34th_row();
   thread_record& r = matched("50 W 34TH ST::NEW YORK NY 10001");
-  row.service = STREET_SVC_OTHER;
+  row.service = 0x40;  // another service: no ZIP+4 work
   EXPECT_EQ(phyc_from_street_row(r, 1, 0, row, "34TH RPLC"), 0);
   EXPECT_STREQ(r.pool[r.pool_state.last].a.street, "34TH RPLC");
 }

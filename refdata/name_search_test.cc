@@ -136,7 +136,7 @@ TEST_F(NameSearch, Apc2StrCountLeavesTheSelect) {
   ASSERT_EQ(SetFno(kNY, 6, 6, -1, "3640,3641", nullptr), 1);
   EXPECT_EQ(Apc2StrCount("MAIN", 6, ""), 1);
   int count = 0;
-  EXPECT_STREQ(FetchAMSII("fx()", &count, nullptr, 0), "MAIN\t323\t11\t9\r\n");
+  EXPECT_STREQ(FetchAMSII("fx()", &count, nullptr, 0), "MAIN\t330\t11\t9\r\n");
   EXPECT_EQ(Apc2StrCount("MA%", -1, "7,6"), 1);
   EXPECT_EQ(Apc2StrCount("NOPE", 6, ""), 0);
   EXPECT_EQ(Apc2StrCount("MAIN", -1, ""), 0);
@@ -390,8 +390,8 @@ struct FirmCase {
   const char* rows;
 };
 const FirmCase kFirms[] = {
-    {"WithoutNumberOrWord", 1, "", "350", "", -1, false, 0, "EMPIRE STATE REALTY\t\t505\t\r\n"},
-    {"ByNumberEqualOrAbove", 1, "", "", "151", -1, false, 0, "MACYS\t\t514\t151\r\nHERALD SQUARE ANNEX\t\t\t60\r\n"},
+    {"WithoutNumberOrWord", 1, "", "350", "", -1, false, 0, "EMPIRE STATE REALTY\t\t512\t\r\n"},
+    {"ByNumberEqualOrAbove", 1, "", "", "151", -1, false, 0, "MACYS\t\t521\t151\r\nHERALD SQUARE ANNEX\t\t\t60\r\n"},
     {"ByNumberEqual", 1, "", "", "60", -1, false, 0, "HERALD SQUARE ANNEX\t\t\t60\r\n"},
     {"ByNumberBelowEveryRow", 1, "", "", "59", -1, false, 6, ""},
     {"DigitsWithMoreAreAWord", 1, "", "", "151\t) OR (1=1", -1, false, 6, ""},
@@ -399,7 +399,7 @@ const FirmCase kFirms[] = {
      "REAR LOADING DOCK\t\t\t3137339392\r\nBROADWAY MAIL ROOM\t\t\t2264924160\r\n"},
     {"AnyWordTakesTheAlwaysRow", 3, "", "", "XYZZY", -1, false, 0, "BROADWAY MAIL ROOM\t\t\t2264924160\r\n"},
     {"ByFirmKey", 3, "ANY", "", "XYZZY", 5, false, 0, "BROADWAY MAIL ROOM\t\t\t2264924160\r\n"},
-    {"ANameIsScored", 1, "EMPIRE", "350", "", -1, true, 0, "EMPIRE STATE REALTY\t\t505\t\r\n"},
+    {"ANameIsScored", 1, "EMPIRE", "350", "", -1, true, 0, "EMPIRE STATE REALTY\t\t512\t\r\n"},
     {"ANameNeedsTheScorer", 1, "EMPIRE", "350", "", -1, false, -5, ""},
 };
 

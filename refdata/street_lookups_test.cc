@@ -172,14 +172,14 @@ TEST_F(StreetLookups, HighriseRowsOfAStreet) {
   in_new_york();
   int count = 0;
   EXPECT_EQ(sorted_lines(HgrAt(1, 4, "350", &count)),
-            (std::vector<std::string>{"432\t\t14\t441", "452\t7\t14\t", "465\t3\t14\t"}));
+            (std::vector<std::string>{"439\t\t14\t448", "459\t7\t14\t", "472\t3\t14\t"}));
   EXPECT_EQ(count, 3);
-  EXPECT_STREQ(HgrAtUty(1, 4, "STE", "350", &count), "452\r\n");
+  EXPECT_STREQ(HgrAtUty(1, 4, "STE", "350", &count), "459\r\n");
   EXPECT_EQ(count, 1);
   EXPECT_STREQ(HgrAtUty(1, 4, "STE' OR '1'='1", "350", &count), "");
   EXPECT_EQ(count, 0);
-  EXPECT_EQ(sorted_lines(HgrOn(1, &count)), (std::vector<std::string>{"432\t350\t\t14\t0", "452\t350\t7\t14\t0",
-                                                                      "465\t350\t3\t14\t0", "505\t350\t\t\t1"}));
+  EXPECT_EQ(sorted_lines(HgrOn(1, &count)), (std::vector<std::string>{"439\t350\t\t14\t0", "459\t350\t7\t14\t0",
+                                                                      "472\t350\t3\t14\t0", "512\t350\t\t\t1"}));
   EXPECT_EQ(count, 4);
   EXPECT_STREQ(HgrOn(3, &count), "");
   EXPECT_EQ(count, 0);

@@ -35,7 +35,7 @@ const diag_answer kLookups[] = {
     {"HighriseRows",
      {"lookup", "highrise", "10001", "1"},
      0,
-     "4\n432\t350\t\t14\t0\n452\t350\t7\t14\t0\n465\t350\t3\t14\t0\n505\t350\t\t\t1\n"},
+     "4\n439\t350\t\t14\t0\n459\t350\t7\t14\t0\n472\t350\t3\t14\t0\n512\t350\t\t\t1\n"},
     {"Alias", {"lookup", "alias", "10001", "6TH", "AVE"}, 0, "1\nAVENUE OF THE AMERICAS\tA\t\t\t4\t\t\t\t4\n"},
     {"ZipMove", {"lookup", "zipmove", "11299", "COURT", "ST"}, 0, "1\n11201\tE\t400\t498\n"},
     {"FirmByNumber", {"lookup", "firm", "10001", "1", "", "60"}, 0, "0\t1\nHERALD SQUARE ANNEX\t\t\t60\n"},

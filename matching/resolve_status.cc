@@ -6,6 +6,7 @@
 #include "matching/candidate_list.h"
 #include "matching/primary_name_count.h"
 #include "matching/thread_record.h"
+#include "matching/tie_break.h"
 
 namespace {
 
@@ -32,11 +33,6 @@ bool all_digits(const char* text) {
   return true;
 }
 
-bool deliverable(const match_candidate& c) {
-  return bit(c.address_flags, 7) && all_digits(c.zip4) && c.carrier_route[0] != '\0' &&
-         std::strcmp(c.carrier_route, "NDEL") != 0;
-}
-
 void count_one(resolution_record& rr, const match_candidate& c) {
   const std::uint8_t* f = c.address_flags;
   struct {
@@ -56,7 +52,7 @@ void count_one(resolution_record& rr, const match_candidate& c) {
     if (bit(f, 39)) ++rr.alternate_highrise_derived;
   }
   if (bit(f, 9) && bit(f, 10)) ++rr.unique_table;
-  if (deliverable(c)) ++rr.deliverable;
+  if (candidate_deliverable(c)) ++rr.deliverable;
   switch (c.type_notes[0]) {
     case 'P': ++rr.type_p; break;
     case 'R': ++rr.type_r; break;
@@ -164,6 +160,11 @@ int undecided_code(thread_record& r) {
 
 }  // namespace
 
+bool candidate_deliverable(const match_candidate& c) {
+  return bit(c.address_flags, 7) && all_digits(c.zip4) && c.carrier_route[0] != '\0' &&
+         std::strcmp(c.carrier_route, "NDEL") != 0;
+}
+
 int candidate_stop_code(const match_candidate& c) {
   for (const char* p = c.type_notes; (p = std::strchr(p, 'K')) != nullptr; ++p) {
     if (!std::isdigit(static_cast<unsigned char>(p[1]))) continue;
@@ -213,6 +214,18 @@ void resolution_setup(thread_record& r) {
   }
 }
 
+void recount_considered(thread_record& r) {
+  resolution_record& rr = r.candidates.resolution;
+  const candidate_counters& k = r.candidates.counters;
+  switch (rr.mode) {
+    case MODE_TRIMMED: (void)trim_candidates(r, k.best_deliverable_rel, rr.threshold - 3); break;
+    case MODE_ABOVE_THRESHOLD: (void)count_above(r, rr.threshold - 3); break;
+    case MODE_BELOW_MATCH: (void)count_above(r, k.best_rel - 3); break;
+    default: break;
+  }
+  rr.considered = static_cast<std::int16_t>(k.listed);
+}
+
 int resolve_status(thread_record& r, int threshold) {
   if (r.words.chosen == CHOSEN_STOPPED) return 1;
   r.words.chosen = 0;
@@ -225,9 +238,11 @@ int resolve_status(thread_record& r, int threshold) {
   resolution_setup(r);
 
   if (single_exact_match(r)) return settle_match(r, 1);
-  // Two or more close candidates with the first at REL_TIE_BREAK_MIN, not
-  // all "<NSN>" and none "<USX>", go to the tie-break rules here; no rule
-  // is built yet, so they stay open.
+  // A promoted winner with a CASS stop still stops, as a single one does.
+  if (rr.considered >= 2 && r.candidates.list[0]->rel >= REL_TIE_BREAK_MIN && !all_noted(r, "<NSN>") &&
+      rr.several_routes == 0 && tie_break(r) == 1) {
+    return settle_match(r, rr.outcome);
+  }
 
   if (rr.considered > 0) {
     const int code = not_found_code(r);

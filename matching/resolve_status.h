@@ -36,6 +36,17 @@ int resolve_status(thread_record& r, int threshold);
 // fields and counters.
 void resolution_setup(thread_record& r);
 
+// After a tie-break promotion has rebuilt the tree: narrows the list again
+// by the stored mode (mode 1 trim_candidates (best deliverable REL,
+// threshold - 3), mode 2 count_above (threshold - 3), mode 3 count_above
+// (best REL - 3)) and sets the considered count to what it keeps. The
+// per-candidate fields and counters keep what the tie-break rules read.
+void recount_considered(thread_record& r);
+
+// Deliverable: exact, with a numeric ZIP+4 and a carrier route other than
+// "NDEL".
+bool candidate_deliverable(const match_candidate& c);
+
 // The observation of a candidate that must stop: from its "K<digit>" tag,
 // else 6 "<CASS_STOP_K1>" with address bit 48, else 15 "<CASS_STOP_K?>".
 int candidate_stop_code(const match_candidate& c);

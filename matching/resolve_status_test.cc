@@ -7,39 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "matching/candidate_list.h"
+#include "matching/candidate_testing.h"
 #include "matching/thread_record.h"
 
 namespace {
 
-void set_bit(match_candidate& c, int n) { c.address_flags[n / 8] |= static_cast<std::uint8_t>(1u << (n % 8)); }
-
-struct Offered {
-  int rel;
-  const char* type_notes;
-  std::vector<int> bits;
-  const char* route = "C001";
-};
-
-thread_record& record_with(const std::vector<Offered>& offered) {
-  thread_record& r = *current_record();
-  r.request.diagnostic = 0;
-  reset_address(r);
-  for (const Offered& o : offered) {
-    match_candidate* c = candidate_next(r);
-    c->rel = o.rel;
-    std::snprintf(c->type_notes, sizeof c->type_notes, "%s", o.type_notes);
-    std::snprintf(c->carrier_route, sizeof c->carrier_route, "%s", o.route);
-    std::snprintf(c->zip4, sizeof c->zip4, "1234");
-    for (int n : o.bits) set_bit(*c, n);
-    EXPECT_EQ(candidate_add(r, *c), CANDIDATE_ADDED);
-    ++r.candidates.counters.count;
-    candidate_counters& k = r.candidates.counters;
-    if (o.rel > k.best_rel) k.best_rel = o.rel;
-    if (o.route[0] != '\0' && o.rel > k.best_deliverable_rel) k.best_deliverable_rel = o.rel;
-  }
-  return r;
-}
+using candtest::Offered;
+using candtest::record_with;
+using candtest::set_flag;
 
 constexpr int EXACT = 7, NSN_BIT = 14, STOP48 = 48;
 
@@ -159,7 +134,7 @@ class StopCode : public testing::TestWithParam<StopCase> {};
 TEST_P(StopCode, NamesTheStop) {
   match_candidate c{};
   std::snprintf(c.type_notes, sizeof c.type_notes, "%s", GetParam().notes);
-  if (GetParam().bit48) set_bit(c, STOP48);
+  if (GetParam().bit48) set_flag(c.address_flags, STOP48);
   EXPECT_EQ(candidate_stop_code(c), GetParam().code);
 }
 INSTANTIATE_TEST_SUITE_P(Stops, StopCode, testing::ValuesIn(kStops),

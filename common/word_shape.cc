@@ -9,9 +9,9 @@ namespace {
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// The ordinal ending a number needs: 4 to 20 in the last two digits take
-// TH, otherwise the last digit decides (1 ST, 2 ND, 3 RD, others TH).
-const char* ordinal_ending(const char* digits, int count) {
+}  // namespace
+
+const char* fcmn_ordinal_ending(const char* digits, int count) {
   const int last = digits[count - 1] - '0';
   const int last_two = count >= 2 ? (digits[count - 2] - '0') * 10 + last : last;
   if (last_two >= 4 && last_two <= 20) return "TH";
@@ -22,8 +22,6 @@ const char* ordinal_ending(const char* digits, int count) {
     default: return "TH";
   }
 }
-
-}  // namespace
 
 int fcmn_is_vowel(char c) {
   return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U' || c == 'Y' ? 1 : 0;
@@ -106,7 +104,7 @@ int fcmn_word_class(const char* word) {
   if (fraction && letters == 0) return FCMN_SHAPE_FRACTION;
   if (fraction && letters == 1 && is_letter(word[len - 1])) return FCMN_SHAPE_FRACTION;
   if (!fraction && letters == 2 && len >= 3 && is_letter(word[len - 2]) && is_letter(word[len - 1])) {
-    if (std::strcmp(word + len - 2, ordinal_ending(word, len - 2)) == 0) return FCMN_SHAPE_ORDINAL;
+    if (std::strcmp(word + len - 2, fcmn_ordinal_ending(word, len - 2)) == 0) return FCMN_SHAPE_ORDINAL;
   }
   if (letters >= 3) return mixed;
   if (is_digit(word[0])) {

@@ -37,6 +37,11 @@ int fcmn_mixed_class(const char* word);
 // characters of `extra`, at most `n` of them; else 0.
 int fcmn_alnum_len(const char* word, const char* extra, int n);
 
+// The ordinal ending of the number written by digits[0..count) (count >=
+// 1): TH when its last two digits are 4 to 20, otherwise by the last digit
+// ST (1), ND (2), RD (3) or TH, so 21 takes ST and 111 TH.
+const char* fcmn_ordinal_ending(const char* digits, int count);
+
 // The shape class of a word (fcmn_shape). A "/" is a fraction mark when it
 // comes once, after at least one digit, before any letter and before a
 // digit; any other character than a letter or digit gives FCMN_SHAPE_OTHER.

@@ -2,9 +2,12 @@
 
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "common/cass_log.h"
+#include "common/compass.h"
 #include "matching/score_marks.h"
+#include "matching/street_variants.h"
 #include "matching/thread_record.h"
 #include "refdata/lookup_sql.h"
 
@@ -79,6 +82,53 @@ void score_directional(thread_record& r, candidate_address& a, const phy_candida
   }
 }
 
+// The exact searches of a name that took in its suffix word or was
+// respelt (street_variants.h): the input's suffix may be in the name.
+bool name_respelt(int method) {
+  return method == VARIANT_LEFT_SHIFT || method == VARIANT_SUFFIX_JOINED || method == VARIANT_SPELLING;
+}
+
+// The penalties of one directional of a record of an exact search.
+struct exact_directional_rule {
+  int missing_penalty;  // the record's directional is not in the input
+  int missing_points;
+  int other_penalty;    // the input has another directional
+  int extra_penalty;    // the input has a directional the record lacks
+};
+
+// One directional of rec against the input token at `position` (-1 none;
+// below -1 the token -(position + 2), taken as a variant).
+void score_exact_directional(thread_record& r, candidate_address& a, const phy_candidate& rec, const char* mine,
+                             int position, const exact_directional_rule& rule) {
+  const int token = position < -1 ? -(position + 2) : position;
+  if (mine[0] == '\0') {
+    if (position == -1) return;
+    mark_missing_element(r, a, 46);
+    charge_penalty(r, rule.extra_penalty, 5);
+    return;
+  }
+  if (position == -1) {
+    mark_missing_element(r, a, 47);
+    charge_penalty(r, rule.missing_penalty, rule.missing_points);
+    return;
+  }
+  // A grid word holds its number and direction together: its standard
+  // form says nothing about the direction.
+  if (rec.match_method == VARIANT_GRID || token >= r.analysis.token_count) return;
+  const char* input = r.tokens[token].std_form;
+  if (std::strcmp(input, mine) == 0) return;
+  if (!address_flag(r, 34)) {
+    note_add(a, "P");
+    address_flag_set(r, 34);
+    flags_set(44);
+  }
+  charge_penalty(r, rule.other_penalty, 5);
+  if (dir_adjacent(mine, input) == 0) {
+    note_add(a, "K5");
+    address_flag_set(r, 50);
+  }
+}
+
 // Whether the orthographic change (bit 38) counts towards the excessive
 // change stop: only for a street name with an inner "WAY" that the input
 // did not spell, else only beside a suffix change.
@@ -98,7 +148,7 @@ bool orthographic_change_counts(const thread_record& r, const scored_candidate& 
   }
   if (r.parse.single_reading == 0) return true;
   const street_reading& reading = r.parse.chosen_street;
-  if (method == 4 || method == 10 || method == 14) return !token_has_w_then_y(r, reading.name_last);
+  if (name_respelt(method)) return !token_has_w_then_y(r, reading.name_last);
   return !token_has_w_then_y(r, reading.suffix_token);
 }
 
@@ -193,6 +243,49 @@ void name_token_score(thread_record& r, candidate_address& a, const phy_candidat
   }
 }
 
+void directionals_suffix(thread_record& r, candidate_address& a, const phy_candidate& rec) {
+  const usage_positions& p = r.search.positions;
+  const int method = rec.match_method;
+  int predir = p.predir;
+  int postdir = p.postdir;
+  const bool has_predir = rec.a.predir[0] != '\0';
+  const bool has_postdir = rec.a.postdir[0] != '\0';
+  // The input's only directional stands on the other side of the name: it
+  // is scored as the record's.
+  if ((has_predir && !has_postdir && predir == -1 && postdir != -1) ||
+      (has_postdir && !has_predir && postdir == -1 && predir != -1)) {
+    mark_moved_directional(r, a);
+    charge_penalty(r, 35, 2);
+    std::swap(predir, postdir);
+  }
+  // A directional joined into the name (9) or split off grid words (7)
+  // costs less where the input lacks it.
+  const bool joined = method == VARIANT_DIRECTIONAL_WORD;
+  score_exact_directional(r, a, rec, rec.a.predir, predir, {joined ? 41 : 42, joined ? 2 : 5, 44, 43});
+  const bool grid = method == VARIANT_GRID;
+  score_exact_directional(r, a, rec, rec.a.postdir, postdir, {grid ? 38 : 37, grid ? 2 : 5, 40, 39});
+
+  const int suffix = p.suffix;
+  if (rec.a.suffix[0] == '\0') {
+    if (suffix == -1) return;
+    mark_missing_element(r, a, 37);
+    charge_penalty(r, 47, 5);
+    return;
+  }
+  if (suffix == -1) {
+    const bool respelt = name_respelt(method);
+    mark_missing_element(r, a, 38);
+    charge_penalty(r, respelt ? 48 : 50, respelt ? 2 : 5);
+    return;
+  }
+  const int token = suffix < -1 ? -(suffix + 2) : suffix;
+  if (token >= r.analysis.token_count || std::strcmp(r.tokens[token].std_form, rec.a.suffix) == 0) return;
+  note_add(a, "S");
+  address_flag_set(r, 35);
+  flags_set(36);
+  charge_penalty(r, 51, 5);
+}
+
 void directionals_alt(thread_record& r, candidate_address& a, const phy_candidate& rec) {
   const usage_positions& p = r.search.positions;
   score_directional(r, a, rec, rec.a.predir, p.predir, {44, 45, 42});
@@ -259,9 +352,11 @@ void delivery_components(thread_record& r, const scored_candidate& c) {
   shadow_urbanization(r, c);
   if (!address_flag(r, 2)) {
     name_token_score(r, a, *c.pool);
-    // The directionals and suffix of the exact searches (match methods
-    // below 15) get their scorer with those searches.
-    if (c.pool->match_method >= METHOD_ANALYSIS) directionals_alt(r, a, *c.pool);
+    if (c.pool->match_method < METHOD_ANALYSIS) {
+      directionals_suffix(r, a, *c.pool);
+    } else {
+      directionals_alt(r, a, *c.pool);
+    }
   }
   unit_firm_score(r, c);
   primary_number_use(r, c);

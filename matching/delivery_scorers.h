@@ -23,6 +23,14 @@ void shadow_urbanization(thread_record& r, const scored_candidate& c);
 // joined or skipped input tokens; the marks go to notes_of's z4_notes.
 void name_token_score(thread_record& r, candidate_address& notes_of, const phy_candidate& rec);
 
+// The directionals and suffix of pool record rec found by an exact search
+// of the street reading (match method below 15) against the input tokens
+// that its token usage took as pre-directional, post-directional and
+// suffix: a directional on the other side, missing in the input, another
+// one, one the record lacks; the same for the suffix. The marks go to
+// notes_of's z4_notes.
+void directionals_suffix(thread_record& r, candidate_address& notes_of, const phy_candidate& rec);
+
 // The directionals and suffix of pool record rec found by analysis (match
 // method 15 and above).
 void directionals_alt(thread_record& r, candidate_address& notes_of, const phy_candidate& rec);

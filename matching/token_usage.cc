@@ -7,10 +7,21 @@
 
 #include "common/bounded_text.h"
 #include "matching/record_text.h"
+#include "matching/street_variants.h"
 #include "matching/usage_notes.h"
 #include "matching/usage_steps.h"
 
 namespace {
+
+constexpr int METHOD_ALIAS = 2;  // ALIAS_EXACT
+
+// The candidates of an exact search of the chosen street reading: the
+// Publication 28 methods, and the number-into-name variant, whose primary
+// number only the reading knows (a number after a suffix is no primary
+// number to the search of the tokens).
+bool built_from_reading(int method) {
+  return method < USAGE_PUB28_METHOD_END || method == VARIANT_NUMBER_INTO_NAME;
+}
 
 void usage_begin(thread_record& r, phy_candidate& c) {
   // Each candidate explains the input on its own: what an earlier
@@ -38,17 +49,39 @@ void use_position(thread_record& r, std::int8_t& position, int t) {
   take_token(r, t);
 }
 
-// Candidates built from the chosen street reading take its tokens.
-// The alias (2) and grid (7) searches are to record their own directional
-// and number tokens; until they do, their candidates read the chosen
-// reading like the others.
+// The directional and suffix tokens of the reading the candidate was
+// searched by. The alias search rewrote the reading with its own parts,
+// whose suffix token is used with or without a suffix of the candidate.
+void use_street_words(thread_record& r, const phy_candidate& c) {
+  usage_positions& p = r.search.positions;
+  const street_reading& s = r.parse.chosen_street;
+  if (c.match_method == VARIANT_GRID) {
+    // The directions were split off the grid words, which the name and the
+    // primary number take already: a second use would be an overlap.
+    p.predir = c.first_name_token;
+    p.postdir = c.last_name_token;
+  } else {
+    use_position(r, p.predir, s.predir_token);
+    use_position(r, p.postdir, s.postdir_token);
+  }
+  if (c.a.suffix[0] != '\0' || c.match_method == METHOD_ALIAS) use_position(r, p.suffix, s.suffix_token);
+}
+
+// Candidates built from the chosen street reading take its tokens; a grid
+// candidate's primary number is the word before its name, without the
+// direction grid_variant split off it.
 void usage_pub28(thread_record& r, phy_candidate& c) {
   usage_positions& p = r.search.positions;
   const street_reading& s = r.parse.chosen_street;
-  use_position(r, p.predir, s.predir_token);
-  if (c.a.suffix[0] != '\0') use_position(r, p.suffix, s.suffix_token);
-  use_position(r, p.postdir, s.postdir_token);
-  if (s.number_first >= 0) {
+  use_street_words(r, c);
+  if (c.match_method == VARIANT_GRID && c.first_name_token > 0) {
+    const int t = c.first_name_token - 1;
+    p.primary_first = p.primary_last = static_cast<std::int8_t>(t);
+    take_token(r, t);
+    copy_cut(c.a.primary, sizeof c.a.primary, s.number);
+    usage_heading(c.a, " SALT LAKE PRIMARY");
+    usage_span_item(c.a, " PRIMARY (%s) IDENTIFIED", s.number, t, t);
+  } else if (s.number_first >= 0) {
     p.primary_first = s.number_first;
     p.primary_last = s.number_last;
     take_tokens(r, s.number_first, s.number_last);
@@ -153,7 +186,7 @@ void token_usage(thread_record& r) {
   if (r.pool_state.last < 0) return;
   phy_candidate& c = usage_candidate(r);
   usage_begin(r, c);
-  if (c.match_method < USAGE_PUB28_METHOD_END) {
+  if (built_from_reading(c.match_method)) {
     usage_pub28(r, c);
   } else {
     usage_street_words(r, c);

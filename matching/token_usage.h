@@ -18,7 +18,9 @@
 struct thread_record;
 
 // Match methods below this one are the Publication 28 methods: their
-// candidate was built from the parse's chosen street reading.
+// candidate was built from the parse's chosen street reading, whose tokens
+// it takes; so does a candidate of the number-into-name variant
+// (street_variants.h).
 constexpr int USAGE_PUB28_METHOD_END = 15;
 
 // Decides the token usage of the current candidate. Does nothing when the

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kPub28Method = 1;     // PUB28_EXACT
+constexpr int kAliasMethod = 2;     // ALIAS_EXACT
 constexpr int kAnalysisMethod = 15; // ANALYSIS: a key-search candidate
 
 // The thread's record on the test universe after the address was read;
@@ -116,5 +117,17 @@ std::vector<UnitFormRow> unit_form_rows() {
 INSTANTIATE_TEST_SUITE_P(Lines, UnitForms, testing::ValuesIn(unit_form_rows()), [](const auto& i) {
   return std::string(i.param.form.name) + (i.param.method == kPub28Method ? "_pub28" : "_key_search");
 });
+
+// The reading's suffix token is the alias search's own, used when the
+// alias street has no suffix; an exact candidate without one leaves it.
+TEST_F(TokenUsage, ReadingsSuffixWithoutCandidateSuffixOnlyForAliases) {
+  for (const int method : {kPub28Method, kAliasMethod}) {
+    phy_candidate* c = candidate("50 W 34TH ST::NEW YORK NY 10001", method);
+    ASSERT_NE(c, nullptr);
+    c->a.suffix[0] = '\0';
+    token_usage(rec());
+    EXPECT_EQ(rec().search.positions.suffix >= 0, method == kAliasMethod) << "method " << method;
+  }
+}
 
 }  // namespace

@@ -1,0 +1,114 @@
+// The directionals and suffix of candidates of the exact searches against
+// the input tokens their token usage took, on hand-set records.
+#include "matching/delivery_scorers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/cass_log.h"
+#include "matching/score_marks.h"
+#include "matching/street_variants.h"
+#include "matching/thread_record.h"
+
+namespace {
+
+constexpr int kPub28Exact = 1;  // PUB28_EXACT
+
+// Input tokens: 0 the predirectional, 1 the name, 2 the suffix, 3 the
+// postdirectional; each case gives their standard forms and which the
+// token usage took.
+struct DirectionalCase {
+  const char* name;
+  int method;
+  const char* predir;  // of the candidate
+  const char* suffix;
+  const char* postdir;
+  const char* input_predir;  // standard form of the token taken; null: none taken
+  const char* input_suffix;
+  const char* input_postdir;
+  std::vector<int> penalties;  // the penalties charged, every one
+  int points;
+  const char* notes;
+};
+
+const DirectionalCase kCases[] = {
+    {"AllAgree", kPub28Exact, "N", "ST", "W", "N", "ST", "W", {}, 0, ""},
+    {"SuffixMissingInInput", kPub28Exact, "", "ST", "", nullptr, nullptr, nullptr, {50}, 5, "E"},
+    {"SuffixMovedIntoNameByLeftShift", VARIANT_LEFT_SHIFT, "", "ST", "", nullptr, nullptr, nullptr, {48}, 2, "E"},
+    {"SuffixJoinedToName", VARIANT_SUFFIX_JOINED, "", "ST", "", nullptr, nullptr, nullptr, {48}, 2, "E"},
+    {"SuffixRespelt", VARIANT_SPELLING, "", "ST", "", nullptr, nullptr, nullptr, {48}, 2, "E"},
+    {"OtherSuffix", kPub28Exact, "", "ST", "", nullptr, "AVE", nullptr, {51}, 5, "S"},
+    {"InputSuffixTheCandidateLacks", kPub28Exact, "", "", "", nullptr, "ST", nullptr, {47}, 5, "E"},
+    {"PredirMissingInInput", kPub28Exact, "N", "", "", nullptr, nullptr, nullptr, {42}, 5, "E"},
+    {"PredirJoinedToName", VARIANT_DIRECTIONAL_WORD, "N", "", "", nullptr, nullptr, nullptr, {41}, 2, "E"},
+    {"PostdirMissingInInput", kPub28Exact, "", "", "W", nullptr, nullptr, nullptr, {37}, 5, "E"},
+    {"GridPostdirMissing", VARIANT_GRID, "", "", "W", nullptr, nullptr, nullptr, {38}, 2, "E"},
+    {"InputPredirTheCandidateLacks", kPub28Exact, "", "", "", "N", nullptr, nullptr, {43}, 5, "E"},
+    {"InputPostdirTheCandidateLacks", kPub28Exact, "", "", "", nullptr, nullptr, "W", {39}, 5, "E"},
+    // One compass step apart: a changed directional, no K5 stop.
+    {"AdjacentPredir", kPub28Exact, "N", "", "", "NE", nullptr, nullptr, {44}, 5, "P"},
+    {"OppositePredir", kPub28Exact, "N", "", "", "S", nullptr, nullptr, {44}, 5, "PK5"},
+    {"OppositePostdir", kPub28Exact, "", "", "W", nullptr, nullptr, "E", {40}, 5, "PK5"},
+    {"BothDirectionalsChanged", kPub28Exact, "N", "", "W", "S", nullptr, "E", {44, 40}, 10, "PK5K5"},
+    // The only directional of the input stands on the other side.
+    {"PredirWrittenAfter", kPub28Exact, "N", "", "", nullptr, nullptr, "N", {35}, 2, "T"},
+    {"PostdirWrittenBefore", kPub28Exact, "", "", "W", "W", nullptr, nullptr, {35}, 2, "T"},
+    {"MovedAndChanged", kPub28Exact, "N", "", "", nullptr, nullptr, "NE", {35, 44}, 7, "TP"},
+    // A grid word's standard form is empty: no directional comparison.
+    {"GridWords", VARIANT_GRID, "N", "", "W", "", nullptr, "", {}, 0, ""},
+    // One "E" for every element missing.
+    {"TwoMissing", kPub28Exact, "N", "ST", "", nullptr, nullptr, nullptr, {42, 50}, 10, "E"},
+};
+
+class DirectionalsSuffix : public testing::TestWithParam<DirectionalCase> {};
+
+// Sets the input token `t` taken in role `position`, with its standard form.
+void take(thread_record& r, std::int8_t& position, int t, const char* std_form) {
+  if (std_form == nullptr) return;
+  position = static_cast<std::int8_t>(t);
+  std::snprintf(r.tokens[t].std_form, sizeof r.tokens[t].std_form, "%s", std_form);
+}
+
+TEST_P(DirectionalsSuffix, ChargesWhatDiffers) {
+  const DirectionalCase& c = GetParam();
+  thread_record& r = *current_record();
+  reset_address(r);
+  r.common.cass_log.penalty_total = 0;
+  flags_clear();
+  penalty_clear();
+  r.analysis.token_count = 4;
+  for (int t = 0; t < 4; ++t) r.tokens[t] = input_token{};
+  usage_positions& p = r.search.positions;
+  p = usage_positions{};
+  take(r, p.predir, 0, c.input_predir);
+  take(r, p.suffix, 2, c.input_suffix);
+  take(r, p.postdir, 3, c.input_postdir);
+  phy_candidate rec{};
+  rec.match_method = static_cast<std::uint8_t>(c.method);
+  rec.first_name_token = rec.last_name_token = 1;
+  std::strcpy(rec.a.predir, c.predir);
+  std::strcpy(rec.a.suffix, c.suffix);
+  std::strcpy(rec.a.postdir, c.postdir);
+
+  directionals_suffix(r, rec.a, rec);
+
+  std::vector<int> charged;
+  for (int n = 0; n < kCassPenaltyBits; ++n) {
+    if ((r.common.cass_log.penalties.bytes[n / 8] & (1 << (n % 8))) != 0) charged.push_back(n);
+  }
+  std::vector<int> expected = c.penalties;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(charged, expected);
+  EXPECT_EQ(r.common.cass_log.penalty_total, c.points);
+  EXPECT_STREQ(rec.a.z4_notes, c.notes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Candidates, DirectionalsSuffix, testing::ValuesIn(kCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace

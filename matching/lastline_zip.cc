@@ -47,6 +47,8 @@ int zip_move_state(const char* zip) {
   return -1;
 }
 
+}  // namespace
+
 void take_zip_city_state(cityzip_record& cz, const zip_city_state& z) {
   cz.state_key = z.state_key;
   cz.city_key = z.city_key;
@@ -61,8 +63,6 @@ void take_zip_city_state(cityzip_record& cz, const zip_city_state& z) {
   cz.abbreviation_key = z.abbreviation_key;
   copy_cut(cz.abbreviation, sizeof cz.abbreviation, z.abbreviation);
 }
-
-}  // namespace
 
 bool read_zip_form(char* token, std::size_t token_size, zip_form* out) {
   *out = zip_form{};
@@ -116,6 +116,8 @@ int ResolveZipcode(thread_record& r) {
     }
     cz.state_key = l.zip_move_state;
     ape_to_state(l.zip_move_state, cz.state_code);
+    // Its ZIP text is what the street search follows the moves from.
+    copy_cut(cz.zip_code, sizeof cz.zip_code, form.zip);
   }
   r.analysis.zip_token = static_cast<std::int8_t>(last);
   copy_cut(r.words.zip5, sizeof r.words.zip5, form.zip);

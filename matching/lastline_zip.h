@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "matching/cityzip.h"
+#include "refdata/zip_state_lookups.h"
 
 struct thread_record;
 
@@ -22,14 +23,20 @@ struct zip_form {
 // changed, for any other text.
 bool read_zip_form(char* token, std::size_t token_size, zip_form* out);
 
+// Takes the city and state that Zip2CtyState found for a ZIP into cz:
+// state, city and ZIP keys, finance number, group, the unique, service
+// class 16 and several-finance flags, city name, state code and
+// abbreviation. The other fields stay.
+void take_zip_city_state(cityzip_record& cz, const zip_city_state& z);
+
 // Resolves the ZIP of the last token into r.zip_cz (Zip2CtyState): the ZIP
 // token, the ZIP5 and ZIP+4 texts, zip_move_state, zip_not_loaded, the
 // unique-ZIP fields and the single ZIP of a city with one finance number.
 // A ZIP in no zp5 table of its candidate states is looked for in their
 // ZIP-move tables (zmv_N, a missing table counting as no rows): found
-// there, zip_cz holds only that state; then, and whenever the ZIP is not
-// found, the state token becomes the last token. Returns 1 when the ZIP was
-// resolved (in the data or through a ZIP move), else 0. A failed lookup is
-// logged under "ResolveZipcode()" with the lookup's name and sets
-// r.data_failure; the ZIP then counts as not found.
+// there, zip_cz holds only that state and the ZIP text; then, and whenever
+// the ZIP is not found, the state token becomes the last token. Returns 1
+// when the ZIP was resolved (in the data or through a ZIP move), else 0. A
+// failed lookup is logged under "ResolveZipcode()" with the lookup's name
+// and sets r.data_failure; the ZIP then counts as not found.
 int ResolveZipcode(thread_record& r);

@@ -5,6 +5,7 @@
 
 #include "common/log.h"
 #include "common/note_pool.h"
+#include "common/state_table.h"
 #include "matching/cityzip.h"
 #include "matching/record_text.h"
 #include "matching/thread_record.h"
@@ -74,9 +75,12 @@ int GetPhyc(thread_record& r, int zip_key, int method, int creator, char record_
     start_fresh(r, c, method);
   }
 
-  // The candidate's ZIP lies in the state of the last line, which the
-  // searches run in. A failed load is logged there; the record stays.
-  (void)load_apz_city(r, r.city_cz.state_key, zip_key, r.city_cz.state_code);
+  // The candidate's ZIP lies in the state of the search that found it,
+  // which for a moved or dropped ZIP need not be the last line's. A failed
+  // load is logged there; the record stays.
+  char state_code[STATE_CODE_SIZE] = {};
+  (void)ape_to_state(r.scope.state_key, state_code);
+  (void)load_apz_city(r, r.scope.state_key, zip_key, state_code);
 
   c.base_index = s.base;
   c.creator = static_cast<std::uint8_t>(creator);
@@ -99,7 +103,7 @@ int phyc_is_input_street(const thread_record& r) {
   if (r.pool_state.last < 0 || r.parse.single_reading == 0) return 0;
   const phy_candidate& c = r.pool[r.pool_state.last];
   if (c.replaced_names != 0) return 0;
-  const street_reading& input = r.parse.chosen_street;
+  const street_reading& input = r.parse.chosen_saved;
   return same_text(c.a.street, input.name) && same_text(c.a.suffix, input.suffix) &&
                  same_text(c.a.postdir, input.postdir) && same_text(c.a.predir, input.predir)
              ? 1

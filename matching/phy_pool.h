@@ -50,5 +50,7 @@ constexpr int PHYC_REFUSED = -1;
 // 1 when the record handed out last carries the input's street: the
 // tokenizer found a single reading, the candidate's name was not replaced
 // by a variant's, and its street name, suffix, post-directional and
-// pre-directional equal the reading's exactly. Else 0 (also with no record).
+// pre-directional equal the reading's exactly: the reading as the tokenizer
+// kept it (r.parse.chosen_saved), not the current one that an alias or a
+// variant search rewrites. Else 0 (also with no record).
 int phyc_is_input_street(const thread_record& r);

@@ -292,9 +292,12 @@ TEST_P(InputStreet, AnswersOnlyForTheSingleReadingsStreet) {
   reset_address(r);
   r.parse = delivery_parse{};
   r.parse.single_reading = c.single_reading ? 1 : 0;
-  std::strcpy(r.parse.chosen_street.predir, "W");
-  std::strcpy(r.parse.chosen_street.name, "34TH");
-  std::strcpy(r.parse.chosen_street.suffix, "ST");
+  std::strcpy(r.parse.chosen_saved.predir, "W");
+  std::strcpy(r.parse.chosen_saved.name, "34TH");
+  std::strcpy(r.parse.chosen_saved.suffix, "ST");
+  // The current reading, as an alias search rewrites it, is not the input's.
+  r.parse.chosen_street = r.parse.chosen_saved;
+  std::strcpy(r.parse.chosen_street.name, "35TH");
   phy_candidate& cand = r.pool[0];
   cand = phy_candidate{};
   std::strcpy(cand.a.predir, c.predir);

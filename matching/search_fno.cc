@@ -27,5 +27,7 @@ int search_fno(thread_record& r, std::uint8_t pass_kind, int level) {
     f.flags[i] = static_cast<std::uint8_t>(flags[i]);
   const bool has_zips = zip_clause(r);
   r.words.pass_kind = pass_kind;
-  return has_zips ? street_search_driver(r, level) : 0;
+  // Without ZIPs only the ZIP moves of an input ZIP that the ZIP-move
+  // table alone knows remain to be looked up.
+  return has_zips || r.scope.zip_move_state >= 0 ? street_search_driver(r, level) : 0;
 }

@@ -23,5 +23,6 @@ constexpr std::uint8_t PASS_DROPPED_ZIP = 2; // a ZIP the last line dropped
 // taken: nothing reads it. Returns non-zero when the address is settled. A
 // failed SetFno is logged under "fx()" with "SetFno()", sets r.data_failure and
 // returns 0 with nothing searched; an empty ZIP selection returns 0 with no
-// street query.
+// street query (the street search still follows the ZIP moves of an input
+// ZIP that only a ZIP-move table knows, r.scope.zip_move_state).
 int search_fno(thread_record& r, std::uint8_t pass_kind, int level);

@@ -105,7 +105,7 @@ struct alias_entry {
 };
 constexpr int ALIAS_LIST_SIZE = 32;
 
-// One ZIP move.
+// One ZIP move: the ZIP a street's (or route's) numbers moved to.
 struct zip_move_entry {
   char zip[6];
   char street[29];
@@ -113,7 +113,9 @@ struct zip_move_entry {
   char low[11];
   char high[11];
 };
-constexpr int ZIP_MOVE_LIST_SIZE = 32;
+// The ZIP-move lookups refuse 128 rows or more, so a list holds every row
+// they admit.
+constexpr int ZIP_MOVE_LIST_SIZE = 127;
 
 // One row of the unique-ZIP table.
 struct unique_zip_entry {

@@ -1,13 +1,17 @@
 #include "matching/street_searches.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "common/log.h"
 #include "matching/match_slot.h"
+#include "matching/pub28_strategy.h"
 #include "matching/query_rows_reader.h"
 #include "matching/street_key_search.h"
 #include "matching/street_row.h"
+#include "matching/street_zip_moves.h"
 #include "matching/thread_record.h"
+#include "matching/zip_contexts.h"
 #include "refdata/name_search.h"
 #include "refdata/street_lookups.h"
 
@@ -35,7 +39,8 @@ bool optional_int(std::string_view field, int* value) {
 // Reads the fields of one row; false when a field is malformed.
 bool read_street_row(const std::string_view* f, bool scored, street_row* row, char (*words)[WORD_TEXT_SIZE]) {
   int svc = 0;
-  if (!read_field_int(f[1], &row->range) || !read_field_int(f[2], &row->street_key) ||
+  // A street without ZIP+4 records has no range (NULL).
+  if (!optional_int(f[1], &row->range) || !read_field_int(f[2], &row->street_key) ||
       !read_field_int(f[3], &row->zip_key) || !optional_int(f[4], &row->suffix_key) ||
       !optional_int(f[5], &row->directionals) || !optional_int(f[6], &svc) ||
       !optional_int(f[7], &row->urbanization_key)) {
@@ -61,12 +66,50 @@ void short_row(const char* rows) {
   LogSvcAddress();
 }
 
+// Lowest score of a read urbanization that restricts the street lookup.
+constexpr int URB_CONDITION_SCORE = 90;
+
+// The urbanizations read outside the street name's first and last tokens
+// as the lookup's condition on the streets' apu (none without any).
+urbanization_condition urbanizations_outside_name(const thread_record& r) {
+  urbanization_condition c;
+  const street_reading& s = r.parse.chosen_street;
+  int keys[urbanization_condition::kMostKeys];
+  std::size_t n = 0;
+  for (int i = 0; i < r.urb.counts.expurb && i < URB_LIST_SIZE && n < std::size(keys); ++i) {
+    const urb_match& u = r.urb.expurb[i];
+    const auto covers = [&u](int t) { return t >= u.first && t <= u.last; };
+    if (u.score < URB_CONDITION_SCORE || covers(s.name_first) || covers(s.name_last)) continue;
+    keys[n++] = u.urb_key;
+  }
+  if (n > 0 && c.keys.assign({keys, n})) c.which = urbanization_condition::kind::within;
+  return c;
+}
+
+// The input's ZIP is the context's ZIP text.
+bool input_zip_is(const thread_record& r, const char* zip) {
+  const int t = r.analysis.zip_token;
+  return t >= 0 && std::strlen(zip) == ZIP_SIZE - 1 && std::strncmp(r.tokens[t].text, zip, ZIP_SIZE - 1) == 0;
+}
+
 }  // namespace
 
 int street_context_search(thread_record& r, int pass) {
-  // The ZIP moves, the exact search, the variants and the aliases run
-  // before the key search once they are built; until then it finds every
-  // street.
+  const char* zip = context_zip_text(r);
+  if (r.scope.zip_move_state >= 0 && zip[0] != '\0') {
+    if (Pub28ExecuteZipMove(r) > 0 && input_zip_is(r, zip)) {
+      r.scope.zip_move_state = -1;
+      // The re-search leaves the moved-to ZIP as the current context, and
+      // the input's ZIP holds no streets of its own: nothing follows here.
+      return search_moved_zips(r) != 0 ? 1 : 0;
+    }
+    return 0;
+  }
+  if (r.scope.zips.empty()) return 0;
+  if ((pass == 0 || pass == 1) && r.parse.single_reading != 0) {
+    if (Pub28Strategy(r) == 1) return 1;
+    if (r.search.street.alias_stage != 0) return 0;
+  }
   if (pass == 0 || pass == 2) (void)street_key_search(r, clue_to_candidate);
   return 0;
 }
@@ -111,5 +154,26 @@ int Pub28ExecuteSearch(thread_record& r, int method, const street_lookup_mode& m
     if (phyc_from_street_row(r, method, 0, row, replacing ? replaced_name : nullptr) == 1) kept = 1;
     if (r.pool_state.used == before) break;  // the pool is full (logged by GetPhyc)
   }
+  return kept;
+}
+
+int street_search_urb(thread_record& r, int method, bool strict) {
+  street_lookup_mode mode;
+  mode.filter = strict;
+  mode.no_fallback = strict;
+  urbanization_condition condition = urbanizations_outside_name(r);
+  if (condition.which == urbanization_condition::kind::within) {
+    if (Pub28ExecuteSearch(r, method, mode, condition, nullptr) == 1) return 1;
+    condition.which = urbanization_condition::kind::outside;
+  }
+  if (Pub28ExecuteSearch(r, method, mode, condition, nullptr) == 1) return 1;
+  delivery_parse& p = r.parse;
+  if (p.alt_reason == ALT_NONE) return 0;
+  // Decision: the unit-number alternate reads the whole line as the street,
+  // so no urbanization word of it restricts the lookup.
+  if (p.alt_reason == ALT_UNIT_NUMBER) condition = urbanization_condition{};
+  street_reading_copy(p.chosen_street, p.alt_street);
+  const int kept = Pub28ExecuteSearch(r, method, mode, condition, nullptr);
+  street_reading_copy(p.chosen_street, p.chosen_saved);
   return kept;
 }

@@ -4,11 +4,14 @@
 #include <memory>
 
 #include "matching/lastline_search_lists.h"
+#include "matching/lastline_zip.h"
+#include "matching/record_text.h"
 #include "matching/resolve_status.h"
 #include "matching/search_fno.h"
 #include "matching/thread_record.h"
 #include "matching/usage_rows.h"
 #include "refdata/lookup_sql.h"
+#include "refdata/zip_state_lookups.h"
 
 namespace {
 
@@ -51,6 +54,34 @@ void begin_context(thread_record& r, bool first, bool alternate) {
 bool search_alone(thread_record& r) {
   clear_token_usage(r);
   return search_fno(r, PASS_ORDINARY, 0) != 0;
+}
+
+// The ZIP-move step after the search of a ZIP's context: the ZIPs its
+// streets moved to. True when settled.
+bool search_street_moves(thread_record& r) {
+  return r.search.counts.street_moves > 0 && search_moved_zips(r) != 0;
+}
+
+// Makes ZIP zip (five digits) the current context as the moved-ZIP and
+// dropped-ZIP searches take it. 1 done; 0 when the data do not hold the
+// ZIP; -1 after a failed lookup (logged).
+int zip_text_context(thread_record& r, const char* zip, bool first) {
+  zip_city_state found;
+  const int rc = Zip2CtyState(zip, &found);
+  if (rc < 0) {
+    sql_log(rc, "fx()", "Zip2CtyState()");
+    r.data_failure = 1;
+    return -1;
+  }
+  if (rc == 0)
+    return 0;
+  r.work_cz = r.zip_cz;
+  take_zip_city_state(r.work_cz, found);
+  copy_text(r.work_cz.zip_code, sizeof r.work_cz.zip_code, zip);
+  r.work_cz.city_score = r.city_cz.city_score;
+  r.work_cz.kind = lookup_scope::kOneZip;
+  begin_context(r, first, true);
+  return 1;
 }
 
 bool stop_flag_set(const thread_record& r) {
@@ -131,6 +162,11 @@ bool search_groups(thread_record& r, const city_search_lists_out& lists,
         return true;
       if (pass == 1)
         save_token_usage(r, i);
+      if (i == 0 && zip_and_city && r.search.counts.street_moves > 0) {
+        if (search_moved_zips(r) != 0)
+          return true;
+        city_context(r); // the moved ZIPs' contexts took its place
+      }
       if (i == 0 && zip_and_city && stop_flag_set(r))
         break;
     }
@@ -147,13 +183,13 @@ bool search_unique_zip(thread_record& r, int lastline_class) {
   r.work_cz.kind = lookup_scope::kOneZip;
   begin_context(r, true, true);
   if (lastline_class == kUniqueZip)
-    return search_alone(r);
+    return search_alone(r) || search_street_moves(r);
   if (r.work_cz.zip_key >= 0) {
     write_city_key_list(r, r.work_cz.city_key);
     (void)search_alone(
         r); // as the class-11 searches follow, its result is not taken
   }
-  return false;
+  return search_street_moves(r);
 }
 
 // Classes 21 to 25: the ZIP's and the city's groups; a city without
@@ -167,7 +203,7 @@ void search_zip_and_city(thread_record& r, int lastline_class,
                          : lookup_scope::kCityGroup;
     begin_context(r, true, false);
     write_city_key_list(r, r.work_cz.city_key);
-    if (!search_alone(r))
+    if (!search_alone(r) && !search_street_moves(r))
       (void)resolve_status(r, 0);
     return;
   }
@@ -228,6 +264,38 @@ void city_context(thread_record& r) {
   copy_text(r.work_cz.zip_code, sizeof r.work_cz.zip_code, r.zip_cz.zip_code);
 }
 
+int search_moved_zips(thread_record& r) {
+  search_state& s = r.search;
+  const int count = s.counts.street_moves;
+  char zips[ZIP_MOVE_LIST_SIZE][ZIP_SIZE];
+  for (int i = 0; i < count; ++i)
+    copy_text(zips[i], sizeof zips[i], s.street_zip_moves[i].zip);
+  s.counts.street_moves = 0;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0 && same_text(zips[i], zips[i - 1]))
+      continue;
+    const int made = zip_text_context(r, zips[i], false);
+    if (made < 0)
+      break;
+    if (made > 0 && search_fno(r, PASS_MOVED_ZIP, 0) != 0)
+      return 1;
+  }
+  return 0;
+}
+
+int search_dropped_zip(thread_record& r) {
+  const int t = r.analysis.state_token;
+  if (t < 0)
+    return 0;
+  char token[TOKEN_TEXT_SIZE];
+  copy_text(token, sizeof token, r.tokens[t].text);
+  zip_form form;
+  if (!read_zip_form(token, sizeof token, &form) ||
+      zip_text_context(r, form.zip, true) != 1)
+    return 0;
+  return search_fno(r, PASS_DROPPED_ZIP, 0) != 0 ? 1 : 0;
+}
+
 void search_contexts(thread_record& r) {
   reset_contexts(r);
   int lastline_class = r.lastline.lastline_class;
@@ -244,6 +312,11 @@ void search_contexts(thread_record& r) {
     no_zip = true;
   }
   const bool city_finance = city_finance_count(r) > 0;
+  // Searched once, before the city's contexts of either class.
+  if ((lastline_class == kCityWithoutZip ||
+       lastline_class == kNonPostalWithoutZip) &&
+      r.lastline.zip_dropped != 0 && search_dropped_zip(r) != 0)
+    return;
   if (lastline_class == kCityWithoutZip && !city_finance) {
     r.work_cz = r.city_cz;
     if (no_zip)
@@ -267,7 +340,7 @@ void search_contexts(thread_record& r) {
                          : lookup_scope::kCityGroup;
     begin_context(r, true, false);
     write_city_key_list(r, r.work_cz.city_key);
-    if (search_alone(r))
+    if (search_alone(r) || search_street_moves(r))
       return;
   } else if (lastline_class >= kZipInCity) {
     search_zip_and_city(r, lastline_class, city_finance);

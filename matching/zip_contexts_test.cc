@@ -134,6 +134,16 @@ const contexts_case kCases[] = {
     {"CityGroupWithoutZip",
      "101 MAIN ST::BUFFALO NY",
      {"L0 F1 A0 K0 14201,14202,14217,14224 svc"}},
+    // 10 with a ZIP of another state, dropped for the state: that ZIP alone
+    // first (first context, alternate ZIP), then the city.
+    {"DroppedZipFirst",
+     "50 W 34TH ST::AUSTIN TX 10001",
+     {"L0 F1 A1 K4 10001", "L0 F1 A0 K0 73301,78701,78702 svc"}},
+    // 23 of a ZIP that only the ZIP-move table knows: its context has no
+    // ZIPs, yet the street search is asked for its ZIP moves.
+    {"MovedZipWithoutStreets",
+     "450 COURT ST::BROOKLYN NY 11299",
+     {"L0 F1 A1 K4 ", "L0 F1 A0 K0 11201,11202 svc"}},
     // 22: the ZIP's and the city's keys of one group.
     {"SameFinanceNumber",
      "50 W 34TH ST::KENMORE NY 14201",

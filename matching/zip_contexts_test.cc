@@ -144,6 +144,13 @@ const contexts_case kCases[] = {
     {"MovedZipWithoutStreets",
      "450 COURT ST::BROOKLYN NY 11299",
      {"L0 F1 A1 K4 ", "L0 F1 A0 K0 11201,11202 svc"}},
+    // 11 over three city groups: every group in both passes, each by the
+    // non-postal name's ZIP keys.
+    {"NonPostalCityOfThreeGroups",
+     "25 UNION RD::NIAGARA FRONTIER NY",
+     {"L1 F1 A0 K3 12601,14120,14224 svc", "L1 F0 A0 K3 12601,14120,14224 svc",
+      "L1 F0 A0 K3 12601,14120,14224 svc", "L2 F1 A0 K3 12601,14120,14224 svc",
+      "L2 F0 A0 K3 12601,14120,14224 svc", "L2 F0 A0 K3 12601,14120,14224 svc"}},
     // 22: the ZIP's and the city's keys of one group.
     {"SameFinanceNumber",
      "50 W 34TH ST::KENMORE NY 14201",

@@ -1,5 +1,6 @@
 #include "matching/engine_start.h"
 
+#include "common/firm_name.h"
 #include "matching/engine_stages.h"
 #include "matching/lastline_resolve.h"
 #include "matching/name_word_score.h"
@@ -15,6 +16,7 @@ void engine_start() {
   scorers.name_words = &name_words_hook_score;
   scorers.city_words = &city_words_hook_match;
   scorers.painter_analysis = &PainterAnalysis;
+  scorers.firm_name = &firm_name_score;
   set_lookup_scorers(scorers);
 
   engine_stages stages;

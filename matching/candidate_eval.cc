@@ -33,8 +33,9 @@ void drop_leading_hash(char (&number)[N]) {
   if (number[0] == '#') std::memmove(number, number + 1, std::strlen(number));
 }
 
-void fill_result(thread_record& r, const phy_candidate& pc, match_candidate& c) {
-  const candidate_address& a = pc.a;
+// The result fields both kinds of candidate copy as they stand, with the
+// delivery point's check digit.
+void copy_address(const thread_record& r, const candidate_address& a, match_candidate& c) {
   std::snprintf(c.type_notes, sizeof c.type_notes, "%c %s", a.record_type[0], a.z4_notes);
   copy_field(c.city, r.apz_cz.city_name);
   copy_field(c.state, r.apz_cz.state_code);
@@ -43,25 +44,30 @@ void fill_result(thread_record& r, const phy_candidate& pc, match_candidate& c) 
   copy_field(c.delivery_point, a.delivery_point);
   fu_check_digit(c.zip, c.zip4, c.delivery_point);
   copy_field(c.carrier_route, a.carrier_route);
-  c.carrier_route[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(c.carrier_route[0])));
   copy_field(c.urbanization, a.urbanization);
   copy_field(c.firm, a.firm);
   copy_field(c.shadow, a.shadow);
-  copy_field(c.pmb, r.words.pmb);
   copy_field(c.predir, a.predir);
   copy_field(c.street, a.street);
   copy_field(c.suffix, a.suffix);
   copy_field(c.postdir, a.postdir);
   copy_field(c.primary, a.primary);
-  apply_rule(c.primary, a.primary_rule);
   copy_field(c.secondary, a.secondary);
-  apply_rule(c.secondary, a.secondary_rule);
   copy_field(c.unit, a.unit);
+  copy_field(c.previous_secondary, a.previous_secondary);
+  c.dpv_result = a.dpv_result;
+}
+
+void fill_result(thread_record& r, const phy_candidate& pc, match_candidate& c) {
+  const candidate_address& a = pc.a;
+  copy_address(r, a, c);
+  c.carrier_route[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(c.carrier_route[0])));
+  copy_field(c.pmb, r.words.pmb);
+  apply_rule(c.primary, a.primary_rule);
+  apply_rule(c.secondary, a.secondary_rule);
   if (c.unit[0] == '\0' && c.secondary[0] != '\0') copy_field(c.unit, "#");
   drop_leading_hash(c.secondary);
-  copy_field(c.previous_secondary, a.previous_secondary);
   drop_leading_hash(c.previous_secondary);
-  c.dpv_result = a.dpv_result;
   c.first_pool_index = static_cast<int>(&pc - r.pool);
   if (r.request.proper_case != 0) {
     for (char* text : {c.city, c.urbanization, c.firm, c.shadow, c.street, c.suffix, c.unit}) proper_case(text);
@@ -107,11 +113,11 @@ void settle_duplicate(thread_record& r, match_candidate& earlier, const match_ca
 
 // The diagnostic log text of a new candidate: "%s<<%s>>" in a slot of the
 // first note pool; outside diagnostic mode the empty text.
-const char* kept_log_text(thread_record& r, const phy_candidate& pc, const char* log_text) {
+const char* kept_log_text(thread_record& r, const candidate_address& a, const char* log_text) {
   if (r.request.diagnostic == 0) return r.empty_text;
   note_slot slot = note_pool1(false);
   std::snprintf(slot.text, slot.capacity, "%s<<%s>>", log_text != nullptr ? log_text : "",
-                pc.a.note_text != nullptr ? pc.a.note_text : "");
+                a.note_text != nullptr ? a.note_text : "");
   return slot.text;
 }
 
@@ -159,7 +165,89 @@ void note_unrouted(thread_record& r, const phy_candidate& pc) {
   }
 }
 
+// The result fields of current_candidate: its numbers as they stand (no
+// rule byte, no "#" designator), no PMB number for a military record.
+void fill_current_result(thread_record& r, match_candidate& c) {
+  candidate_address& a = r.current.a;
+  a.carrier_route[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(a.carrier_route[0])));
+  copy_address(r, a, c);
+  if (a.record_type[0] != 'M') copy_field(c.pmb, r.words.pmb);
+  c.first_pool_index = -1;
+  c.county = r.apz_cz.county;
+  std::snprintf(c.match_method, sizeof c.match_method, "-%c", a.record_type[0]);
+  if (r.request.proper_case != 0) proper_case(c.city);
+}
+
+// Walking all candidates in array order, the best REL and the best routed
+// REL afresh.
+void recount_best(candidate_counters& k, const match_candidate* items) {
+  k.best_rel = 0;
+  k.best_deliverable_rel = 0;
+  for (int i = 0; i < k.count; ++i) {
+    const match_candidate& c = items[i];
+    if (c.rel > k.best_rel) {
+      k.best_rel = c.rel;
+      if (c.carrier_route[0] != '\0' && c.rel > k.best_deliverable_rel) k.best_deliverable_rel = c.rel;
+    }
+  }
+}
+
+// The newer current_candidate takes the place of an earlier candidate of
+// the same unique ZIP. Its REL may differ from the earlier one's, so the
+// list is ordered again: a list left in the old order would let the
+// resolution read a lower REL first.
+void replace_duplicate(thread_record& r, match_candidate& earlier, const match_candidate& newer) {
+  const char earlier_type = earlier.type_notes[0];
+  earlier = newer;
+  if (earlier_type != 'P') earlier.type_notes[0] = earlier_type;
+  if (earlier.type_notes[0] != '\0') earlier.type_notes[1] = '4';
+  recount_best(r.candidates.counters, r.candidates.items);
+  (void)rebuild_candidates(r);  // a refused node is logged there; the list keeps what fits
+}
+
 }  // namespace
+
+int evaluate_candidate(thread_record& r, const char* delivery_line) {
+  current_candidate_record& cur = r.current;
+  char log_text[LOG_TEXT_SIZE] = {};
+  std::int16_t rel = 0;
+  (void)score_candidate(r, scored_candidate{cur.a, nullptr, cur.a.score_value1}, &rel, log_text, sizeof log_text);
+  cur.rel = rel;
+  return keep_scored_current(r, rel, log_text, delivery_line);
+}
+
+int keep_scored_current(thread_record& r, int rel, const char* log_text, const char* delivery_line) {
+  if (rel <= REL_REFUSED_MAX) return 0;
+  match_candidate* c = candidate_next(r);
+  if (c == nullptr) return 0;
+  c->rel = rel;
+  fill_current_result(r, *c);
+  if (delivery_line != nullptr) {
+    copy_field(c->primary, "$");
+    copy_field(c->delivery_line, delivery_line);
+  }
+  keep_marks(r, *c);
+  c->log_text = kept_log_text(r, r.current.a, log_text);
+  const bool with_route = c->carrier_route[0] != '\0';
+  candidate_counters& k = r.candidates.counters;
+  raise_best(k, rel, with_route);
+
+  for (int i = 0; i < k.count; ++i) {
+    if (same_candidate(r, 0, i) != 1) continue;
+    if (!with_route) return 0;
+    if (r.apz_cz.unique_zip != 0) replace_duplicate(r, r.candidates.items[i], *c);
+    return 1;
+  }
+  if (candidate_add(r, *c) != CANDIDATE_ADDED) return 0;
+  ++k.count;
+  if (with_route) return 1;
+  if ((r.current.a.flags & PHYC_FLAG_NSN) != 0) {
+    ++k.no_route_nsn;
+  } else {
+    ++k.no_route_other;
+  }
+  return 0;
+}
 
 int evaluate_phy_candidate(thread_record& r, int p) {
   phy_candidate& pc = r.pool[p];
@@ -193,7 +281,7 @@ int keep_scored_phy(thread_record& r, int p, int rel, const char* log_text) {
   keep_marks(r, *c);
   if (candidate_add(r, *c) != CANDIDATE_ADDED) return 0;
   c->county = r.apz_cz.county;
-  c->log_text = kept_log_text(r, pc, log_text);
+  c->log_text = kept_log_text(r, pc.a, log_text);
   raise_best(k, rel, false);
   ++k.count;
   if (clean_exact(r.address_flags)) k.clean_exact = 1;

@@ -9,6 +9,7 @@
 #include "matching/name_word_score.h"
 #include "matching/score_marks.h"
 #include "matching/thread_record.h"
+#include "matching/unique_zip_score.h"
 #include "refdata/lookup_sql.h"
 #include "refdata/non_postal_lookups.h"
 
@@ -253,10 +254,12 @@ void city_zip_score(thread_record& r, const scored_candidate& c) {
   }
   // 6. Implied city.
   if (address_flag(r, 25)) charge_penalty(r, 15, 5);
-  // 7. A unique ZIP of the input that the candidate does not carry. (The
-  // candidate's own unique ZIP is scored by the unique-ZIP scorer.)
+  // 7. The candidate's own unique ZIP, or a unique ZIP of the input that
+  // the candidate does not carry.
   const lastline_state& l = r.lastline;
-  if (r.apz_cz.unique_zip == 0 && l.zip_is_unique != 0 && l.unique_zip_city_invalid == 0) {
+  if (r.apz_cz.unique_zip != 0) {
+    unique_zip_score(r, c);
+  } else if (l.zip_is_unique != 0 && l.unique_zip_city_invalid == 0) {
     if (r.search.counts.unique_zip_mode == 1) {
       charge_penalty(r, 55, 20);
     } else if (l.zip4_addon[0] != '\0') {

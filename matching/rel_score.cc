@@ -12,6 +12,7 @@
 #include "matching/score_abbreviations.h"
 #include "matching/score_marks.h"
 #include "matching/thread_record.h"
+#include "matching/unique_zip_score.h"
 
 namespace {
 
@@ -308,6 +309,7 @@ int score_candidate(thread_record& r, const scored_candidate& c, std::int16_t* r
   const bool diagnostic = r.request.diagnostic != 0;
   if (diagnostic) casslog_reset();
 
+  forced_zip4_retention(r, c);
   record_flags(r, c);
   if (r.words.pass_kind == 0) {
     city_zip_score(r, c);

@@ -2,8 +2,10 @@
 //
 // search_fno sets the finance area of r's current context (SetFno, which
 // also makes its state, city and group the lookup scope's), builds the ZIP
-// selection (zip_clause.h), stores the pass kind and runs the street
-// search (street_search_driver.h) when the selection holds ZIPs.
+// selection (zip_clause.h), stores the pass kind, at levels 0 and 1 runs
+// the unique-ZIP search (unique_zip_search.h) for a unique ZIP that the
+// city did not reject, and runs the street search (street_search_driver.h)
+// when the selection holds ZIPs.
 //
 // Thread-safety: the calling thread's record, scope and connection only.
 #pragma once

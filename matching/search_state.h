@@ -158,19 +158,6 @@ struct record_type_search_state {
   std::int8_t military_unit_last;
 };
 
-// The firm word workspace of the firm-name comparison.
-struct firm_words {
-  const char* a_words[21];
-  std::uint8_t a_count;
-  std::uint8_t a_score[21];
-  std::uint8_t a_length[21];
-  const char* b_words[21];
-  std::uint8_t b_count;
-  std::int8_t b_mark[21];
-  std::uint8_t b_length[21];
-  char text[256];
-};
-
 // The per-address scalars of the searches; default-constructed is the
 // start of an address.
 struct search_counts {
@@ -200,5 +187,4 @@ struct search_state {
   zip_move_entry street_zip_moves[ZIP_MOVE_LIST_SIZE];
   zip_move_entry rural_zip_moves[ZIP_MOVE_LIST_SIZE];
   unique_zip_entry unique_zip[UNIQUE_ZIP_SIZE];
-  firm_words firm;
 };

@@ -302,16 +302,71 @@ void directionals_alt(thread_record& r, candidate_address& a, const phy_candidat
   }
 }
 
+namespace {
+
+// The unit of the input confirms a candidate unless an exact candidate
+// has been seen and this one is not as clean.
+bool unit_corroborated(const thread_record& r) {
+  if (r.candidates.counters.clean_exact == 0) return true;
+  if (!address_flag(r, 7)) return false;
+  for (const int bit : {29, 33, 34, 35, 38}) {
+    if (address_flag(r, bit)) return false;
+  }
+  return true;
+}
+
+// A unit designator that the candidate carries without the input's.
+void unasked_designator(thread_record& r, candidate_address& a) {
+  note_add(a, "J");
+  address_flag_set(r, 42);
+  charge_penalty(r, 60, 3);
+}
+
+// The building and unit of a highrise candidate against the input's.
+void highrise_unit_score(thread_record& r, const scored_candidate& c) {
+  candidate_address& a = c.a;
+  const usage_positions& p = r.search.positions;
+  const bool corroborated = unit_corroborated(r);
+  const bool primary = p.primary_first >= 0;
+  if (corroborated && primary) {
+    if (address_flag(r, 4)) {
+      grant_bonus(r, 0, 5);
+    } else if (c.pool != nullptr && c.pool->counters[1] != 0 && !(r.common.puerto_rico != 0 && address_flag(r, 18))) {
+      grant_bonus(r, 1, 5);
+    }
+  }
+  const int designator = p.unit[0];
+  if (designator >= r.analysis.token_count) return;
+  if (designator < 0) {
+    const bool rewritten = c.pool != nullptr && c.pool->counters[2] != 0;
+    if (a.unit[0] != '\0' && !rewritten && primary && !note_has(a, "G")) unasked_designator(r, a);
+    return;
+  }
+  const input_token& t = r.tokens[designator];
+  if (t.std_form[0] == '\0') return;
+  if (!address_flag(r, 5)) {
+    if (std::strcmp(a.unit, t.std_form) != 0) {
+      charge_penalty(r, 59, 5);
+    } else if (corroborated) {
+      grant_bonus(r, 10, 5);
+    }
+  } else if (std::strcmp(t.text, t.std_form) != 0 && !note_has(a, "G")) {
+    unasked_designator(r, a);
+  }
+}
+
+}  // namespace
+
 void unit_firm_score(thread_record& r, const scored_candidate& c) {
   candidate_address& a = c.a;
   const char type = record_letter(a);
-  // Highrise and firm units are scored with the highrise and firm searches.
-  if (type != 'H' && type != 'F') {
+  // Firm units are scored with the firm search, which is not built yet.
+  if (type == 'H') {
+    highrise_unit_score(r, c);
+  } else if (type != 'F') {
     const int designator = r.search.positions.unit[0];
     if (designator >= 0 && designator < r.analysis.token_count && !note_has(a, "G")) {
-      note_add(a, "J");
-      address_flag_set(r, 42);
-      charge_penalty(r, 60, 3);
+      unasked_designator(r, a);
       if (a.unit[0] == 'B' && std::strcmp(r.tokens[designator].text, "BLD") == 0) {
         copy_text(a.unit, sizeof a.unit, "BLD");
       }

@@ -121,13 +121,11 @@ const char* kept_log_text(thread_record& r, const candidate_address& a, const ch
   return slot.text;
 }
 
-bool address_bit(const std::uint8_t* flags, int n) { return (flags[n / 8] & (1u << (n % 8))) != 0; }
-
 // Exact (bit 7) with none of the change bits 29, 33, 34, 35 and 38.
-bool clean_exact(const std::uint8_t* flags) {
-  if (!address_bit(flags, 7)) return false;
+bool clean_exact(const address_flag_set_bytes& flags) {
+  if (!address_flag_bit(flags, 7)) return false;
   for (int n : {29, 33, 34, 35, 38}) {
-    if (address_bit(flags, n)) return false;
+    if (address_flag_bit(flags, n)) return false;
   }
   return true;
 }
@@ -136,13 +134,6 @@ bool name_inside_single_reading(const thread_record& r, const phy_candidate& pc)
   if (r.parse.single_reading == 0) return true;
   const street_reading& s = r.parse.chosen_street;
   return pc.first_name_token >= s.name_first && pc.last_name_token <= s.name_last;
-}
-
-bool any_address_bit(const std::uint8_t* flags, int first, int last) {
-  for (int n = first; n <= last; ++n) {
-    if (address_bit(flags, n)) return true;
-  }
-  return false;
 }
 
 // A candidate without carrier route whose name words were all used may
@@ -154,7 +145,7 @@ void note_unrouted(thread_record& r, const phy_candidate& pc) {
   if (words_used) {
     if (same(pc.a.z4_notes, "<USX>") && pc.name_score >= 85 && name_inside_single_reading(r, pc)) {
       if (pc.name_score > k.best_name_score) k.best_name_score = pc.name_score;
-    } else if (same(pc.a.z4_notes, "<NSN>") && pc.name_score == 100 && !any_address_bit(r.address_flags, 32, 39)) {
+    } else if (same(pc.a.z4_notes, "<NSN>") && pc.name_score == 100 && !any_address_flag_bit(r.address_flags, 32, 39)) {
       k.best_name_score = 100;
     }
   }

@@ -16,6 +16,22 @@ constexpr int MAX_CANDIDATES = 256;
 constexpr int CANDIDATE_TREE_NODES = 512;
 constexpr int ADDRESS_FLAG_BYTES = 7;  // 56 address flag bits
 
+using address_flag_set_bytes = std::uint8_t[ADDRESS_FLAG_BYTES];
+
+// Address flag bit n (0-55) of a flag set: byte n / 8, bit n % 8, the
+// least significant bit first.
+inline bool address_flag_bit(const address_flag_set_bytes& flags, int n) {
+  return (flags[n / 8] & (1u << (n % 8))) != 0;
+}
+
+// Whether any of the address flag bits first..last is set.
+inline bool any_address_flag_bit(const address_flag_set_bytes& flags, int first, int last) {
+  for (int n = first; n <= last; ++n) {
+    if (address_flag_bit(flags, n)) return true;
+  }
+  return false;
+}
+
 struct match_candidate {
   const char* log_text;      // CASS log text with its diagnostics, or an empty text
   int pool_index;            // the phy_candidate it stands for; -1 for current_candidate

@@ -30,3 +30,9 @@ engine_stages installed_engine_stages() {
   s.lacslink_step = lacslink_stage.load(std::memory_order_relaxed);
   return s;
 }
+
+void stop_engine_before_search() {
+  engine_stages stages = installed_engine_stages();
+  stages.search_contexts = nullptr;
+  install_engine_stages(stages);
+}

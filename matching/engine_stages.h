@@ -37,3 +37,9 @@ void install_engine_stages(const engine_stages& stages);
 // The installed stages; resolve_lastline is never null (the token reading
 // stands in for it).
 engine_stages installed_engine_stages();
+
+// Keeps the installed stages but the searches, so that an address is
+// matched up to where its searches would begin (the last line resolved,
+// the delivery line parsed, nothing decided). Install-time only, like
+// install_engine_stages.
+void stop_engine_before_search();

@@ -39,16 +39,6 @@ inline thread_record& match(std::string_view joined, std::string_view name = {})
   return *current_record();
 }
 
-// Keeps the installed stages but the searches, so that an address is
-// matched up to where its searches would begin: for tests of one search
-// step on the state the driver leaves. The stages are restored by whoever
-// installed them (engine sessions install none at their end).
-inline void stop_before_search() {
-  engine_stages stages = installed_engine_stages();
-  stages.search_contexts = nullptr;
-  install_engine_stages(stages);
-}
-
 // Installs stages for the scope; the stages without reference data return
 // after it.
 class scoped_stages {

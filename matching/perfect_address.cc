@@ -15,13 +15,6 @@ constexpr int BIT_PERFECT = 44;
 constexpr int BIT_PR_NO_URBANIZATION = 46;
 constexpr int BIT_PR_URBANIZATION = 47;
 
-bool any_bit(const thread_record& r, int first, int last) {
-  for (int n = first; n <= last; ++n) {
-    if (address_flag(r, n)) return true;
-  }
-  return false;
-}
-
 // Stored line n, counted from 1; empty outside the stored lines.
 const char* stored_line(const thread_record& r, int n) {
   return n >= 1 && n <= r.lines.text_count ? r.lines.texts[n - 1] : "";
@@ -65,7 +58,7 @@ int perfect_address(thread_record& r, const phy_candidate& c) {
                      a.postdir, a.unit, a.secondary, a.previous_secondary, r.words.pmb, r.apz_cz.state_code,
                      r.words.last_line_index, 0);
   const bool delivery = delivery_text(r) == area.one;
-  const bool changed = any_bit(r, 32, 39);
+  const bool changed = any_address_flag_bit(r.address_flags, 32, 39);
 
   int result = ADDRESS_NOT_PERFECT;
   const bool pr_corroborated = r.common.puerto_rico == 0 ||

@@ -16,13 +16,8 @@ constexpr std::uint8_t MODE_TRIMMED = 1;
 constexpr std::uint8_t MODE_ABOVE_THRESHOLD = 2;
 constexpr std::uint8_t MODE_BELOW_MATCH = 3;
 
-bool bit(const std::uint8_t* flags, int n) { return (flags[n / 8] & (1u << (n % 8))) != 0; }
-
-bool has_stop(const std::uint8_t* flags) {
-  for (int n = STOP_FIRST_BIT; n <= STOP_LAST_BIT; ++n) {
-    if (bit(flags, n)) return true;
-  }
-  return false;
+bool has_stop(const address_flag_set_bytes& flags) {
+  return any_address_flag_bit(flags, STOP_FIRST_BIT, STOP_LAST_BIT);
 }
 
 bool all_digits(const char* text) {
@@ -34,7 +29,7 @@ bool all_digits(const char* text) {
 }
 
 void count_one(resolution_record& rr, const match_candidate& c) {
-  const std::uint8_t* f = c.address_flags;
+  const address_flag_set_bytes& f = c.address_flags;
   struct {
     int bit;
     std::uint16_t* counter;
@@ -45,13 +40,13 @@ void count_one(resolution_record& rr, const match_candidate& c) {
       {50, &rr.directionals_not_adjacent},
   };
   for (const auto& b : by_bit) {
-    if (bit(f, b.bit)) ++*b.counter;
+    if (address_flag_bit(f, b.bit)) ++*b.counter;
   }
-  if (bit(f, 4)) {
+  if (address_flag_bit(f, 4)) {
     ++rr.alternate_highrise;
-    if (bit(f, 39)) ++rr.alternate_highrise_derived;
+    if (address_flag_bit(f, 39)) ++rr.alternate_highrise_derived;
   }
-  if (bit(f, 9) && bit(f, 10)) ++rr.unique_table;
+  if (address_flag_bit(f, 9) && address_flag_bit(f, 10)) ++rr.unique_table;
   if (candidate_deliverable(c)) ++rr.deliverable;
   switch (c.type_notes[0]) {
     case 'P': ++rr.type_p; break;
@@ -86,7 +81,7 @@ int not_found_code(const thread_record& r) {
   const resolution_record& rr = r.candidates.resolution;
   const match_candidate& first = *r.candidates.list[0];
   if (first.rel < REL_MATCH_MIN) {
-    const bool explained = rr.deliverable == rr.considered || (!bit(first.address_flags, 14) && !bit(first.address_flags, 15));
+    const bool explained = rr.deliverable == rr.considered || (!address_flag_bit(first.address_flags, 14) && !address_flag_bit(first.address_flags, 15));
     return explained ? OBS_NONE : OBS_NSN;
   }
   if (all_noted(r, "<NSN>")) return by_record_type(rr, {OBS_POB_NSN, OBS_RHC_NSN, OBS_MIL_NSN, OBS_PHY_NSN});
@@ -115,7 +110,7 @@ int settle_match(thread_record& r, int position) {
 bool single_exact_match(const thread_record& r) {
   if (r.candidates.counters.listed != 1) return false;
   const match_candidate& c = *r.candidates.list[0];
-  return bit(c.address_flags, 7) && !bit(c.address_flags, 6) && !bit(c.address_flags, 15) && c.rel >= REL_MATCH_MIN;
+  return address_flag_bit(c.address_flags, 7) && !address_flag_bit(c.address_flags, 6) && !address_flag_bit(c.address_flags, 15) && c.rel >= REL_MATCH_MIN;
 }
 
 // Whether a delivery line the data do not know as a primary name still
@@ -161,7 +156,7 @@ int undecided_code(thread_record& r) {
 }  // namespace
 
 bool candidate_deliverable(const match_candidate& c) {
-  return bit(c.address_flags, 7) && all_digits(c.zip4) && c.carrier_route[0] != '\0' &&
+  return address_flag_bit(c.address_flags, 7) && all_digits(c.zip4) && c.carrier_route[0] != '\0' &&
          std::strcmp(c.carrier_route, "NDEL") != 0;
 }
 
@@ -175,7 +170,7 @@ int candidate_stop_code(const match_candidate& c) {
         return OBS_CASS_STOP_KX;
     }
   }
-  return bit(c.address_flags, STOP_FIRST_BIT) ? OBS_CASS_STOP_K0 + 1 : OBS_CASS_STOP_KX;
+  return address_flag_bit(c.address_flags, STOP_FIRST_BIT) ? OBS_CASS_STOP_K0 + 1 : OBS_CASS_STOP_KX;
 }
 
 void resolution_setup(thread_record& r) {

@@ -25,7 +25,7 @@ void address_flag_set(thread_record& r, int n) {
 }
 
 bool address_flag(const thread_record& r, int n) {
-  return in_flag_set(n) && (r.address_flags[n / 8] & (1u << (n % 8))) != 0;
+  return in_flag_set(n) && address_flag_bit(r.address_flags, n);
 }
 
 void charge_penalty(thread_record& r, int n, int points) {

@@ -48,7 +48,7 @@ void add_street(universe& u, const std::string& name) {
 // Matches the address and makes its ZIP the search context, as the
 // delivery-line driver does.
 thread_record& matched(const char* address) {
-  matchtest::stop_before_search();
+  stop_engine_before_search();
   thread_record& r = matchtest::match(address);
   EXPECT_GE(r.scope.zip_key, 0);
   r.scope.state_key = kNY;

@@ -27,7 +27,7 @@ using universe_test::universe_engine;
 // Matches the address and makes its ZIP the search context, as the
 // delivery-line driver does before the street searches.
 thread_record& matched(const char* address) {
-  matchtest::stop_before_search();
+  stop_engine_before_search();
   thread_record& r = matchtest::match(address);
   EXPECT_GE(r.scope.zip_key, 0);
   r.scope.state_key = kNY;

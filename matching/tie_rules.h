@@ -49,9 +49,7 @@ constexpr std::uint8_t DELIVERY_CHANGE_MASK = 0x3f;
 constexpr int STOP_BYTE = 6;
 constexpr int STOP_BIT_K5 = 50;
 
-inline bool flag(const std::uint8_t (&flags)[ADDRESS_FLAG_BYTES], int n) {
-  return (flags[n / 8] & (1u << (n % 8))) != 0;
-}
+inline bool flag(const address_flag_set_bytes& flags, int n) { return address_flag_bit(flags, n); }
 inline bool flag(const considered_candidate& k, int n) { return flag(k.address_flags, n); }
 // Exact: a ZIP+4 record that was found (neither "<NSN>" nor "<USX>"), with
 // its add-on.

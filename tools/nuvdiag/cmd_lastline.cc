@@ -29,13 +29,6 @@ namespace {
 constexpr std::string_view kName = "lastline";
 constexpr const char* kDefaultConfig = "C:\\NUV\\cfg\\config.svc";
 
-// The engine's stages as engine_start installs them, without the search.
-void stop_before_search() {
-  engine_stages stages = installed_engine_stages();
-  stages.search_contexts = nullptr;
-  install_engine_stages(stages);
-}
-
 int run_lastline(const std::vector<std::string_view>& args) {
   std::string host;
   std::string config;
@@ -67,7 +60,7 @@ int run_lastline(const std::vector<std::string_view>& args) {
   if (current_record() == nullptr) return 1;
   if (diag_open_reference_data(kName, config, host) != 0) return 1;
   engine_start();
-  stop_before_search();
+  stop_engine_before_search();
   const thread_record* r = diag_match_address(address);
   if (r != nullptr) std::fputs(lastline_report(*r).c_str(), stdout);
   std::fflush(stdout);

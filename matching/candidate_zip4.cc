@@ -7,6 +7,7 @@
 #include "matching/phy_pool.h"
 #include "matching/query_rows_reader.h"
 #include "matching/street_row.h"
+#include "matching/suitelink_upgrade.h"
 #include "matching/thread_record.h"
 #include "refdata/zip4_lookup.h"
 
@@ -42,6 +43,7 @@ void fill_query(const thread_record& r, const phy_candidate& c, zip4_lookup_quer
 void take_result(const zip4_lookup_query& q, phy_candidate& c) {
   const zip4_candidate& z = q.candidate;
   candidate_address& a = c.a;
+  set_field(a.unit, z.unit);  // a SuiteLink suite brings its designator
   set_field(a.primary, z.primary);
   set_field(a.secondary, z.secondary);
   a.primary_rule = z.primary_rule;
@@ -60,6 +62,18 @@ void take_result(const zip4_lookup_query& q, phy_candidate& c) {
 }  // namespace
 
 int candidate_zip4_lookup(thread_record& r, phy_candidate& c) {
+  if (r.request.suitelink != 0) {
+    r.search.street.suitelink_street_key = c.a.street_key;
+    r.search.street.suitelink_zip_key = c.a.zip_key;
+  }
+  zip4_lookup_query q;
+  fill_query(r, c, q);
+  const int rc = suitelink_upgrade(r, q, c, Zip4Lookup(&q));
+  take_result(q, c);
+  return rc;
+}
+
+int candidate_zip4_probe(thread_record& r, phy_candidate& c) {
   zip4_lookup_query q;
   fill_query(r, c, q);
   const int rc = Zip4Lookup(&q);

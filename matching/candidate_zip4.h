@@ -18,9 +18,14 @@ struct thread_record;
 // back into c; the non-default city key of the record that gave the add-on
 // becomes c's city-name value (a.score_value1, -1 none), which the REL
 // scoring reads; in diagnostic mode the lookup's CASS log part becomes c's
-// note (cut to its size). Returns Zip4Lookup's result: above or equal to 0
-// assigned, below 0 not.
+// note (cut to its size). When the request asks for SuiteLink, the
+// thread's SuiteLink keys become c's street and ZIP keys and a default
+// assignment may be upgraded to the firm's suite (suitelink_upgrade.h).
+// Returns Zip4Lookup's result: above or equal to 0 assigned, below 0 not.
 int candidate_zip4_lookup(thread_record& r, phy_candidate& c);
+
+// The same lookup without SuiteLink, for a probe of what a block holds.
+int candidate_zip4_probe(thread_record& r, phy_candidate& c);
 
 // The one failure that still counts as assigned: c's flags text holds
 // "USX", the input carried a ZIP+4 add-on and c's ZIP is a unique ZIP.

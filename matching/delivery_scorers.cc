@@ -355,15 +355,37 @@ void highrise_unit_score(thread_record& r, const scored_candidate& c) {
   }
 }
 
+// The unit of a firm candidate against the input's.
+void firm_unit_score(thread_record& r, const scored_candidate& c) {
+  const candidate_address& a = c.a;
+  if (address_flag(r, 4)) grant_bonus(r, 2, 2);
+  const int designator = r.search.positions.unit[0];
+  if (designator >= r.analysis.token_count) return;
+  if (designator < 0) {
+    const bool rewritten = c.pool != nullptr && c.pool->counters[2] != 0;
+    const bool primary = r.search.positions.primary_first >= 0;
+    if (a.unit[0] != '\0' && !rewritten && primary && !note_has(a, "G")) charge_penalty(r, 14, 5);
+    return;
+  }
+  const input_token& t = r.tokens[designator];
+  if (t.std_form[0] == '\0' || address_flag(r, 5)) return;
+  if (std::strcmp(a.unit, t.std_form) == 0) {
+    grant_bonus(r, 4, 5);
+  } else {
+    charge_penalty(r, 13, 5);
+  }
+}
+
 }  // namespace
 
 void unit_firm_score(thread_record& r, const scored_candidate& c) {
   candidate_address& a = c.a;
   const char type = record_letter(a);
-  // Firm units are scored with the firm search, which is not built yet.
   if (type == 'H') {
     highrise_unit_score(r, c);
-  } else if (type != 'F') {
+  } else if (type == 'F') {
+    firm_unit_score(r, c);
+  } else {
     const int designator = r.search.positions.unit[0];
     if (designator >= 0 && designator < r.analysis.token_count && !note_has(a, "G")) {
       unasked_designator(r, a);

@@ -2,6 +2,7 @@
 
 #include "common/firm_name.h"
 #include "matching/engine_stages.h"
+#include "matching/lacs_convert.h"
 #include "matching/lastline_resolve.h"
 #include "matching/name_word_score.h"
 #include "matching/painter_analysis.h"
@@ -24,5 +25,6 @@ void engine_start() {
   install_street_search(&street_context_search);
   stages.search_contexts = &search_contexts;
   stages.primary_name_count = &primary_name_count;
+  stages.lacslink_step = &lacslink_step;
   install_engine_stages(stages);
 }

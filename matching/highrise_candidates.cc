@@ -27,20 +27,6 @@ namespace {
 // had changed under the reader. Each list is therefore read from a copy.
 std::string copy_rows(const char* rows) { return rows != nullptr ? std::string(rows) : std::string(); }
 
-// The unit designator of a uty key field (empty field: none). False when
-// the key is not a number or the lookup failed (logged under where).
-bool unit_of(std::string_view field, char (&unit)[kUnitSize], const char* where) {
-  unit[0] = '\0';
-  if (field.empty()) return true;
-  int key = 0;
-  if (!read_field_int(field, &key)) return false;
-  if (const int rc = Apk2Uty(key, unit); rc != 0) {
-    NUVLogErr(rc, where, "Apk2Uty()", nullptr);
-    return false;
-  }
-  return true;
-}
-
 // The building name of a pnm key field into the clone's firm name.
 bool building_of(std::string_view field, candidate_address& a, const char* where) {
   if (field.empty()) return true;
@@ -65,7 +51,7 @@ int row_clone(thread_record& r, int p, std::string_view rng, std::string_view ut
               const char* where) {
   int block = 0;
   char unit[kUnitSize];
-  if (!read_field_int(rng, &block) || !unit_of(uty, unit, where)) return kSkipRow;
+  if (!read_field_int(rng, &block) || !unit_designator_of(uty, unit, where)) return kSkipRow;
   const int q = clone_candidate(r, p, 'H', block);
   if (q < 0) return kPoolFull;
   candidate_address& a = r.pool[q].a;
@@ -90,6 +76,18 @@ const char* input_designator(const thread_record& r) {
 
 }  // namespace
 
+bool unit_designator_of(std::string_view field, char (&unit)[kUnitSize], const char* where) {
+  unit[0] = '\0';
+  if (field.empty()) return true;
+  int key = 0;
+  if (!read_field_int(field, &key)) return false;
+  if (const int rc = Apk2Uty(key, unit); rc != 0) {
+    NUVLogErr(rc, where, "Apk2Uty()", nullptr);
+    return false;
+  }
+  return true;
+}
+
 int clone_candidate(thread_record& r, int p, char type, int record_block) {
   const std::int16_t base = r.pool_state.base;
   r.pool_state.base = static_cast<std::int16_t>(p);
@@ -108,10 +106,6 @@ int hgr_evaluate(thread_record& r, int p, bool mark_m, const char* unit_a, const
     if (!is(unit_a) && !is(unit_b)) return 0;
   }
   const bool suitelink = r.request.suitelink != 0;
-  if (suitelink) {
-    r.search.street.suitelink_street_key = a.street_key;
-    r.search.street.suitelink_zip_key = a.zip_key;
-  }
   if (candidate_zip4_lookup(r, c) >= 0 || unique_zip_fallback(r, c)) {
     mark_not_input_street(r, c);
   } else {
@@ -247,6 +241,12 @@ int SQLAltAnalysis(thread_record& r, int p, int zip_key, bool primary_as_seconda
     if (street.range > 0) c.street_block = street.range;
     copy_field(pairs.text(1), a.primary, sizeof a.primary);
     a.primary_rule = 0;
+    // The number that found the row is a number of the alternate address
+    // (its primary number while that is tried as secondary), not a unit of
+    // the building: the building's rows take the input's secondary number,
+    // and without one the building default answers.
+    a.secondary[0] = '\0';
+    a.secondary_rule = 0;
     append_z4_note(a, "<ALT-HGR>");
     if (primary_as_secondary) append_z4_note(a, "<PNO<->SNO>");
     kept |= hgr_candidates(r, q, HGR_INPUT_SECONDARY, false);

@@ -12,6 +12,10 @@
 // Thread-safety: every function works on the calling thread's record.
 #pragma once
 
+#include <string_view>
+
+#include "refdata/street_lookups.h"
+
 struct thread_record;
 
 // Modes of hgr_candidates.
@@ -49,8 +53,9 @@ int default_secondary(thread_record& r, int p);
 // The alternate buildings of pool record p in ZIP key zip_key: the pairs
 // {baps, bsno} of table ahg for p's street key and secondary number (sno IS
 // NULL without one). Each pair becomes a clone of p on street baps
-// (Aps2Str) with primary number bsno, marked "<ALT-HGR>" ("<PNO<->SNO>"
-// too when primary_as_secondary), which goes through hgr_candidates.
+// (Aps2Str) with primary number bsno and no secondary number of its own,
+// marked "<ALT-HGR>" ("<PNO<->SNO>" too when primary_as_secondary), which
+// goes through hgr_candidates.
 // Returns 1 when a candidate with a carrier route was kept, else 0.
 int SQLAltAnalysis(thread_record& r, int p, int zip_key, bool primary_as_secondary);
 
@@ -59,3 +64,8 @@ int SQLAltAnalysis(thread_record& r, int p, int zip_key, bool primary_as_seconda
 // is made and is restored after. Returns its index, or -1 when the pool
 // refused it (logged by GetPhyc).
 int clone_candidate(thread_record& r, int p, char type, int record_block);
+
+// The unit designator of a uty key field of a highrise or firm row into
+// unit (an empty field: none). False when the key is not a number or the
+// lookup failed (logged under where).
+bool unit_designator_of(std::string_view field, char (&unit)[kUnitSize], const char* where);

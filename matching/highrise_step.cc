@@ -8,6 +8,7 @@
 #include "common/word_shape.h"
 #include "matching/candidate_eval.h"
 #include "matching/candidate_zip4.h"
+#include "matching/firm_candidates.h"
 #include "matching/highrise_candidates.h"
 #include "matching/record_text.h"
 #include "matching/score_marks.h"
@@ -59,17 +60,17 @@ int split_clone(thread_record& r, int base, const char* primary, const char* par
 
 // Probes primary/part on base and, on 'F' or 'B', dispatches a split clone.
 // Returns 1 when a candidate was kept.
-int try_split(thread_record& r, int base, const char* primary, const char* part, int zip_key) {
+int try_split(thread_record& r, int base, const char* primary, const char* part) {
   int firm = 0;
   int building = 0;
   if (hgr_probe(r, base, primary, part, &firm, &building) == 0) return 0;
   const int q = split_clone(r, base, primary, part);
-  return q < 0 ? 0 : hgr_dispatch(r, q, firm, building, zip_key);
+  return q < 0 ? 0 : hgr_dispatch(r, q, firm, building);
 }
 
 // 12B read as primary 12 with secondary B, when the lookup took 12B for
 // 12 ('A') and the parse has a single street reading.
-int split_trailing_letter(thread_record& r, int base, int zip_key) {
+int split_trailing_letter(thread_record& r, int base) {
   const candidate_address& a = r.pool[base].a;
   const std::size_t n = std::strlen(a.primary);
   if (!note_has(a, "A") || r.parse.street_count >= 2 || n < 2 || std::strchr(a.primary, ' ') != nullptr) return 0;
@@ -77,12 +78,26 @@ int split_trailing_letter(thread_record& r, int base, int zip_key) {
   copy_cut(primary, sizeof primary, a.primary);
   const char part[2] = {primary[n - 1], '\0'};
   primary[n - 1] = '\0';
-  return try_split(r, base, primary, part, zip_key);
+  return try_split(r, base, primary, part);
+}
+
+// A primary number the parse joined from a pair of number tokens (12 and 3
+// read as 12-3) tried as the pair's first token with the second as
+// secondary number.
+int split_number_pair(thread_record& r, int base) {
+  const candidate_address& a = r.pool[base].a;
+  if (a.secondary[0] != '\0' || r.parse.street_count == 0) return 0;
+  const street_reading& s = r.parse.street_readings[0];
+  if (s.number_joined == 0 || s.number_first < 0 || s.number_last <= s.number_first) return 0;
+  if (std::strcmp(a.primary, s.number) != 0) return 0;
+  const input_token& first = r.tokens[s.number_first];
+  const char* primary = first.std_form[0] != '\0' ? first.std_form : first.text;
+  return try_split(r, base, primary, r.tokens[s.number_last].text);
 }
 
 // With several readings, the primary number split at its '-' (or
 // before its last character) into primary and secondary.
-int split_primary(thread_record& r, int base, int zip_key) {
+int split_primary(thread_record& r, int base) {
   const candidate_address& a = r.pool[base].a;
   const std::size_t n = std::strlen(a.primary);
   if (n < 2) return 0;
@@ -96,7 +111,7 @@ int split_primary(thread_record& r, int base, int zip_key) {
   if (primary[0] == '\0' || second[0] == '\0') return 0;
   // With a secondary of its own only the two-reading parse tries the split.
   if (a.secondary[0] != '\0' && r.parse.street_count != 2) return 0;
-  return try_split(r, base, primary, second, zip_key);
+  return try_split(r, base, primary, second);
 }
 
 // The primary number tried as the secondary number of the street: for
@@ -142,15 +157,17 @@ int with_primary(thread_record& r, int p, int zip_key, int svc) {
         NUVLogErr(0, kWhere, "GetPhyc()", nullptr);
         return 0;
       }
-      result |= hgr_dispatch(r, base, 1, count, zip_key);
+      result |= hgr_dispatch(r, base, 1, count);
     }
   }
-  // A pair of input numbers (the first as primary, the second as
-  // secondary) is not tried: the parse does not record the pair yet.
-  if (result != 0) result |= split_trailing_letter(r, base, zip_key);
+  if (result != 0) {
+    result |= split_trailing_letter(r, base);
+  } else {
+    result |= split_number_pair(r, base);
+  }
   if ((r.pool[base].a.flags & PHYC_FLAG_DROPPED) != 0) return result;
   if ((svc & STREET_SVC_ALT_BUILDING) != 0) result |= SQLAltAnalysis(r, base, zip_key, false);
-  if ((svc & STREET_SVC_HIGHRISE) != 0 && r.parse.street_count > 1) result |= split_primary(r, base, zip_key);
+  if ((svc & STREET_SVC_HIGHRISE) != 0 && r.parse.street_count > 1) result |= split_primary(r, base);
   if ((result == 0 || r.search.street.retry != 0) && r.pool[base].a.secondary[0] == '\0' &&
       (svc & (STREET_SVC_HIGHRISE | STREET_SVC_ALT_BUILDING)) != 0) {
     result |= primary_as_secondary(r, base, zip_key, svc);
@@ -166,6 +183,18 @@ int secondary_only(thread_record& r, int p, int zip_key, int svc) {
   if ((svc & (STREET_SVC_HIGHRISE | STREET_SVC_ALT_BUILDING)) == 0) return 0;
   if (zip4_block_flag(r.apz_cz.state_key, r.pool[p].street_block) != 1) return 0;
   return default_secondary(r, p) != 0 ? 1 : 0;
+}
+
+// The firms a unique ZIP's rows name at street candidate p: asked when
+// the lookup found both a building and firms there for a unique-ZIP
+// address whose add-on the input gave and whose city fits the ZIP.
+void unique_zip_firms(thread_record& r, int p) {
+  const lastline_state& l = r.lastline;
+  if (l.zip_is_unique == 0 || l.unique_zip_city_invalid != 0 || l.zip4_addon[0] == '\0') return;
+  const int street_key = r.pool[p].a.street_key;
+  for (int i = 0; i < r.search.counts.unique_zip_count; ++i) {
+    if (r.search.unique_zip[i].street_key == street_key) unique_zip_firm(r, p, r.search.unique_zip[i]);
+  }
 }
 
 }  // namespace
@@ -198,10 +227,15 @@ int street_zip4_check(thread_record& r, int* usx) {
   candidate_address& a = c.a;
   if (candidate_zip4_lookup(r, c) >= 0 || unique_zip_fallback(r, c)) {
     mark_not_input_street(r, c);
-    // Firm records at the address ('F') are searched by the firm search,
-    // which is not built yet; buildings ('B') by their highrise rows.
-    if (note_has(a, "B") && hgr_candidates(r, p, HGR_INPUT_SECONDARY, note_has(a, "M")) != 0) {
-      append_z4_note(a, "<UPG>");
+    if (note_has(a, "B") && note_has(a, "F")) unique_zip_firms(r, p);
+    // The firms at the address ('F') when the request names one, else the
+    // building's highrise rows ('B').
+    const bool mark_m = note_has(a, "M");
+    int kept = 0;
+    if (r.firm_line[0] != '\0' && note_has(a, "F")) kept = firm_search_both(r, p, mark_m);
+    if (kept == 0 && note_has(a, "B")) kept = hgr_candidates(r, p, HGR_INPUT_SECONDARY, mark_m);
+    if (kept != 0) {
+      append_z4_note(r.pool[p].a, "<UPG>");
       return 1;
     }
     fu_dpc4pno(a.delivery_point, a.primary, a.primary_rule);
@@ -225,15 +259,15 @@ int hgr_probe(thread_record& r, int p, const char* primary, const char* secondar
   copy_cut(probe.a.secondary, sizeof probe.a.secondary, secondary);
   probe.a.primary_rule = 0;
   probe.a.secondary_rule = 0;
-  (void)candidate_zip4_lookup(r, probe);
+  (void)candidate_zip4_probe(r, probe);
   *firm = note_has(probe.a, "F") ? 1 : 0;
   *building = note_has(probe.a, "B") ? 1 : 0;
   return *firm != 0 || *building != 0 ? 1 : 0;
 }
 
-int hgr_dispatch(thread_record& r, int p, int /*firm: the firm search is not built yet*/, int building,
-                 int /*zip_key: read by the firm search*/) {
-  if (building == 0) return 0;
+int hgr_dispatch(thread_record& r, int p, int firm, int building) {
   const bool mark_m = note_has(r.pool[p].a, "M");
+  if (r.firm_line[0] != '\0' && firm != 0 && firm_search_both(r, p, mark_m) != 0) return 1;
+  if (building == 0) return 0;
   return hgr_candidates(r, p, r.pool[p].counters[2] == 0 ? HGR_INPUT_SECONDARY : HGR_OWN_SECONDARY, mark_m);
 }

@@ -5,9 +5,7 @@
 // building and default secondary candidates (highrise_candidates.h) that
 // the lookup's answer ('B', "USX") and the street's service code lead to.
 //
-// Not built yet: the firm candidates of an 'F' answer (the firm half of
-// hgr_dispatch) and the split of a pair of input numbers, which needs the
-// tokenizer to record the pair.
+// The firm candidates of an 'F' answer come from firm_candidates.h.
 //
 // Thread-safety: works on the calling thread's record only.
 #pragma once
@@ -37,7 +35,9 @@ constexpr int STREET_SVC_ALIAS_BITS = 0x30;
 //      answered "USX", with STREET_SVC_HIGHRISE and highrise rows at the
 //      number, a clone dispatched as a building; when something was kept
 //      and the lookup answered 'A', the last character of a one-word
-//      primary number tried as secondary (12B as 12 with B); unless the
+//      primary number tried as secondary (12B as 12 with B); when nothing
+//      was kept, a primary number the parse joined from two number tokens
+//      tried as the first token with the second as secondary; unless the
 //      base was dropped: the alternate buildings (STREET_SVC_ALT_BUILDING),
 //      the primary number split in two (STREET_SVC_HIGHRISE, several street
 //      readings), and, when nothing was kept and the base has no secondary
@@ -54,11 +54,15 @@ int HgrAt_step(thread_record& r, int zip_key, int svc);
 // The ZIP+4 step of the street candidate r.pool_state.last, which is then
 // evaluated (evaluate_phy_candidate) unless its building was:
 //   - assigned (or the unique-ZIP fallback of candidate_zip4.h): "&" marks
-//     (mark_not_input_street); with 'B' in the answer the building's
-//     highrise candidates (hgr_candidates with the input's secondary
-//     number): when one with a carrier route was kept the street gets
-//     "<UPG>" and is not evaluated, the result is 1; else the delivery
-//     point of its primary number (fu_dpc4pno with its primary rule byte);
+//     (mark_not_input_street); with both 'B' and 'F' in the answer, for a
+//     unique-ZIP address with a valid city and an input add-on, the firms
+//     of its unique-ZIP rows at this street (unique_zip_firm); with 'F'
+//     and a firm line the firm candidates (firm_search_both), and when
+//     they keep nothing, with 'B' the building's highrise candidates
+//     (hgr_candidates with the input's secondary number): when one with a
+//     carrier route was kept the street gets "<UPG>" and is not evaluated,
+//     the result is 1; else the delivery point of its primary number
+//     (fu_dpc4pno with its primary rule byte);
 //   - else: flags text holding "ND2" becomes "<ND2>" with PHYC_FLAG_ND2;
 //     "USX" becomes "<USX>" with PHYC_FLAG_USX and *usx = 1; anything else
 //     gets "<NSN>" in front with PHYC_FLAG_NSN.
@@ -72,9 +76,10 @@ int street_zip4_check(thread_record& r, int* usx);
 // *building get 1 or 0; returns 1 when either is 1.
 int hgr_probe(thread_record& r, int p, const char* primary, const char* secondary, int* firm, int* building);
 
-// Dispatches clone p by what a probe found: with building set, its
-// highrise candidates (hgr_candidates, with the input's secondary number
-// when p's secondary was not rewritten, else with its own; "M" when p's
-// notes hold 'M'). The firm search of `firm` is not built yet. Returns 1
+// Dispatches clone p by what a probe found: with firm set and a firm line
+// in the request, its firm candidates (firm_search_both); when they keep
+// nothing and building is set, its highrise candidates (hgr_candidates,
+// with the input's secondary number when p's secondary was not
+// rewritten, else with its own). "M" when p's notes hold 'M'. Returns 1
 // when a candidate with a carrier route was kept.
-int hgr_dispatch(thread_record& r, int p, int firm, int building, int zip_key);
+int hgr_dispatch(thread_record& r, int p, int firm, int building);

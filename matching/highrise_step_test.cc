@@ -99,12 +99,15 @@ struct ProbeCase {
   const char* primary;
   const char* secondary;
   int building;
+  int firm;
 };
 
+// 350 W 34TH ST holds a building and firms; 151 firms only.
 const ProbeCase kProbeCases[] = {
-    {"BuildingNumber", "350", "", 1},
-    {"BuildingNumberWithALetter", "350", "B", 1},
-    {"StreetRangeNumber", "12", "B", 0},
+    {"BuildingNumber", "350", "", 1, 1},
+    {"BuildingNumberWithALetter", "350", "B", 1, 1},
+    {"FirmNumber", "151", "", 0, 1},
+    {"StreetRangeNumber", "12", "B", 0, 0},
 };
 
 class HighriseProbe : public testing::TestWithParam<ProbeCase> {};
@@ -120,9 +123,9 @@ TEST_P(HighriseProbe, ReportsBuildingsAtTheNumber) {
   const phy_candidate before = r.pool[p];
   int firm = -1;
   int building = -1;
-  EXPECT_EQ(hgr_probe(r, p, c.primary, c.secondary, &firm, &building), c.building);
+  EXPECT_EQ(hgr_probe(r, p, c.primary, c.secondary, &firm, &building), c.building | c.firm);
   EXPECT_EQ(building, c.building);
-  EXPECT_EQ(firm, 0);
+  EXPECT_EQ(firm, c.firm);
   EXPECT_STREQ(r.pool[p].a.primary, before.a.primary);
   EXPECT_STREQ(r.pool[p].a.z4_notes, before.a.z4_notes);
   EXPECT_STREQ(r.pool[p].a.zip4, before.a.zip4);
@@ -159,8 +162,8 @@ TEST_P(AlternateBuilding, CloneTakesTheBuildingStreetAndNumber) {
   std::snprintf(r.pool[p].a.secondary, sizeof r.pool[p].a.secondary, "%s", c.secondary);
   r.pool[p].a.primary[0] = '\0';
   const int used = r.pool_state.used;
-  // 350 5TH AVE has no highrise rows: nothing is kept.
-  EXPECT_EQ(SQLAltAnalysis(r, p, r.pool[p].a.zip_key, c.primary_as_secondary), 0);
+  // The building default of 350 5TH AVE is kept whenever the building is reached.
+  EXPECT_EQ(SQLAltAnalysis(r, p, r.pool[p].a.zip_key, c.primary_as_secondary), c.notes != nullptr ? 1 : 0);
   if (c.notes == nullptr) {
     EXPECT_EQ(r.pool_state.used, used);
     return;
@@ -171,6 +174,7 @@ TEST_P(AlternateBuilding, CloneTakesTheBuildingStreetAndNumber) {
   EXPECT_STREQ(alt.a.suffix, "AVE");
   EXPECT_STREQ(alt.a.predir, "");
   EXPECT_STREQ(alt.a.primary, "350");
+  EXPECT_STREQ(alt.a.secondary, "");
   EXPECT_NE(alt.a.street_key, r.pool[p].a.street_key);
   EXPECT_GT(alt.street_block, 0);
   EXPECT_STREQ(alt.a.z4_notes, c.notes);

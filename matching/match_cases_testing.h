@@ -9,7 +9,8 @@
 // the code alone; NOTES: the notes (of the chosen candidate, else of the
 // first listed one) contain the text, or begin with it when it starts with
 // "^"; FLAGS: the CASS flags listed must be set, those written "!n" must
-// not; ELOT: the order letter and the sequence ("A0001").
+// not; ELOT: the order letter and the sequence ("A0001"). A row may end
+// before the last columns, which are then not checked.
 #pragma once
 
 #include <fstream>
@@ -60,7 +61,7 @@ inline std::vector<match_case> load() {
       columns = fields;
       continue;
     }
-    if (fields.size() != columns.size()) return {};
+    if (fields.size() > columns.size()) return {};
     match_case c;
     c.line = number;
     for (std::size_t i = 0; i < fields.size(); ++i) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "matching/fuzz_testing.h"
+#include "matching/lacs_conversion.h"
 #include "matching/match_cases_testing.h"
 #include "matching/match_entry.h"
 #include "matching/match_report.h"
@@ -502,8 +503,11 @@ std::string outcome_faults(const thread_record& r) {
   }
   if (chosen < CHOSEN_STOPPED) faults << "chosen " << chosen << "; ";
   if (chosen > 0 && chosen > counters.listed) faults << "chosen " << chosen << " of " << counters.listed << " listed; ";
-  // A chosen candidate and MATCHED go together.
-  if ((chosen > 0) != (observation == OBS_MATCHED)) {
+  // A chosen candidate and MATCHED go together, but for a LACSLink
+  // conversion, which is chosen (index 1) whatever the match status of the
+  // address it converts.
+  const bool converted = r.words.lacs_result == LAX_CONVERTED || r.words.lacs_result == LAX_CONVERTED_RETRY;
+  if ((chosen > 0) != (observation == OBS_MATCHED) && !(converted && chosen == 1)) {
     faults << "chosen " << chosen << " with OBSERVATION " << observation << "; ";
   }
   if (pool.used > PHY_POOL_SIZE) faults << "pool used " << pool.used << "; ";

@@ -181,6 +181,9 @@ void counting_lacslink(thread_record& r) {
 class LacsLinkStep : public testing::Test {
  protected:
   void SetUp() override {
+    // The flags of the thread's last mask are kept until the mask changes:
+    // a test before this one may have left them set with LACSLink open.
+    current_record()->request = request_flags{};
     lacs_calls = 0;
     engine_stages s;
     s.lacslink_step = &counting_lacslink;

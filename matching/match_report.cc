@@ -1,6 +1,7 @@
 #include "matching/match_report.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "common/address_lines.h"
 #include "common/cass_log.h"
@@ -104,7 +105,13 @@ std::string match_report(const thread_record& r, bool all_candidates) {
   of_chosen("LLINE", last_line);
   of_chosen("DPV", [&r](const match_candidate& c) { return dpv_text(r, c); });
   line("LACS", std::to_string(r.words.lacs_result));
-  of_chosen("SUITELINK", [&r](const match_candidate&) { return r.request.suitelink != 0 ? "N" : ""; });
+  of_chosen("SUITELINK", [&r](const match_candidate& c) {
+    if (r.request.suitelink == 0) return "";
+    // The notes follow the record type letter and a blank; 'G' is the suite
+    // that SuiteLink gave.
+    const bool upgraded = std::strlen(c.type_notes) > 2 && std::strchr(c.type_notes + 2, 'G') != nullptr;
+    return upgraded ? "Y" : "N";
+  });
   of_chosen("RDI", [&r](const match_candidate& c) {
     const char mark = rdi_mark_of(r.request, c);
     return mark != '\0' ? std::string(1, mark) : std::string();

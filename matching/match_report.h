@@ -21,7 +21,7 @@
 // Of the address:
 //   LACS         the LACSLink result code
 // Of the chosen candidate again:
-//   SUITELINK    N (no step of the engine adds a suite by SuiteLink yet);
+//   SUITELINK    Y when SuiteLink gave the suite (note 'G'), else N;
 //                empty when the request has no SuiteLink
 //   RDI          R residential or B business (delivery_marks.h); empty
 //                when the request has no RDI

@@ -119,6 +119,18 @@ const LineCase kLines[] = {
     {"DpvNoPrimaryHasNoLetter", [](thread_record&, match_candidate& c) { c.dpv_result = 20; }, "DPV=20"},
     {"SuiteLinkAsked", [](thread_record& r, match_candidate&) { r.request.suitelink = MASK_SUITELINK; },
      "SUITELINK=N"},
+    {"SuiteLinkGaveTheSuite",
+     [](thread_record& r, match_candidate& c) {
+       r.request.suitelink = MASK_SUITELINK;
+       std::snprintf(c.type_notes, sizeof c.type_notes, "H DG");
+     },
+     "SUITELINK=Y"},
+    {"GeneralDeliveryIsNoSuite",
+     [](thread_record& r, match_candidate& c) {
+       r.request.suitelink = MASK_SUITELINK;
+       std::snprintf(c.type_notes, sizeof c.type_notes, "G ");
+     },
+     "SUITELINK=N"},
     {"NotesWithoutText",
      [](thread_record&, match_candidate& c) { std::snprintf(c.type_notes, sizeof c.type_notes, "S"); }, "NOTES="},
     {"UnitOnTheDeliveryLine",

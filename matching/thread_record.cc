@@ -91,4 +91,5 @@ void reset_address(thread_record& r) {
   r.candidates.counters = candidate_counters{};
   r.pool_state = phy_pool_state{};
   r.urb.counts = urb_counts{};
+  lax_conversion_reset(r.lacs_conversion);
 }

@@ -22,6 +22,7 @@
 #include "matching/delivery_forms.h"
 #include "matching/delivery_parse.h"
 #include "matching/input_token.h"
+#include "matching/lacs_conversion.h"
 #include "matching/line_table.h"
 #include "matching/match_slot.h"
 #include "matching/observation.h"
@@ -153,6 +154,7 @@ struct thread_record {
   elot_thread_state elot;       // the last eLOT route and code
   dpv_thread_state dpv;         // the current DPV section
   lax_thread_state lacs;        // the LACSLink lookup
+  lax_conversion_state lacs_conversion;  // the LACSLink conversion of the address
   server_values server = {};
   burst_buffers burst = {};
   match_slot own_slot;
@@ -174,5 +176,6 @@ bool bind_match_slot(match_slot* slot) noexcept;
 // analysis, per-address words, the diagnostic note pools (diagnostic mode),
 // current_candidate, zip_cz and city_cz, the unique-ZIP table and ZIP-move
 // lists, the candidate counters and tree, the candidate pool, the
-// urbanization lists, the Puerto Rico flag and the data-failure flag.
+// urbanization lists, the Puerto Rico flag, the data-failure flag and the
+// LACSLink conversion.
 void reset_address(thread_record& r);

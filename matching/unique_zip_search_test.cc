@@ -27,6 +27,7 @@ struct route_case {
 constexpr route_case kRoutes[] = {
     {"One", 1, "A001"},
     {"TwoThousandOne", 2001, "C001"},
+    {"FirmRangeRoute", 1005, "B005"},
     {"TopBitLowerCase", 0x8000 | 2001, "c001"},
     {"LastLetter", 25999, "Z999"},
     {"PastZ", 26000, ""},

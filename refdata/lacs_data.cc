@@ -337,6 +337,25 @@ const char* lacs_packed_text(lf::packed_table table, uint64_t index) {
   return s.text.get() + (index - 1) * static_cast<std::size_t>(lf::kPacked[table].characters + 1);
 }
 
+std::size_t lacs_text_view::lower_bound(const char* key, std::size_t width) const {
+  std::size_t lo = 0;
+  std::size_t hi = count;
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (std::memcmp(record(mid), key, width) < 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
+const char* lacs_text_view::find(const char* key, std::size_t width) const {
+  const std::size_t i = lower_bound(key, width);
+  return i < count && std::memcmp(record(i), key, width) == 0 ? record(i) : nullptr;
+}
+
 lacs_text_view lacs_text(lf::text_table table) {
   lacs_text_view v;
   if (table < 0 || table >= lf::kTextTables || texts[table].bytes == nullptr) return v;

@@ -96,6 +96,11 @@ struct lacs_text_view {
   std::size_t count = 0;
   int record_size = 0;
   const char* record(std::size_t i) const { return bytes + i * static_cast<std::size_t>(record_size); }
+  // Binary search over the records, sorted on their first `width` bytes:
+  // the first record not below key (count when none), and the record equal
+  // to key on those bytes (null when none).
+  std::size_t lower_bound(const char* key, std::size_t width) const;
+  const char* find(const char* key, std::size_t width) const;
 };
 lacs_text_view lacs_text(lacs_format::text_table table);
 

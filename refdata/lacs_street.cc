@@ -77,20 +77,7 @@ const char* lax_street_key(const char* zip, const char* predir, const char* name
     put(key, lf::kStreetSuffix, 4, suffix);
     put(key, lf::kStreetPostdir, 2, postdir);
   }
-  const lacs_text_view v = streets();
-  std::size_t lo = 0;
-  std::size_t hi = v.count;
-  while (lo < hi) {
-    const std::size_t mid = lo + (hi - lo) / 2;
-    const int c = std::memcmp(v.record(mid), key, sizeof key);
-    if (c == 0) return v.record(mid);
-    if (c < 0) {
-      lo = mid + 1;
-    } else {
-      hi = mid;
-    }
-  }
-  return nullptr;
+  return streets().find(key, sizeof key);
 }
 
 const char* lax_street_match(const char* zip, const char* predir, const char* name, const char* suffix,
@@ -99,16 +86,7 @@ const char* lax_street_match(const char* zip, const char* predir, const char* na
   std::memset(zip_key, ' ', sizeof zip_key);
   put(zip_key, 0, 5, zip);
   const lacs_text_view v = streets();
-  std::size_t lo = 0;
-  std::size_t hi = v.count;
-  while (lo < hi) {
-    const std::size_t mid = lo + (hi - lo) / 2;
-    if (std::memcmp(v.record(mid), zip_key, sizeof zip_key) < 0) {
-      lo = mid + 1;
-    } else {
-      hi = mid;
-    }
-  }
+  const std::size_t lo = v.lower_bound(zip_key, sizeof zip_key);
   const char* input = name != nullptr ? name : "";
   fcmn_word_list words;
   const int count = fcmn_words(input, words);

@@ -42,7 +42,7 @@ TEST(LookupThreads, EachThreadLooksUpOnItsOwnConnectionAndScope) {
   scorers.name_words = lookup_test::score_from_name;
   set_lookup_scorers(scorers);
   const std::string expected = round_of_lookups();
-  ASSERT_NE(expected.find("BROADWAY\t150"), std::string::npos) << expected << main_thread.log();
+  ASSERT_NE(expected.find("BROADWAY\t161"), std::string::npos) << expected << main_thread.log();
   NUVLogMultiThread();
   const nuvtest::test_db db = nuvtest::test_db_settings();
   constexpr int kThreads = 6;

@@ -44,14 +44,14 @@ struct StreetCase {
   const char* rows;
 };
 const StreetCase kStreets[] = {
-    {"ANameWithADigitIsSearchedByName", false, false, false, false, "5TH", "", "", 1, "5TH\t126\t2\t4\t1\t\t0\t\r\n"},
+    {"ANameWithADigitIsSearchedByName", false, false, false, false, "5TH", "", "", 1, "5TH\t134\t2\t4\t1\t\t0\t\r\n"},
     {"ANameWithoutADigitGoesToTheSound", false, false, false, true, "BROADWAY", "", "", 2,
-     "BROADWAY\t150\t3\t4\t\t\t0\t\t100\t5\t9\t0\t\t\t\r\n"},
+     "BROADWAY\t161\t3\t4\t\t\t0\t\t100\t5\t9\t0\t\t\t\r\n"},
     {"TheSoundNeedsTheScorer", false, false, false, false, "BROADWAY", "", "", -5, ""},
-    {"OneZipSearchesTheName", true, false, false, false, "BROADWAY", "", "", 1, "BROADWAY\t150\t3\t4\t\t\t0\t\r\n"},
+    {"OneZipSearchesTheName", true, false, false, false, "BROADWAY", "", "", 1, "BROADWAY\t161\t3\t4\t\t\t0\t\r\n"},
     {"OneZipWithoutAMatchHasNoSoundStep", true, false, false, true, "BRODWAY", "", "", 6, ""},
-    {"NoFallbackPattern", false, false, true, false, "BROAD%", "", "", 1, "BROADWAY\t150\t3\t4\t\t\t0\t\r\n"},
-    {"FilterAgrees", false, true, false, false, "34TH", "W", "ST", 1, "34TH\t84\t1\t4\t11\t128\t0\t\r\n"},
+    {"NoFallbackPattern", false, false, true, false, "BROAD%", "", "", 1, "BROADWAY\t161\t3\t4\t\t\t0\t\r\n"},
+    {"FilterAgrees", false, true, false, false, "34TH", "W", "ST", 1, "34TH\t84\t1\t4\t11\t128\t8\t\r\n"},
     {"FilterDisagrees", false, true, false, true, "34TH", "E", "ST", 6, ""},
 };
 
@@ -99,7 +99,7 @@ TEST_F(NameSearch, APuertoRicoPrefixTakesTheExtraWordAndTheAnchorGrows) {
 TEST_F(NameSearch, StrScrapTriesTheSecondName) {
   int rows = 0, method = 0;
   EXPECT_STREQ(StrScrap("", -1, 0, "", "NOWHERE1", "BROADWAY", "", "", &rows, &method),
-               "BROADWAY\t150\t3\t4\t\t\t0\t\r\n");
+               "BROADWAY\t161\t3\t4\t\t\t0\t\r\n");
   EXPECT_EQ(method, 2);
   EXPECT_EQ(rows, 1);
   method = 0;
@@ -110,7 +110,7 @@ TEST_F(NameSearch, StrScrapTriesTheSecondName) {
   EXPECT_EQ(method, 2);
   // A method coming in other than 0 skips the first name.
   method = 1;
-  EXPECT_STREQ(StrScrap("", -1, 0, "", "BROADWAY", "5TH", "", "", &rows, &method), "5TH\t126\t2\t4\t1\t\t0\t\r\n");
+  EXPECT_STREQ(StrScrap("", -1, 0, "", "BROADWAY", "5TH", "", "", &rows, &method), "5TH\t134\t2\t4\t1\t\t0\t\r\n");
   EXPECT_EQ(method, 2);
   method = 0;
   StrScrap("3", -1, 0, "", "BROADWAY", "", "", "", &rows, &method);
@@ -128,7 +128,7 @@ TEST_F(NameSearch, StrScrapScoresWithTheWord) {
   set_scorers();
   int rows = 0, method = 0;
   EXPECT_STREQ(StrScrap("", 9, 5, "BROADWAY", "BROADWAY", "", "", "", &rows, &method),
-               "BROADWAY\t150\t3\t4\t\t\t0\t\t100\t5\t9\t0\t\t\t\r\n");
+               "BROADWAY\t161\t3\t4\t\t\t0\t\t100\t5\t9\t0\t\t\t\r\n");
   EXPECT_EQ(method, 2);
 }
 
@@ -136,7 +136,7 @@ TEST_F(NameSearch, Apc2StrCountLeavesTheSelect) {
   ASSERT_EQ(SetFno(kNY, 6, 6, -1, "3640,3641", nullptr), 1);
   EXPECT_EQ(Apc2StrCount("MAIN", 6, ""), 1);
   int count = 0;
-  EXPECT_STREQ(FetchAMSII("fx()", &count, nullptr, 0), "MAIN\t330\t11\t9\r\n");
+  EXPECT_STREQ(FetchAMSII("fx()", &count, nullptr, 0), "MAIN\t341\t11\t9\r\n");
   EXPECT_EQ(Apc2StrCount("MA%", -1, "7,6"), 1);
   EXPECT_EQ(Apc2StrCount("NOPE", 6, ""), 0);
   EXPECT_EQ(Apc2StrCount("MAIN", -1, ""), 0);
@@ -390,8 +390,9 @@ struct FirmCase {
   const char* rows;
 };
 const FirmCase kFirms[] = {
-    {"WithoutNumberOrWord", 1, "", "350", "", -1, false, 0, "EMPIRE STATE REALTY\t\t512\t\r\n"},
-    {"ByNumberEqualOrAbove", 1, "", "", "151", -1, false, 0, "MACYS\t\t521\t151\r\nHERALD SQUARE ANNEX\t\t\t60\r\n"},
+    {"WithoutNumberOrWord", 1, "", "350", "", -1, false, 0,
+     "EMPIRE STATE REALTY\t\t543\t\r\nSMITH ACCOUNTING INC\t\t561\t\r\nO'BRIEN \"100%\" \\ SONS\t\t570\t\r\n"},
+    {"ByNumberEqualOrAbove", 1, "", "", "151", -1, false, 0, "MACYS\t\t552\t151\r\nHERALD SQUARE ANNEX\t\t\t60\r\n"},
     {"ByNumberEqual", 1, "", "", "60", -1, false, 0, "HERALD SQUARE ANNEX\t\t\t60\r\n"},
     {"ByNumberBelowEveryRow", 1, "", "", "59", -1, false, 6, ""},
     {"DigitsWithMoreAreAWord", 1, "", "", "151\t) OR (1=1", -1, false, 6, ""},
@@ -399,7 +400,8 @@ const FirmCase kFirms[] = {
      "REAR LOADING DOCK\t\t\t3137339392\r\nBROADWAY MAIL ROOM\t\t\t2264924160\r\n"},
     {"AnyWordTakesTheAlwaysRow", 3, "", "", "XYZZY", -1, false, 0, "BROADWAY MAIL ROOM\t\t\t2264924160\r\n"},
     {"ByFirmKey", 3, "ANY", "", "XYZZY", 5, false, 0, "BROADWAY MAIL ROOM\t\t\t2264924160\r\n"},
-    {"ANameIsScored", 1, "EMPIRE", "350", "", -1, true, 0, "EMPIRE STATE REALTY\t\t512\t\r\n"},
+    {"ANameIsScored", 1, "EMPIRE", "350", "", -1, true, 0,
+     "EMPIRE STATE REALTY\t\t543\t\r\nSMITH ACCOUNTING INC\t\t561\t\r\nO'BRIEN \"100%\" \\ SONS\t\t570\t\r\n"},
     {"ANameNeedsTheScorer", 1, "EMPIRE", "350", "", -1, false, -5, ""},
 };
 

@@ -167,9 +167,9 @@ TEST_F(NonPostal, UniqueZipRows) {
   EXPECT_EQ(count, 1);
   EXPECT_STREQ(Apz2UniqueRows(kNY, 2, &count), "");
   EXPECT_EQ(count, 0);
-  EXPECT_STREQ(Apz2UniqueZ4(kNY, 1, "0050", &count), "0002\t0099\t2001\tH\t\t0\t6\r\n");
+  EXPECT_STREQ(Apz2UniqueZ4(kNY, 1, "0050", &count), "0002\t0099\t2001\tH\t\t0\t8\r\n");
   EXPECT_EQ(count, 1);
-  EXPECT_STREQ(Apz2UniqueZ4(kNY, 1, "0001", &count), "0001\t0001\t1\tF\t\t1\t6\r\n");
+  EXPECT_STREQ(Apz2UniqueZ4(kNY, 1, "0001", &count), "0001\t0001\t1\tF\t\t1\t8\r\n");
   EXPECT_STREQ(Apz2UniqueZ4(kNY, 1, "5000", &count), "");
   EXPECT_EQ(count, 0);
   EXPECT_STREQ(Apz2UniqueZ4(kNY, 1, "0'", &count), "");

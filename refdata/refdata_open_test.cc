@@ -208,7 +208,7 @@ TEST(ZtOpenData, OpensTheZip4FilesAndTheElotSectionsOfTheUniverse) {
   zip4_scan_out out;
   out.text = text;
   out.size = sizeof text;
-  EXPECT_EQ(Zip4Range(kNewYork, w34, 'R', "", "", &out), 7);
+  EXPECT_EQ(Zip4Range(kNewYork, w34, 'R', "", "", &out), 9);
   EXPECT_EQ(std::string(text).substr(0, 29), "20\t20\tALTR\tALTR\tBLDG\tE\t\t-1\t\r\n");
   EXPECT_EQ(zip4_block_flag(kNewYork, w34), 1);
   EXPECT_EQ(first_hit(w34, "50"), "1001 C001");

@@ -40,8 +40,8 @@ struct StreetCase {
 };
 const StreetCase kStreets[] = {
     {"PreDirectional", kNY, 4, 1, 0, {"W", "34TH", "ST", ""}, -1, 84},
-    {"NoSuffix", kNY, 4, 3, 0, {"", "BROADWAY", "", ""}, -1, 150},
-    {"PostDirectional", kNY, 5, 6, 0, {"", "PARK", "AVE", "S"}, -1, 220},
+    {"NoSuffix", kNY, 4, 3, 0, {"", "BROADWAY", "", ""}, -1, 161},
+    {"PostDirectional", kNY, 5, 6, 0, {"", "PARK", "AVE", "S"}, -1, 231},
     {"Urbanization", kPR, 1, 2, 0, {"", "CALLE 1", "", ""}, 2, 38},
     {"OtherZip", kNY, 5, 1, -3, {}, -1, -1},
 };
@@ -123,7 +123,7 @@ TEST(StreetWords, DirectionalByteAndLineLength) {
 }
 
 TEST_F(StreetLookups, Aps2RngReadsOneRow) {
-  EXPECT_STREQ(Aps2Rng(false, kNY, 4, 1), "84\t4\t11\t128\t0\t\r\n");
+  EXPECT_STREQ(Aps2Rng(false, kNY, 4, 1), "84\t4\t11\t128\t8\t\r\n");
   EXPECT_STREQ(Aps2Rng(true, kPR, 1, 1), "27\t1\t\t\t0\t1\r\n");
   EXPECT_STREQ(Aps2Rng(false, kNY, 4, 99), "");
   EXPECT_NE(db_.log().find("*** ERROR -2 *** fx() ***"), std::string::npos);
@@ -172,15 +172,16 @@ TEST_F(StreetLookups, HighriseRowsOfAStreet) {
   in_new_york();
   int count = 0;
   EXPECT_EQ(sorted_lines(HgrAt(1, 4, "350", &count)),
-            (std::vector<std::string>{"439\t\t14\t448", "459\t7\t14\t", "472\t3\t14\t"}));
+            (std::vector<std::string>{"450\t\t14\t459", "470\t7\t14\t", "483\t3\t14\t"}));
   EXPECT_EQ(count, 3);
-  EXPECT_STREQ(HgrAtUty(1, 4, "STE", "350", &count), "459\r\n");
+  EXPECT_STREQ(HgrAtUty(1, 4, "STE", "350", &count), "470\r\n");
   EXPECT_EQ(count, 1);
   EXPECT_STREQ(HgrAtUty(1, 4, "STE' OR '1'='1", "350", &count), "");
   EXPECT_EQ(count, 0);
-  EXPECT_EQ(sorted_lines(HgrOn(1, &count)), (std::vector<std::string>{"439\t350\t\t14\t0", "459\t350\t7\t14\t0",
-                                                                      "472\t350\t3\t14\t0", "512\t350\t\t\t1"}));
-  EXPECT_EQ(count, 4);
+  EXPECT_EQ(sorted_lines(HgrOn(1, &count)), (std::vector<std::string>{"450\t350\t\t14\t0", "470\t350\t7\t14\t0",
+                                                                      "483\t350\t3\t14\t0", "543\t350\t\t\t1",
+                                                                      "561\t350\t\t\t1", "570\t350\t\t\t1"}));
+  EXPECT_EQ(count, 6);
   EXPECT_STREQ(HgrOn(3, &count), "");
   EXPECT_EQ(count, 0);
 }

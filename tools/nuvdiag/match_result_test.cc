@@ -52,6 +52,7 @@ struct ReportCase {
   const char* mask;
   const char* address;
   std::vector<std::string> lines;
+  const char* name_line = "";
 };
 
 const ReportCase kReports[] = {
@@ -85,13 +86,28 @@ const ReportCase kReports[] = {
      "999 NOWHERE RD::NEW YORK NY 10001",
      {"OBSERVATION=42 PNE", "LISTED=0", "TYPE=", "ZIP4=", "DLINE=", "DPV=", "RDI=", "ELOT_SEQ=", "FLAGS=",
       "PENALTIES="}},
+    {"FirmMatchBonus",
+     "0",
+     "350 W 34TH ST::NEW YORK NY 10001",
+     {"TYPE=F", "ZIP4=1250", "BONUSES=3:10,13:5"},
+     "EMPIRE STATE REALTY"},
+    {"SuiteLinkGivesTheFirmItsSuite",
+     "8",
+     "350 W 34TH ST::NEW YORK NY 10001",
+     {"TYPE=H", "ZIP4=1212", "DLINE=350 W 34TH ST STE 4510", "SUITELINK=Y"},
+     "ACME TRAVEL CO"},
+    {"WithoutSuiteLinkTheBuildingDefault",
+     "0",
+     "350 W 34TH ST::NEW YORK NY 10001",
+     {"TYPE=H", "ZIP4=1201", "DLINE=350 W 34TH ST", "SUITELINK="},
+     "ACME TRAVEL CO"},
 };
 
 class NuvdiagMatchReport : public NuvdiagMatchResult, public testing::WithParamInterface<ReportCase> {};
 
 TEST_P(NuvdiagMatchReport, HoldsTheLines) {
   const ReportCase& c = GetParam();
-  const diag_run_result r = run({"--mask", c.mask, c.address});
+  const diag_run_result r = run({"--mask", c.mask, "--name", c.name_line, c.address});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const std::vector<std::string> lines = lines_of(r.out);
   for (const std::string& expected : c.lines) {

@@ -76,6 +76,8 @@ TEST(UniverseZip4, EveryOffsetPointsAtABlockOfItsRowsKind) {
   EXPECT_EQ(set, static_cast<int>(pointed.size()));
 }
 
+constexpr size_t hgr_rows_end = static_cast<size_t>(-1);
+
 TEST(UniverseZip4, RowsWithoutRangesKeepNull) {
   const amsii_rows& rows = bundled().rows;
   using refgen_test::cell;
@@ -86,8 +88,25 @@ TEST(UniverseZip4, RowsWithoutRangesKeepNull) {
   EXPECT_NE(cell(rows, "hgr_0", 0, "def"), sql_value::null_value());
   EXPECT_EQ(cell(rows, "hgr_0", 1, "def"), sql_value::null_value());
   // Firms: EMPIRE STATE REALTY has ranges, HERALD SQUARE ANNEX has none.
-  EXPECT_NE(cell(rows, "hgr_0", 3, "rng"), sql_value::null_value());
-  EXPECT_EQ(cell(rows, "hgr_0", 5, "rng"), sql_value::null_value());
+  const auto firm_row = [&rows](const std::string& name) {
+    const table_rows* names = find_table(rows, "fnm_0");
+    const table_rows* hgr = find_table(rows, "hgr_0");
+    if (names == nullptr || hgr == nullptr) return hgr_rows_end;
+    for (size_t n = 0; n < names->rows.size(); ++n) {
+      if (cell(rows, "fnm_0", n, "nam") != sql_value::of(name)) continue;
+      const sql_value key = cell(rows, "fnm_0", n, "fnm");
+      for (size_t row = 0; row < hgr->rows.size(); ++row) {
+        if (cell(rows, "hgr_0", row, "fnm") == key) return row;
+      }
+    }
+    return hgr_rows_end;
+  };
+  const size_t empire = firm_row("EMPIRE STATE REALTY");
+  const size_t herald = firm_row("HERALD SQUARE ANNEX");
+  ASSERT_NE(empire, hgr_rows_end);
+  ASSERT_NE(herald, hgr_rows_end);
+  EXPECT_NE(cell(rows, "hgr_0", empire, "rng"), sql_value::null_value());
+  EXPECT_EQ(cell(rows, "hgr_0", herald, "rng"), sql_value::null_value());
 }
 
 // The encoding forms of one record, read from its bytes and its decoding.

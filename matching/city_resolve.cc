@@ -6,7 +6,6 @@
 #include <cstring>
 #include <optional>
 
-#include "common/bounded_text.h"
 #include "common/log.h"
 #include "common/state_table.h"
 #include "matching/city_detail.h"
@@ -70,16 +69,6 @@ int city_end_token(const thread_record& r) {
   // A city cannot end on the line before a ZIP or state that begins its line.
   if (after < 0 || r.tokens[after].line_first != 0) return -1;
   return after - 1;
-}
-
-// The tokens first..last joined by single blanks.
-bool join_tokens(const thread_record& r, int first, int last, char* out, std::size_t size) {
-  bounded_text text(out, size);
-  for (int t = first; t <= last; ++t) {
-    if (t > first) text.push(' ');
-    text.append(r.tokens[t].text);
-  }
-  return !text.truncated();
 }
 
 // The search by name: the text, then its spelling variant.

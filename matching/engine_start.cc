@@ -9,6 +9,7 @@
 #include "matching/primary_name_count.h"
 #include "matching/street_search_driver.h"
 #include "matching/street_searches.h"
+#include "matching/urbanization_search.h"
 #include "matching/zip_contexts.h"
 #include "refdata/lookup_scorers.h"
 
@@ -26,5 +27,6 @@ void engine_start() {
   stages.search_contexts = &search_contexts;
   stages.primary_name_count = &primary_name_count;
   stages.lacslink_step = &lacslink_step;
+  stages.urbanization_line = &urbanization_line;
   install_engine_stages(stages);
 }

@@ -1,5 +1,6 @@
 #include "matching/token_lines.h"
 
+#include "common/bounded_text.h"
 #include "matching/thread_record.h"
 
 int line_of_token(const thread_record& r, int t) {
@@ -48,4 +49,13 @@ void remove_char(char* text, char c) {
     if (*p != c) *out++ = *p;
   }
   *out = '\0';
+}
+
+bool join_tokens(const thread_record& r, int first, int last, char* out, std::size_t size) {
+  bounded_text text(out, size);
+  for (int t = first; t <= last; ++t) {
+    if (t > first) text.push(' ');
+    text.append(r.tokens[t].text);
+  }
+  return !text.truncated();
 }

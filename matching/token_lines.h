@@ -5,6 +5,8 @@
 // are given; they keep no state.
 #pragma once
 
+#include <cstddef>
+
 struct thread_record;
 
 // The index of the token line that holds token t, searched from the last
@@ -25,6 +27,10 @@ int line_end(const thread_record& r, int t);
 // From t forward, the first token that is last on its line or is the last
 // delivery token; -1 when t reaches the token count (or is negative).
 int run_end(const thread_record& r, int t);
+
+// The texts of tokens first..last joined by single blanks into out (size
+// bytes, NUL-terminated, cut to fit). False when it had to be cut.
+bool join_tokens(const thread_record& r, int first, int last, char* out, std::size_t size);
 
 // Removes every c from text in place.
 void remove_char(char* text, char c);

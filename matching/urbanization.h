@@ -29,6 +29,9 @@ struct urb_key_state {
   std::uint8_t key_form[9];
   std::uint8_t key_count;
   std::int16_t row_counts[2][9];  // per key column and key
+  // The line reads as Puerto Rico place words (pr_urbanization_words), so
+  // its number words may be keyed too.
+  std::uint8_t place_words;
 };
 
 // Per-address scalars of the urbanization readings; default-constructed is

@@ -2,10 +2,20 @@
 //
 // search_fno sets the finance area of r's current context (SetFno, which
 // also makes its state, city and group the lookup scope's), builds the ZIP
-// selection (zip_clause.h), stores the pass kind, at levels 0 and 1 runs
-// the unique-ZIP search (unique_zip_search.h) for a unique ZIP that the
-// city did not reject, and runs the street search (street_search_driver.h)
-// when the selection holds ZIPs.
+// selection (zip_clause.h), stores the pass kind and runs the searches:
+//   levels 0 and 1: the unique-ZIP search (unique_zip_search.h) for a
+//     unique ZIP that the city did not reject; in the first context the PO
+//     box search (pobox_search.h), which settles the address when the line
+//     holds no other form (kinds mask 0 or 0x12) and its resolution
+//     (resolve_status, threshold 0) settles; the military search
+//     (military_search.h), which ends the context: its resolution
+//     (threshold 85) when it kept a candidate, else 0;
+//   the street search (street_search_driver.h) when the selection holds
+//     ZIPs;
+//   levels 0 and 1, first context: the route search (rural_search.h),
+//     settled when a moved ZIP it searched settled; the general delivery
+//     search (gendel_search.h), settled when it kept a candidate and its
+//     resolution (threshold 0) settles.
 //
 // Thread-safety: the calling thread's record, scope and connection only.
 #pragma once

@@ -13,6 +13,18 @@ struct thread_record;
 // Most rows a ZIP-move lookup admits; more are refused as a whole.
 constexpr int ZIP_MOVE_ROWS_MAX = 127;
 
+struct zip_move_entry;
+
+// The entries of a ZIP-move lookup's rows (query_rows of new ZIP, poe,
+// prl, prh) counted row_count, into list (ZIP_MOVE_LIST_SIZE entries):
+// more than ZIP_MOVE_ROWS_MAX rows are refused as a whole, logged "Too
+// Many ZipMOVE records" under `where` with the count as code; otherwise
+// each row whose range holds `number` (num_in_range 1 or more) gives
+// {"%05d" of the new ZIP, street, poe, prl, prh}, in row order. Returns the
+// number written.
+int zip_move_entries(const char* rows, int row_count, const char* number, const char* street, const char* where,
+                     zip_move_entry* list);
+
 // The ZIP text of the current search context (r.search.search_cz): the
 // ZIP code of a context of one ZIP, or of the last line's ZIP, also of one
 // that only a ZIP-move table knows; empty for a city's contexts without

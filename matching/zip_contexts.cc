@@ -264,23 +264,40 @@ void city_context(thread_record& r) {
   copy_text(r.work_cz.zip_code, sizeof r.work_cz.zip_code, r.zip_cz.zip_code);
 }
 
-int search_moved_zips(thread_record& r) {
-  search_state& s = r.search;
-  const int count = s.counts.street_moves;
+namespace {
+
+// Searches each ZIP of a ZIP-move list once (search_moved_zips); the list
+// is taken whole first, as every search rewrites it. `first` makes each ZIP
+// a first context, whose record-type searches run.
+int search_move_list(thread_record& r, const zip_move_entry* list, std::uint8_t& list_count, bool first) {
+  const int count = list_count < ZIP_MOVE_LIST_SIZE ? list_count : ZIP_MOVE_LIST_SIZE;
   char zips[ZIP_MOVE_LIST_SIZE][ZIP_SIZE];
   for (int i = 0; i < count; ++i)
-    copy_text(zips[i], sizeof zips[i], s.street_zip_moves[i].zip);
-  s.counts.street_moves = 0;
+    copy_text(zips[i], sizeof zips[i], list[i].zip);
+  list_count = 0;
   for (int i = 0; i < count; ++i) {
     if (i > 0 && same_text(zips[i], zips[i - 1]))
       continue;
-    const int made = zip_text_context(r, zips[i], false);
+    const int made = zip_text_context(r, zips[i], first);
     if (made < 0)
       break;
     if (made > 0 && search_fno(r, PASS_MOVED_ZIP, 0) != 0)
       return 1;
   }
   return 0;
+}
+
+} // namespace
+
+int search_moved_zips(thread_record& r) {
+  return search_move_list(r, r.search.street_zip_moves, r.search.counts.street_moves, false);
+}
+
+int search_moved_zips_rural(thread_record& r) {
+  // The route moved: its search, which runs in a first context only, must
+  // run in the ZIP it moved to. A moved ZIP is a one-ZIP context, where the
+  // route query is always built, so no further move is followed.
+  return search_move_list(r, r.search.rural_zip_moves, r.search.counts.rural_moves, true);
 }
 
 int search_dropped_zip(thread_record& r) {

@@ -46,6 +46,11 @@ void city_context(thread_record& r);
 // the data do not hold is passed over.
 int search_moved_zips(thread_record& r);
 
+// The same over the rural ZIP-move list (rural_zip_moves.h), which the
+// route search fills and searches, each ZIP as a first context so that
+// the route search runs there.
+int search_moved_zips_rural(thread_record& r);
+
 // Searches the ZIP that the last line dropped for its state (the state
 // token holds it) as a one-ZIP context like a moved ZIP's, but as the
 // first context, with pass kind PASS_DROPPED_ZIP. Returns 1 when that

@@ -321,8 +321,8 @@ TEST(ZtOpenData, ATruncatedZip4FileOpensAndRefusesTheBlockItCut) {
   for (const int cache_bits : {1, 0}) {
     SCOPED_TRACE(cache_bits);
     ASSERT_EQ(open(env.host_text(), 0, 8, cache_bits, data.paths()), kZtOk) << env.log();
-    // HC 2 of 12601 is the last block of NY's file.
-    EXPECT_EQ(first_hit(number_of("SELECT rng FROM rhc_0 WHERE rnm=2"), "1"), "none");
+    // RR 9 of 12601 is the last block of NY's file.
+    EXPECT_EQ(first_hit(number_of("SELECT rng FROM rhc_0 WHERE rnm=32777"), "1"), "none");
     EXPECT_NE(env.log().find("ZIP+4 SEEK TO BLOCK FAILURE:(0)"), std::string::npos) << env.log();
     EXPECT_EQ(first_hit(number_of("SELECT rng FROM str_0 WHERE aps=1"), "50"), "1001 C001");
     EXPECT_EQ(ZtClose(), kZtOk);

@@ -141,6 +141,7 @@ constexpr form_word kHcWords[] = {
     {"HCR", false},
 };
 constexpr form_word kRuralFirstWords[] = {
+    {"RFD", false},  // RFD ROUTE 5
     {"R", false},
     {"R.", false},
     {"RURAL", false},

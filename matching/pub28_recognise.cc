@@ -88,27 +88,42 @@ int military_recognise(thread_record& r, const char* state_code, int n) {
   return f.military_last + 1;
 }
 
-int pobox_recognise(thread_record& r, int a, int n) {
-  int number = -1;
-  std::uint8_t bits = FORM_POBOX;
+namespace {
+
+// The box number at token t, or after a '#' standing alone at t (PO BOX #
+// 125, a number sign Publication 28 allows), within tokens up to last; -1
+// when there is none.
+int box_number_at(const thread_record& r, int t, int last) {
+  if (t <= last && same_text(text(r, t), "#")) ++t;
+  return t <= last && box_number_class(text(r, t)) != 0 ? t : -1;
+}
+
+// The box-number token of a PO box form at a (n words after it on its
+// line), or -1; *bits gets the standard form's bits for "PO BOX number".
+int pobox_number(const thread_record& r, int a, int n, std::uint8_t* bits) {
+  const int last = a + n;
   if (n > 1 && same_text(text(r, a), "PO") && same_text(text(r, a + 1), "BOX") && box_number_class(text(r, a + 2)) != 0) {
-    number = a + 2;
-    bits = FORM_POBOX | FORM_POBOX_STD;
-  } else if (n > 1 && in(r, po_first_words, a) && in(r, pobox_box_words, a + 1) &&
-             box_number_class(text(r, a + 2)) != 0) {
-    number = a + 2;
-  } else if (n > 2 && in(r, post_words, a) && in(r, office_words, a + 1) && in(r, pobox_box_words, a + 2) &&
-             box_number_class(text(r, a + 3)) != 0) {
-    number = a + 3;
-  } else if (n >= 1 && in(r, pobox_one_words, a) && box_number_class(text(r, a + 1)) != 0) {
-    number = a + 1;
-  } else if (n > 1 && same_text(text(r, a), "FIRM") && same_text(text(r, a + 1), "CALLER") &&
-             box_number_class(text(r, a + 2)) != 0) {
-    number = a + 2;
-  } else if (n >= 1 && r.tokens[a].line_first != 0 && in(r, pobox_line_words, a) &&
-             box_number_class(text(r, a + 1)) != 0) {
-    number = a + 1;
+    *bits = FORM_POBOX | FORM_POBOX_STD;
+    return a + 2;
   }
+  if (n > 1 && in(r, po_first_words, a) && in(r, pobox_box_words, a + 1)) return box_number_at(r, a + 2, last);
+  if (n > 2 && in(r, post_words, a) && in(r, office_words, a + 1) && in(r, pobox_box_words, a + 2)) {
+    return box_number_at(r, a + 3, last);
+  }
+  if (n >= 1 && in(r, pobox_one_words, a)) return box_number_at(r, a + 1, last);
+  if (n > 1 && same_text(text(r, a), "FIRM") && same_text(text(r, a + 1), "CALLER") &&
+      box_number_class(text(r, a + 2)) != 0) {
+    return a + 2;
+  }
+  if (n >= 1 && r.tokens[a].line_first != 0 && in(r, pobox_line_words, a)) return box_number_at(r, a + 1, last);
+  return -1;
+}
+
+}  // namespace
+
+int pobox_recognise(thread_record& r, int a, int n) {
+  std::uint8_t bits = FORM_POBOX;
+  const int number = pobox_number(r, a, n, &bits);
   if (number < 0) return 0;
   delivery_forms& f = r.analysis.forms;
   (void)take_box_number(r, number);
@@ -148,7 +163,11 @@ int route_box(thread_record& r, std::uint8_t bits, int n, int a, int taken) {
     if (word[0] == '#' && word[1] != '\0' && box_number_class(word + 1) != 0) box = t;
   } else if (form_word_in(route_box_words, word, pr(r)) || same_text(word, "#") || same_text(word, "NUM") ||
              same_text(word, "NO")) {
-    if (take_box_number(r, t + 1)) box = t + 1;
+    if (take_box_number(r, t + 1)) {
+      box = t + 1;
+    } else if (t + 2 <= a + n && same_text(text(r, t + 1), "#") && take_box_number(r, t + 2)) {
+      box = t + 2;  // BOX # 40
+    }
   } else if (word[0] == '#' && word[1] != '\0' && box_number_class(word + 1) != 0) {
     box = t;
   }
@@ -187,12 +206,21 @@ int rural_recognise(thread_record& r, int a, int n) {
   } else if ((joined = joined_route_number(first, "RR")) != nullptr && route_value(joined) != 0 &&
              route_end_ok(r, a)) {
     kind = ROUTE_RURAL, bits = 0x84, taken = 1, number = joined;
+  } else if (n >= 2 && (same_text(first, "HC") || same_text(first, "RR")) && same_text(text(r, a + 1), "#") &&
+             numeric(a + 2) && route_end_ok(r, a + 2)) {
+    // RR # 5: the number sign before the route number.
+    kind = same_text(first, "HC") ? ROUTE_HIGHWAY_CONTRACT : ROUTE_RURAL;
+    bits = kind == ROUTE_HIGHWAY_CONTRACT ? 0x0c : 0x04, taken = 3, number = text(r, a + 2);
   } else if (n >= 1 && in(r, hc_dotted_words, a) && numeric(a + 1)) {
     kind = ROUTE_HIGHWAY_CONTRACT, bits = 0x0c, taken = 2, number = text(r, a + 1);
   } else if (n >= 1 && in(r, rural_one_words, a) && numeric(a + 1)) {
     kind = ROUTE_RURAL, bits = 0x04, taken = 2, number = text(r, a + 1);
   } else if (n >= 2 && in(r, highway_words, a) && in(r, contract_words, a + 1) && numeric(a + 2)) {
     kind = ROUTE_HIGHWAY_CONTRACT, bits = 0x0c, taken = 3, number = text(r, a + 2);
+  } else if (n >= 3 && in(r, highway_words, a) && in(r, contract_words, a + 1) && in(r, route_words, a + 2) &&
+             numeric(a + 3)) {
+    // HIGHWAY CONTRACT ROUTE 2.
+    kind = ROUTE_HIGHWAY_CONTRACT, bits = 0x0c, taken = 4, number = text(r, a + 3);
   } else if (n >= 2 && in(r, star_words, a) && in(r, star_route_words, a + 1) && numeric(a + 2)) {
     kind = ROUTE_HIGHWAY_CONTRACT, bits = 0x0c, taken = 3, number = text(r, a + 2);
   } else if (n >= 2 && in(r, hc_words, a) && in(r, route_words, a + 1) && numeric(a + 2)) {

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "matching/candidate_eval.h"
@@ -10,6 +9,7 @@
 #include "matching/query_rows_reader.h"
 #include "matching/record_candidate.h"
 #include "matching/thread_record.h"
+#include "matching/token_lines.h"
 #include "refdata/name_search.h"
 
 namespace {
@@ -18,15 +18,6 @@ constexpr const char* kWhere = "query_military()";
 constexpr std::size_t UNIT_NAME_MAX = 64;
 constexpr int STREETS_WAITING = 1;  // Apc2StrCount left the street rows' statement
 enum military_column { MIL_NAME, MIL_RNG, MIL_STREET, MIL_ZIP, MIL_COLUMNS };
-
-std::string window_text(const thread_record& r, const military_window& w) {
-  std::string text;
-  for (int t = w.first; t <= w.last; ++t) {
-    if (!text.empty()) text += ' ';
-    text += r.tokens[t].text;
-  }
-  return text;
-}
 
 void drop_default_mark(candidate_address& a) {
   char* d = std::strchr(a.z4_notes, 'D');
@@ -43,9 +34,9 @@ military_window unit_name(thread_record& r) {
   const int n = military_windows(r.analysis.delivery_last, box, marker, windows);
   const cityzip_record& cz = r.search.search_cz;
   for (int i = 0; i < n; ++i) {
-    const std::string name = window_text(r, windows[i]);
-    if (name.size() > UNIT_NAME_MAX) continue;
-    const int count = Apc2StrCount(name.c_str(), cz.city_key, record_city_list(r));
+    char name[UNIT_NAME_MAX + 1];
+    if (!join_tokens(r, windows[i].first, windows[i].last, name, sizeof name)) continue;  // too long to search
+    const int count = Apc2StrCount(name, cz.city_key, record_city_list(r));
     if (count < 0) {
       r.data_failure = 1;  // logged by the count
       break;

@@ -21,20 +21,10 @@ void set_field(char (&out)[N], const char* text) {
 
 void fill_query(const thread_record& r, const phy_candidate& c, zip4_lookup_query& q) {
   const char type = c.a.record_type[0];
-  q.scan.state_key = r.apz_cz.state_key;
-  q.scan.offset = type == 'S' ? c.street_block : c.record_block;
-  q.scan.unique_zip = r.apz_cz.unique_zip != 0;
-  q.scan.request_record = r.slot->record_number;
-  set_field(q.scan.given_addon, r.lastline.zip4_addon);
-  q.variants = true;  // every strategy's ZIP+4 step tries the number variants
-  set_field(q.zip, c.zip);
+  zip4_query_of(r, c.a, type == 'S' ? c.street_block : c.record_block, c.zip, q);
   q.trailing_marker = r.search.positions.trailing_marker != 0;
-  q.pmb = r.words.pmb[0] != '\0';
-  q.diagnostic = r.request.diagnostic != 0;
   zip4_candidate& z = q.candidate;
-  z.record_type = type;
   set_field(z.unit, c.a.unit);
-  set_field(z.primary, c.a.primary);
   set_field(z.secondary, c.a.secondary);
   z.primary_rule = c.a.primary_rule;
   z.secondary_rule = c.a.secondary_rule;
@@ -61,6 +51,21 @@ void take_result(const zip4_lookup_query& q, phy_candidate& c) {
 
 }  // namespace
 
+void zip4_query_of(const thread_record& r, const candidate_address& a, int block, const char* zip,
+                   zip4_lookup_query& q) {
+  q.scan.state_key = r.apz_cz.state_key;
+  q.scan.offset = block;
+  q.scan.unique_zip = r.apz_cz.unique_zip != 0;
+  q.scan.request_record = r.slot->record_number;
+  set_field(q.scan.given_addon, r.lastline.zip4_addon);
+  q.variants = true;  // every strategy's ZIP+4 step tries the number variants
+  set_field(q.zip, zip);
+  q.pmb = r.words.pmb[0] != '\0';
+  q.diagnostic = r.request.diagnostic != 0;
+  q.candidate.record_type = a.record_type[0];
+  set_field(q.candidate.primary, a.primary);
+}
+
 int candidate_zip4_lookup(thread_record& r, phy_candidate& c) {
   if (r.request.suitelink != 0) {
     r.search.street.suitelink_street_key = c.a.street_key;
@@ -81,12 +86,12 @@ int candidate_zip4_probe(thread_record& r, phy_candidate& c) {
   return rc;
 }
 
-bool unique_zip_fallback(const thread_record& r, phy_candidate& c) {
-  if (std::strstr(c.a.z4_notes, "USX") == nullptr) return false;
+bool unique_zip_fallback(const thread_record& r, candidate_address& a) {
+  if (std::strstr(a.z4_notes, "USX") == nullptr) return false;
   if (r.lastline.zip4_addon[0] == '\0' || r.apz_cz.unique_zip == 0) return false;
-  set_field(c.a.zip4, "0000");
-  set_field(c.a.carrier_route, "C000");
-  c.a.z4_notes[0] = '\0';
+  set_field(a.zip4, "0000");
+  set_field(a.carrier_route, "C000");
+  a.z4_notes[0] = '\0';
   return true;
 }
 

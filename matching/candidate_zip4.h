@@ -8,6 +8,7 @@
 #include "matching/phy_candidate.h"
 
 struct thread_record;
+struct zip4_lookup_query;
 
 // Runs Zip4Lookup for candidate c of r's pool, which GetPhyc handed out
 // last (so r.apz_cz holds the city of its ZIP): the block is c's street
@@ -27,11 +28,18 @@ int candidate_zip4_lookup(thread_record& r, phy_candidate& c);
 // The same lookup without SuiteLink, for a probe of what a block holds.
 int candidate_zip4_probe(thread_record& r, phy_candidate& c);
 
-// The one failure that still counts as assigned: c's flags text holds
-// "USX", the input carried a ZIP+4 add-on and c's ZIP is a unique ZIP.
-// Then c takes add-on "0000" and route "C000", its flags text is emptied,
+// The query part every ZIP+4 step shares: block `block` in the state of
+// r.apz_cz with its unique-ZIP flag, the request record, the input's
+// ZIP+4 add-on, the number variants, ZIP `zip`, the PMB and diagnostic
+// flags, and a's record type and primary number.
+void zip4_query_of(const thread_record& r, const candidate_address& a, int block, const char* zip,
+                   zip4_lookup_query& q);
+
+// The one failure that still counts as assigned: a's flags text holds
+// "USX", the input carried a ZIP+4 add-on and a's ZIP is a unique ZIP.
+// Then a takes add-on "0000" and route "C000", its flags text is emptied,
 // and the answer is true; else nothing changes.
-bool unique_zip_fallback(const thread_record& r, phy_candidate& c);
+bool unique_zip_fallback(const thread_record& r, candidate_address& a);
 
 // Marks a failed candidate: flags text holding "USX" becomes "<USX>" with
 // PHYC_FLAG_USX; any other text gets "<NSN>" put in front (cut to the

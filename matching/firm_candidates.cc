@@ -104,7 +104,7 @@ void swap_units(thread_record& r, candidate_address& a) {
 
 int firm_evaluate(thread_record& r, int p, bool mark_m, int route) {
   phy_candidate& c = r.pool[p];
-  const bool assigned = candidate_zip4_lookup(r, c) >= 0 || unique_zip_fallback(r, c);
+  const bool assigned = candidate_zip4_lookup(r, c) >= 0 || unique_zip_fallback(r, c.a);
   finish_firm(r, c, assigned, mark_m, route);
   return evaluate_phy_candidate(r, p);
 }

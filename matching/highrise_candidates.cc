@@ -106,7 +106,7 @@ int hgr_evaluate(thread_record& r, int p, bool mark_m, const char* unit_a, const
     if (!is(unit_a) && !is(unit_b)) return 0;
   }
   const bool suitelink = r.request.suitelink != 0;
-  if (candidate_zip4_lookup(r, c) >= 0 || unique_zip_fallback(r, c)) {
+  if (candidate_zip4_lookup(r, c) >= 0 || unique_zip_fallback(r, c.a)) {
     mark_not_input_street(r, c);
   } else {
     mark_zip4_failure(a);

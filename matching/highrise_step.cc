@@ -225,7 +225,7 @@ int street_zip4_check(thread_record& r, int* usx) {
   const int p = r.pool_state.last;
   phy_candidate& c = r.pool[p];
   candidate_address& a = c.a;
-  if (candidate_zip4_lookup(r, c) >= 0 || unique_zip_fallback(r, c)) {
+  if (candidate_zip4_lookup(r, c) >= 0 || unique_zip_fallback(r, c.a)) {
     mark_not_input_street(r, c);
     if (note_has(a, "B") && note_has(a, "F")) unique_zip_firms(r, p);
     // The firms at the address ('F') when the request names one, else the

@@ -131,19 +131,9 @@ bool record_row_zip(thread_record& r, std::string_view zip_field) {
 bool record_zip4_step(thread_record& r, int rng, bool usx_default) {
   candidate_address& a = r.current.a;
   zip4_lookup_query q;
-  q.scan.state_key = r.apz_cz.state_key;
-  q.scan.offset = rng;
-  q.scan.unique_zip = r.apz_cz.unique_zip != 0;
-  q.scan.request_record = r.slot->record_number;
+  zip4_query_of(r, a, rng, r.apz_cz.zip_code, q);
   copy_field(a.street, q.scan.route, sizeof q.scan.route);  // the route of route records without one
-  copy_field(r.lastline.zip4_addon, q.scan.given_addon, sizeof q.scan.given_addon);
-  q.variants = true;
-  copy_field(r.apz_cz.zip_code, q.zip, sizeof q.zip);
-  q.pmb = r.words.pmb[0] != '\0';
-  q.diagnostic = r.request.diagnostic != 0;
-  zip4_candidate& z = q.candidate;
-  z.record_type = a.record_type[0];
-  copy_field(a.primary, z.primary, sizeof z.primary);
+  const zip4_candidate& z = q.candidate;
   const int rc = Zip4Lookup(&q);
   copy_field(z.primary, a.primary, sizeof a.primary);
   set_text(a.zip4, z.zip4);
@@ -153,12 +143,7 @@ bool record_zip4_step(thread_record& r, int rng, bool usx_default) {
   a.score_value1 = static_cast<std::int16_t>(z.city_key);
   if (q.diagnostic && a.note != nullptr && a.note_size > 0) std::snprintf(a.note, a.note_size, "%s", q.cass_part);
 
-  const bool usx = std::strstr(a.z4_notes, "USX") != nullptr;
-  if (rc < 0 && usx_default && usx && r.lastline.zip4_addon[0] != '\0' && r.apz_cz.unique_zip != 0) {
-    set_text(a.zip4, "0000");
-    set_text(a.carrier_route, "C000");
-    a.z4_notes[0] = '\0';
-  } else if (rc < 0) {
+  if (rc < 0 && !(usx_default && unique_zip_fallback(r, a))) {
     mark_zip4_failure(a);
     a.zip4[0] = a.carrier_route[0] = a.delivery_point[0] = '\0';
     return false;

@@ -11,6 +11,7 @@
 
 #include "common/cass_log.h"
 #include "common/limb.h"
+#include "matching/urbanization.h"
 
 constexpr int MAX_CANDIDATES = 256;
 constexpr int CANDIDATE_TREE_NODES = 512;
@@ -47,7 +48,7 @@ struct match_candidate {
   char delivery_point[4];    // two digits and the check digit
   char carrier_route[5];
   char delivery_line[193];   // unique-ZIP candidates only
-  char urbanization[29];
+  char urbanization[URB_NAME_SIZE];  // at most 64 characters: an input urbanization may pass the data's 28
   char firm[65];
   char shadow[65];
   char pmb[34];

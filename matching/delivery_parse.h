@@ -81,6 +81,13 @@ int unit_number(thread_record& r, bool shift, int t, int last, std::int8_t* desi
 // the NUL: 1. Else out gets t's text (cut to size) and the result is 0.
 int fraction_join(const thread_record& r, int t, bool forward, char* out, std::size_t size);
 
+// Joins the number texts a and b into out: after a blank when `blank`,
+// else after '-' when the characters that touch are both digits or both
+// not, else directly. False, with out unchanged, when the result passes
+// `most` characters.
+// REQUIRES: out holds at least most + 1 bytes; a is not empty.
+bool number_pair_join(const char* a, const char* b, bool blank, std::size_t most, char* out);
+
 // 1 when token t is a fraction, not first on its line, after a number.
 int fraction_tail(const thread_record& r, int t);
 

@@ -6,6 +6,7 @@
 
 #include "common/cass_log.h"
 #include "common/compass.h"
+#include "common/pr_prefix.h"
 #include "matching/score_marks.h"
 #include "matching/street_variants.h"
 #include "matching/thread_record.h"
@@ -187,6 +188,78 @@ void primary_number_use(thread_record& r, const scored_candidate& c) {
   }
 }
 
+// A candidate carrying an urbanization text of the input.
+void mark_shadow(thread_record& r, candidate_address& a) {
+  address_flag_set(r, 18);
+  note_add(a, "^");
+  flags_set(33);
+}
+
+// Puerto Rico: the urbanization taken from the urbanization search's list
+// corroborates the candidate; an input urbanization text of the candidate
+// or an urbanization name of the data alone weigh against it.
+void pr_urbanization_score(thread_record& r, const scored_candidate& c, bool shadow) {
+  candidate_address& a = c.a;
+  const phy_candidate& pc = *c.pool;
+  const bool identified = pc.counters[3] > 0;
+  if (pc.counters[0] > 0) {
+    address_flag_set(r, 47);
+    if (address_flag(r, 36) || address_flag(r, 37)) {
+      grant_bonus(r, 8, 0);
+    } else {
+      grant_bonus(r, 9, 5);
+    }
+    if (shadow && !identified) charge_penalty(r, 58, 5);
+  } else if (shadow) {
+    if (a.urbanization[0] != '\0') {
+      note_add(a, "V");
+      address_flag_set(r, 45);
+      flags_set(39);
+      charge_penalty(r, identified ? 53 : 54, 5);
+    } else if (!(record_letter(a) == 'H' && r.search.positions.primary_first >= 0)) {
+      charge_penalty(r, 33, 5);
+    }
+  } else if (a.urbanization[0] == '\0') {
+    address_flag_set(r, 46);
+    grant_bonus(r, 7, 5);
+  }
+}
+
+bool begins_with(const char* text, const char* v) { return std::strncmp(text, v, std::strlen(v)) == 0; }
+
+// v is one of the blank-separated words of text.
+bool holds_word(const char* text, const char* v) {
+  const std::size_t n = std::strlen(v);
+  for (const char* p = text; *p != '\0';) {
+    const char* end = std::strchr(p, ' ');
+    const std::size_t len = end != nullptr ? static_cast<std::size_t>(end - p) : std::strlen(p);
+    if (len == n && std::strncmp(p, v, n) == 0) return true;
+    if (end == nullptr) break;
+    p = end + 1;
+  }
+  return false;
+}
+
+// Puerto Rico: street prefix words of the input (CALLE, AVE...) that the
+// candidate's street name lacks, and that its firm name, urbanization name
+// and urbanization text do not begin with either.
+int missing_street_prefixes(const thread_record& r, const phy_candidate& rec) {
+  const candidate_address& a = rec.a;
+  int missing = 0;
+  const token_list& words = r.analysis.lists.street_word;
+  for (int i = 0; i < words.count; ++i) {
+    const input_token& tok = r.tokens[words.tokens[i]];
+    const char* v = tok.pr_value;
+    if ((tok.pr_flags & PR_STREET_PREFIX) != PR_STREET_PREFIX || v[0] == '\0') continue;
+    if (begins_with(a.street, v) || holds_word(a.street, v)) continue;
+    const char* others[] = {a.firm, a.urbanization, a.shadow};
+    bool elsewhere = false;
+    for (const char* o : others) elsewhere = elsewhere || (o[0] != '\0' && begins_with(o, v));
+    if (!elsewhere) ++missing;
+  }
+  return missing;
+}
+
 }  // namespace
 
 int take_unused_directional(thread_record& r) {
@@ -201,11 +274,12 @@ int take_unused_directional(thread_record& r) {
 
 void shadow_urbanization(thread_record& r, const scored_candidate& c) {
   candidate_address& a = c.a;
-  if (a.shadow[0] != '\0') {
-    address_flag_set(r, 18);
-    note_add(a, "^");
-    flags_set(33);
-    charge_penalty(r, 33, 5);
+  const bool shadow = a.shadow[0] != '\0';
+  if (shadow) mark_shadow(r, a);
+  if (r.common.puerto_rico == 0) {
+    if (shadow) charge_penalty(r, 33, 5);
+  } else if (c.pool != nullptr) {
+    pr_urbanization_score(r, c, shadow);
   }
   if (record_letter(a) == 'F' && a.firm[0] != '\0') grant_bonus(r, 3, 10);
 }
@@ -223,12 +297,17 @@ void name_token_score(thread_record& r, candidate_address& a, const phy_candidat
     int points;
   };
   constexpr unmatched_word kUnmatched[3] = {{"/", 65, 15}, {"|", 66, 10}, {"\\", 67, 15}};
+  const bool pr = r.common.puerto_rico != 0;
+  // Puerto Rico names are written with and without their Spanish words:
+  // an unmatched word costs less there, a leading prefix word nothing.
+  constexpr int kPrUnmatchedPoints = 5;
   for (int i = 0; i < 3; ++i) {
     if (rec.word_texts[i][0] == '\0') continue;
+    if (pr && i == 0 && pr_word_find(rec.word_texts[i], 'P') != 0) continue;
     address_flag_set(r, 20);
     flags_set(22);
     note_add(a, kUnmatched[i].note);
-    charge_penalty(r, kUnmatched[i].penalty, kUnmatched[i].points);
+    charge_penalty(r, kUnmatched[i].penalty, pr ? kPrUnmatchedPoints : kUnmatched[i].points);
   }
   const auto word_match = static_cast<std::int8_t>(rec.word_match);
   if (word_match != 0) {
@@ -241,6 +320,7 @@ void name_token_score(thread_record& r, candidate_address& a, const phy_candidat
       charge_penalty(r, 52, 5);
     }
   }
+  if (pr && missing_street_prefixes(r, rec) > 0) charge_penalty(r, 31, 5);
 }
 
 void directionals_suffix(thread_record& r, candidate_address& a, const phy_candidate& rec) {
@@ -423,7 +503,10 @@ void delivery_components(thread_record& r, const scored_candidate& c) {
     if (address_flag(r, 37)) charge_penalty(r, 30, 5);
   }
   if (c.pool == nullptr) {
-    if (a.shadow[0] != '\0') shadow_urbanization(r, c);
+    if (a.shadow[0] != '\0') {
+      mark_shadow(r, a);
+      charge_penalty(r, 33, 5);
+    }
     return;
   }
   shadow_urbanization(r, c);

@@ -15,12 +15,17 @@ struct thread_record;
 // The delivery line of a candidate with an exact (upper-case) record type.
 void delivery_components(thread_record& r, const scored_candidate& c);
 
-// Shadow data and the firm name of a pool candidate.
+// Shadow data (an urbanization text of the input the candidate carries),
+// in Puerto Rico the candidate's urbanization: taken from the
+// urbanization search's list (bonus), identified in the input or none;
+// and the firm name of a pool candidate.
 void shadow_urbanization(thread_record& r, const scored_candidate& c);
 
 // The street-name match of pool record rec (the candidate, or its
 // alternate highrise record): spelling changes, unmatched name words,
-// joined or skipped input tokens; the marks go to notes_of's z4_notes.
+// joined or skipped input tokens, in Puerto Rico input street prefix words
+// the record lacks; the marks go to notes_of's z4_notes. In Puerto Rico an
+// unmatched word costs 5 and a leading prefix word nothing.
 void name_token_score(thread_record& r, candidate_address& notes_of, const phy_candidate& rec);
 
 // The directionals and suffix of pool record rec found by an exact search

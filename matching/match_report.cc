@@ -103,6 +103,7 @@ std::string match_report(const thread_record& r, bool all_candidates) {
   of_chosen("CRT", [](const match_candidate& c) { return c.carrier_route; });
   of_chosen("DLINE", delivery_line);
   of_chosen("LLINE", last_line);
+  of_chosen("URB", [](const match_candidate& c) { return c.urbanization; });
   of_chosen("DPV", [&r](const match_candidate& c) { return dpv_text(r, c); });
   line("LACS", std::to_string(r.words.lacs_result));
   of_chosen("SUITELINK", [&r](const match_candidate& c) {

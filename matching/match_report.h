@@ -15,6 +15,7 @@
 //                no PMB, firm or auxiliary line); a unique-ZIP
 //                candidate's own delivery line
 //   LLINE        the last line "CITY ST ZIP-ZIP4" (ams_line_lst)
+//   URB          the urbanization name (Puerto Rico)
 //   DPV          the DPV byte and, after a blank, its confirmation letter
 //                (Y, S, D, N) as the DPV footnotes give it, the byte alone
 //                where they give none; empty when not looked up (255)

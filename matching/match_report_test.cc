@@ -73,6 +73,7 @@ TEST(MatchReport, EveryLineOfTheChosenCandidate) {
             "CRT=C001\n"
             "DLINE=50 W 34TH ST\n"
             "LLINE=NEW YORK NY 10001-1001\n"
+            "URB=\n"
             "DPV=3 Y\n"
             "LACS=5\n"
             "SUITELINK=\n"
@@ -94,7 +95,7 @@ TEST(MatchReport, NothingChosenLeavesTheCandidateLinesEmpty) {
   listed_candidate(r, 1);  // listed, not chosen
   EXPECT_EQ(match_report(r, false),
             "OBSERVATION=42 PNE\nCHOSEN=-1\nLISTED=1\nTYPE=\nNOTES=\nMETHOD=\nREL=\nZIP5=\nZIP4=\nDPC=\nCRT=\n"
-            "DLINE=\nLLINE=\nDPV=\nLACS=0\nSUITELINK=\nRDI=\nELOT_SEQ=\nELOT_ORDER=\nFLAGS=\nFLAG_NAMES=\n"
+            "DLINE=\nLLINE=\nURB=\nDPV=\nLACS=0\nSUITELINK=\nRDI=\nELOT_SEQ=\nELOT_ORDER=\nFLAGS=\nFLAG_NAMES=\n"
             "PENALTIES=\nBONUSES=\nDATA_ERROR=0\n");
 }
 

@@ -24,6 +24,18 @@ bool join_blank(const char* a, const char* b, char* out, std::size_t size) {
 
 }  // namespace
 
+bool number_pair_join(const char* a, const char* b, bool blank, std::size_t most, char* out) {
+  const std::size_t na = std::strlen(a);
+  const std::size_t nb = std::strlen(b);
+  const bool dash = !blank && nb > 0 && is_digit(a[na - 1]) == is_digit(b[0]);
+  const std::size_t n = na + nb + (blank || dash ? 1 : 0);
+  if (n > most) return false;
+  std::memmove(out + na + (n - na - nb), b, nb + 1);
+  if (blank || dash) out[na] = blank ? ' ' : '-';
+  std::memmove(out, a, na);
+  return true;
+}
+
 int fraction_join(const thread_record& r, int t, bool forward, char* out, std::size_t size) {
   const input_token& tok = r.tokens[t];
   if (forward) {
@@ -79,14 +91,7 @@ int joined_number(const thread_record& r, int* position, int* other, int directi
     const input_token& before_b = r.tokens[last - 1];
     const bool street_prefix_before = (before_b.pr_flags & PR_STREET_PREFIX) == PR_STREET_PREFIX;
     if (!(b.line_first != 0 || !pr || !street_prefix_before)) return 0;
-    const std::size_t na = std::strlen(a.text);
-    const std::size_t nb = std::strlen(b.text);
-    const bool dash = is_digit(a.text[na - 1]) == is_digit(b.text[0]);
-    if (na + nb + (dash ? 1 : 0) > PRIMARY_NUMBER_MAX) return 0;
-    std::memcpy(out, a.text, na);
-    std::size_t n = na;
-    if (dash) out[n++] = '-';
-    std::memcpy(out + n, b.text, nb + 1);
+    if (!number_pair_join(a.text, b.text, false, PRIMARY_NUMBER_MAX, out)) return 0;
   }
   *position = first;
   *other = last;

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "matching/urbanization.h"
+
 constexpr int PHY_POOL_SIZE = 1024;
 
 // Bits of candidate_address::flags.
@@ -41,7 +43,7 @@ struct candidate_address {
   char street[29];
   char suffix[5];
   char postdir[3];
-  char urbanization[29];
+  char urbanization[URB_NAME_SIZE];  // at most 64 characters: an input urbanization may pass the data's 28
   char firm[65];
   char unit[5];
   char zip4[5];

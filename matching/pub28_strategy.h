@@ -18,10 +18,14 @@ struct thread_record;
 //      (street_zip_moves.h) when the context has a ZIP text or the
 //      alternate reading is of a unit number, else the ZIP-move list is
 //      emptied.
-//   3. The street-name variants, unless steps 1 and 2 found the street
+//   3. In Puerto Rico, unless an alias kept a candidate: the street name
+//      as its words are written, a suffix (or a post-directional that is
+//      a suffix word) after it read as its last word, looked up with the
+//      urbanization rule (street_search_urb, method PUB28_EXACT).
+//   4. The street-name variants, unless steps 1 and 2 found the street
 //      (the EWS hit, an alias, a ranged alias or ZIP moves) without
 //      dropping a part of the reading (recorded alias stage 1 or less).
-//   4. With the found flag (an EWS hit or a ranged alias) the candidates
+//   5. With the found flag (an EWS hit or a ranged alias) the candidates
 //      are resolved (resolve_status, threshold 0) and the result is 1:
 //      the address is decided. Else 0.
 // The found flag and the alias stage start clear on each call.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "refdata/amsii_settings.h"
 #include "refdata/amsii_test_support.h"
 #include "refdata/ews_load.h"
+#include "refdata/lookup_sql.h"
 #include "tools/refgen/ews_writer.h"
 
 namespace strategy_test {
@@ -68,6 +70,16 @@ inline u_street street(const std::string& id, const std::string& predir, const s
   s.name = name;
   s.suffix = suffix;
   return s;
+}
+
+// The apu key of an urbanization of the engine's universe, -1 when the
+// name is not one urbanization's.
+inline int urbanization_key(const char* name) {
+  sql_statement s;
+  s.add("SELECT DISTINCT apu FROM urb JOIN unm ON urb.unm=unm.unm WHERE nam=").literal(name);
+  int count = 0;
+  const char* list = sql_fetch_list(s, "urbanization_key()", &count);
+  return count == 1 ? std::atoi(list) : -1;
 }
 
 }  // namespace strategy_test

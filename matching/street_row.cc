@@ -8,6 +8,7 @@
 #include "matching/phy_pool.h"
 #include "matching/query_rows_reader.h"
 #include "matching/thread_record.h"
+#include "matching/urbanization_candidates.h"
 #include "refdata/street_lookups.h"
 
 namespace {
@@ -51,16 +52,19 @@ bool take_street_words(const street_row& row, candidate_address& a) {
   return true;
 }
 
-// The urbanization key and name; false when the name lookup failed.
-bool take_urbanization(const street_row& row, candidate_address& a) {
+// The urbanization key, and its name: the urbanization the address names
+// for the candidate when the urbanization search read it, else the data's
+// name. False when the name lookup failed.
+bool take_urbanization(thread_record& r, const street_row& row, phy_candidate& c) {
   if (row.urbanization_key == STREET_ROW_NONE) return true;
-  a.urb_key = static_cast<std::int16_t>(row.urbanization_key);
+  c.a.urb_key = static_cast<std::int16_t>(row.urbanization_key);
+  if (urb_for_candidate(r, c) == 1) return true;
   char name[kStreetNameSize];
   if (const int rc = Apu2Urb(row.urbanization_key, name); rc != 0) {
     NUVLogErr(rc, kWhere, "Apu2Urb()", nullptr);
     return false;
   }
-  copy_field(name, a.urbanization, sizeof a.urbanization);
+  copy_field(name, c.a.urbanization, sizeof c.a.urbanization);
   return true;
 }
 
@@ -88,7 +92,7 @@ int phyc_from_street_row(thread_record& r, int method, int creator, const street
   } else {
     exact_name_span(r, c);
   }
-  if (!take_urbanization(row, a)) return 0;
+  if (!take_urbanization(r, row, c)) return 0;
   return HgrAt_step(r, row.zip_key, row.service);
 }
 

@@ -11,6 +11,7 @@
 #include "matching/street_row.h"
 #include "matching/street_zip_moves.h"
 #include "matching/thread_record.h"
+#include "matching/urbanization_candidates.h"
 #include "matching/zip_contexts.h"
 #include "refdata/name_search.h"
 #include "refdata/street_lookups.h"
@@ -66,23 +67,14 @@ void short_row(const char* rows) {
   LogSvcAddress();
 }
 
-// Lowest score of a read urbanization that restricts the street lookup.
-constexpr int URB_CONDITION_SCORE = 90;
-
 // The urbanizations read outside the street name's first and last tokens
 // as the lookup's condition on the streets' apu (none without any).
 urbanization_condition urbanizations_outside_name(const thread_record& r) {
   urbanization_condition c;
   const street_reading& s = r.parse.chosen_street;
   int keys[urbanization_condition::kMostKeys];
-  std::size_t n = 0;
-  for (int i = 0; i < r.urb.counts.expurb && i < URB_LIST_SIZE && n < std::size(keys); ++i) {
-    const urb_match& u = r.urb.expurb[i];
-    const auto covers = [&u](int t) { return t >= u.first && t <= u.last; };
-    if (u.score < URB_CONDITION_SCORE || covers(s.name_first) || covers(s.name_last)) continue;
-    keys[n++] = u.urb_key;
-  }
-  if (n > 0 && c.keys.assign({keys, n})) c.which = urbanization_condition::kind::within;
+  const int n = urb_list_keys(r, s.name_first, s.name_last, keys, static_cast<int>(std::size(keys)));
+  if (n > 0 && c.keys.assign({keys, static_cast<std::size_t>(n)})) c.which = urbanization_condition::kind::within;
   return c;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 #include <string>
@@ -12,18 +13,8 @@
 #include "matching/strategy_testing.h"
 #include "matching/thread_record.h"
 #include "matching/universe_testing.h"
-#include "refdata/lookup_sql.h"
 
 namespace {
-
-// The apu key of an urbanization of the test universe.
-int urbanization_key(const char* name) {
-  sql_statement s;
-  s.add("SELECT DISTINCT apu FROM urb JOIN unm ON urb.unm=unm.unm WHERE nam=").literal(name);
-  int count = 0;
-  const char* list = sql_fetch_list(s, "urbanization_key()", &count);
-  return count == 1 ? std::atoi(list) : -1;
-}
 
 // The urbanization keys of the candidates the step made, in their order.
 std::vector<int> urbanizations_made(const thread_record& r, int from) {
@@ -40,9 +31,9 @@ struct UrbCase {
 
 class StreetSearchUrb : public testing::TestWithParam<UrbCase> {};
 
-// CALLE 1 of 00926 lies in two urbanizations; neither candidate gets a
-// route here (the Puerto Rico scoring is not built), so both lookups run:
-// the read urbanization's street first, then the other one's alone.
+// CALLE 1 of 00926 lies in two urbanizations: the read urbanization's
+// street is looked up first, and its candidate, kept with a route, ends
+// the step before the other urbanization's street is looked up.
 TEST_P(StreetSearchUrb, StreetsOfTheReadUrbanizationFirst) {
   const UrbCase& c = GetParam();
   const universe_test::universe_engine session;
@@ -52,7 +43,7 @@ TEST_P(StreetSearchUrb, StreetsOfTheReadUrbanizationFirst) {
     u = urb_match{};
     u.first = r.parse.chosen_street.name_last + 1;
     u.last = u.first + 2;
-    u.urb_key = static_cast<std::int16_t>(urbanization_key(c.read));
+    u.urb_key = static_cast<std::int16_t>(strategy_test::urbanization_key(c.read));
     u.score = 100;
     r.urb.counts.expurb = 1;
     const int from = r.pool_state.used;
@@ -62,13 +53,18 @@ TEST_P(StreetSearchUrb, StreetsOfTheReadUrbanizationFirst) {
     return kept;
   });
   std::vector<int> expected;
-  for (const char* name : c.made) expected.push_back(urbanization_key(name));
+  for (const char* name : c.made) expected.push_back(strategy_test::urbanization_key(name));
+  // The rows of one lookup come in no set order.
+  std::sort(made.begin(), made.end());
+  std::sort(expected.begin(), expected.end());
   EXPECT_EQ(made, expected) << session.log();
 }
 
 const UrbCase kUrbCases[] = {
-    {"SantaRitaFirst", "URB SANTA RITA", {"URB SANTA RITA", "URB LAS GLADIOLAS"}},
-    {"LasGladiolasFirst", "URB LAS GLADIOLAS", {"URB LAS GLADIOLAS", "URB SANTA RITA"}},
+    {"SantaRitaFirst", "URB SANTA RITA", {"URB SANTA RITA"}},
+    {"LasGladiolasFirst", "URB LAS GLADIOLAS", {"URB LAS GLADIOLAS"}},
+    // An urbanization without the street: the streets outside it.
+    {"ReadUrbanizationWithoutTheStreet", "URB EL PRADO", {"URB LAS GLADIOLAS", "URB SANTA RITA"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Urbanizations, StreetSearchUrb, testing::ValuesIn(kUrbCases),

@@ -8,6 +8,7 @@
 #include "common/bounded_text.h"
 #include "matching/record_text.h"
 #include "matching/street_variants.h"
+#include "matching/urbanization_candidates.h"
 #include "matching/usage_notes.h"
 #include "matching/usage_steps.h"
 
@@ -41,6 +42,14 @@ void usage_begin(thread_record& r, phy_candidate& c) {
     take_tokens(r, c.first_name_token, c.last_name_token);
     usage_span_item(c.a, " STREET (%s)", c.a.street, c.first_name_token, c.last_name_token);
   }
+  if (c.urb_entry >= 0 && c.urb_entry < r.urb.counts.expurb) {
+    usage_irrational_urbanization(r, c, r.urb.expurb[c.urb_entry]);
+  }
+}
+
+bool puerto_rico(const thread_record& r) { return r.common.puerto_rico != 0; }
+bool has_urb_entry(const thread_record& r, const phy_candidate& c) {
+  return c.urb_entry >= 0 && c.urb_entry < r.urb.counts.expurb;
 }
 
 void use_position(thread_record& r, std::int8_t& position, int t) {
@@ -65,6 +74,33 @@ void use_street_words(thread_record& r, const phy_candidate& c) {
     use_position(r, p.postdir, s.postdir_token);
   }
   if (c.a.suffix[0] != '\0' || c.match_method == METHOD_ALIAS) use_position(r, p.suffix, s.suffix_token);
+}
+
+// The one unit reading of the address: its designators and numbers.
+void use_unit_reading(thread_record& r, phy_candidate& c) {
+  usage_positions& p = r.search.positions;
+  const unit_reading& u = r.parse.unit_readings[0];
+  for (int slot = 0; slot < u.slots && slot < 2; ++slot) {
+    use_position(r, p.unit[slot], u.designator[slot]);
+    if (slot == 0) copy_cut(c.a.unit, sizeof c.a.unit, u.designator_text[0]);
+    if (u.number_first[slot] < 0) continue;
+    p.secondary_first[slot] = u.number_first[slot];
+    p.secondary_last[slot] = u.number_last[slot];
+    take_tokens(r, u.number_first[slot], u.number_last[slot]);
+    // The record holds one secondary number; the second unit's is known
+    // by its tokens only.
+    if (slot == 0) copy_cut(c.a.secondary, sizeof c.a.secondary, u.number[0]);
+    const char* label = slot == 0 ? " SECONDARY" : " SECONDARY(2)";
+    if (slot == 0) usage_heading(c.a, " PUB28 SECONDARY");
+    char lead[64];
+    if (u.designator[slot] >= 0) {
+      std::snprintf(lead, sizeof lead, "%s (%s %%s) IDENTIFIED", label, u.designator_text[slot]);
+      usage_span_item(c.a, lead, u.number[slot], u.designator[slot], u.number_last[slot]);
+    } else {
+      std::snprintf(lead, sizeof lead, "%s (%%s) IDENTIFIED", label);
+      usage_span_item(c.a, lead, u.number[slot], u.number_first[slot], u.number_last[slot]);
+    }
+  }
 }
 
 // Candidates built from the chosen street reading take its tokens; a grid
@@ -96,30 +132,14 @@ void usage_pub28(thread_record& r, phy_candidate& c) {
     usage_street_words(r, c);
     usage_explicit_secondary(r, c);
     usage_implicit_secondary(r, c);
-    return;
+  } else if (r.parse.unit_count == 1) {
+    use_unit_reading(r, c);
   }
-  if (r.parse.unit_count != 1) return;
-  const unit_reading& u = r.parse.unit_readings[0];
-  for (int slot = 0; slot < u.slots && slot < 2; ++slot) {
-    use_position(r, p.unit[slot], u.designator[slot]);
-    if (slot == 0) copy_cut(c.a.unit, sizeof c.a.unit, u.designator_text[0]);
-    if (u.number_first[slot] < 0) continue;
-    p.secondary_first[slot] = u.number_first[slot];
-    p.secondary_last[slot] = u.number_last[slot];
-    take_tokens(r, u.number_first[slot], u.number_last[slot]);
-    // The record holds one secondary number; the second unit's is known
-    // by its tokens only.
-    if (slot == 0) copy_cut(c.a.secondary, sizeof c.a.secondary, u.number[0]);
-    const char* label = slot == 0 ? " SECONDARY" : " SECONDARY(2)";
-    if (slot == 0) usage_heading(c.a, " PUB28 SECONDARY");
-    char lead[64];
-    if (u.designator[slot] >= 0) {
-      std::snprintf(lead, sizeof lead, "%s (%s %%s) IDENTIFIED", label, u.designator_text[slot]);
-      usage_span_item(c.a, lead, u.number[slot], u.designator[slot], u.number_last[slot]);
-    } else {
-      std::snprintf(lead, sizeof lead, "%s (%%s) IDENTIFIED", label);
-      usage_span_item(c.a, lead, u.number[slot], u.number_first[slot], u.number_last[slot]);
-    }
+  if (!puerto_rico(r)) return;
+  if (s.urb_first >= 0) {
+    (void)find_trailing_urbanization(r, c, s.urb_first);
+  } else {
+    (void)find_urbanization(r, c);
   }
 }
 
@@ -166,6 +186,11 @@ bool usage_alphabetic_primary(thread_record& r, phy_candidate& c) {
 
 void usage_last_ditch(thread_record& r, phy_candidate& c) {
   bool changed = usage_leading_noise(r, c);
+  if (puerto_rico(r)) {
+    changed = usage_floating_number(r, c) || changed;
+    if (has_urb_entry(r, c)) changed = usage_reversed_urb(r, c) || changed;
+    if (has_urb_entry(r, c) && c.a.shadow[0] == '\0') changed = usage_urb_shadow(r, c) || changed;
+  }
   if (r.analysis.forms.secondary_hint == 1) changed = usage_segmented_secondary(r, c) || changed;
   changed = usage_alphabetic_primary(r, c) || changed;
   if (changed) count_unused_tokens(r);
@@ -200,7 +225,11 @@ void token_usage(thread_record& r) {
       }
     }
     usage_explicit_secondary(r, c);
+    if (puerto_rico(r) && c.a.shadow[0] == '\0') (void)find_urbanization(r, c);
     if (r.search.positions.primary_first < 0) usage_primary(r, c);
+    if (puerto_rico(r) && c.a.shadow[0] == '\0' && !has_urb_entry(r, c)) {
+      (void)find_trailing_urbanization(r, c, c.last_name_token + 1);
+    }
     usage_implicit_secondary(r, c);
   }
   if (count_unused_tokens(r) > 0) usage_last_ditch(r, c);

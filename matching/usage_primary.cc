@@ -34,6 +34,69 @@ int find_primary(const thread_record& r, const phy_candidate& c) {
   return t;
 }
 
+// Joins token u to the number (before it when `before`): a fraction after
+// a blank, another number as number_pair_join does; false when the result
+// passes 10 characters.
+bool join_token(const thread_record& r, int u, bool before, char (&number)[PRIMARY_NUMBER_MAX + 1]) {
+  const char* text = r.tokens[u].text;
+  const bool fraction = r.tokens[u].kind == KIND_FRACTION;
+  char joined[PRIMARY_NUMBER_MAX + 1];
+  const bool ok = before ? number_pair_join(text, number, fraction, PRIMARY_NUMBER_MAX, joined)
+                         : number_pair_join(number, text, fraction, PRIMARY_NUMBER_MAX, joined);
+  if (ok) copy_cut(number, sizeof number, joined);
+  return ok;
+}
+
+bool same_line_after(const thread_record& r, int t, int u) {
+  for (int i = t; i < u; ++i) {
+    if (r.tokens[i].line_last != 0) return false;
+  }
+  return true;
+}
+
+// Elsewhere a fraction right after the number on its line joins it.
+// Returns the token joined, -1 none.
+int fraction_after(thread_record& r, int t, char (&number)[PRIMARY_NUMBER_MAX + 1]) {
+  const int u = t + 1;
+  if (u > r.analysis.delivery_last || !same_line_after(r, t, u) || !token_unused(r, u) ||
+      r.tokens[u].kind != KIND_FRACTION || !join_token(r, u, false, number)) {
+    return -1;
+  }
+  take_token(r, u);
+  return u;
+}
+
+// Puerto Rico numbers are written in parts ("5 B", "5 # 2", "B 5"): the
+// next number right after it on its line, or two tokens after it past a
+// number marker or '#' word (both taken); else the number word right
+// before it; else any unused word of a number kind right after it.
+// Returns the outermost token joined, -1 none.
+int pr_number_join(thread_record& r, int t, char (&number)[PRIMARY_NUMBER_MAX + 1]) {
+  const int last = r.analysis.delivery_last;
+  if (t + 1 <= last && same_line_after(r, t, t + 1) && primary_candidate(r, t + 1) && join_token(r, t + 1, false, number)) {
+    take_token(r, t + 1);
+    return t + 1;
+  }
+  if (t + 2 <= last && same_line_after(r, t, t + 2) && primary_candidate(r, t + 2) && token_unused(r, t + 1)) {
+    const input_token& between = r.tokens[t + 1];
+    if (((between.mark_flags & MARK_NUMBER) != 0 || begins_with_hash(between)) && join_token(r, t + 2, false, number)) {
+      take_tokens(r, t + 1, t + 2);
+      return t + 2;
+    }
+  }
+  if (t > 0 && r.tokens[t].line_first == 0 && primary_candidate(r, t - 1) && r.tokens[t - 1].text[0] != 'C' &&
+      join_token(r, t - 1, true, number)) {
+    take_token(r, t - 1);
+    return t - 1;
+  }
+  if (t + 1 <= last && same_line_after(r, t, t + 1) && token_unused(r, t + 1) && r.tokens[t + 1].kind != KIND_NONE &&
+      r.tokens[t + 1].name_number == 0 && join_token(r, t + 1, false, number)) {
+    take_token(r, t + 1);
+    return t + 1;
+  }
+  return -1;
+}
+
 }  // namespace
 
 void usage_primary(thread_record& r, phy_candidate& c) {
@@ -47,14 +110,9 @@ void usage_primary(thread_record& r, phy_candidate& c) {
     take_token(r, t - 1);
   }
   char number[PRIMARY_NUMBER_MAX + 1];
-  const bool fraction_next = t < r.analysis.delivery_last && token_unused(r, t + 1) &&
-                             r.tokens[t + 1].kind == KIND_FRACTION;
-  if (fraction_next && fraction_join(r, t, true, number, sizeof number) != 0) {
-    p.primary_last = static_cast<std::int8_t>(t + 1);
-    take_token(r, t + 1);
-  } else {
-    copy_cut(number, sizeof number, r.tokens[t].text);
-  }
+  copy_cut(number, sizeof number, r.tokens[t].text);
+  const int joined = r.common.puerto_rico != 0 ? pr_number_join(r, t, number) : fraction_after(r, t, number);
+  if (joined >= 0) widen_span(p.primary_first, p.primary_last, joined);
   copy_cut(c.a.primary, sizeof c.a.primary, number);
   usage_heading(c.a, " IDENTIFY PRIMARY");
   usage_span_item(c.a, " PRIMARY NUMBER (%s) IDENTIFIED", number, p.primary_first, p.primary_last);

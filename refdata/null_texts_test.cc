@@ -167,7 +167,7 @@ const NullCase kEntries[] = {
     {"UrbCount1",
      [](const char* t) {
        int count = -9;
-       const int rc = UrbCount1(t, 4, &count);
+       const int rc = UrbCount1(t, true, 4, &count);
        return answer(rc, std::to_string(count).c_str());
      },
      "0|0"},

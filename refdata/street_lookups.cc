@@ -32,11 +32,11 @@ bool is_addon(const char* t) {
   return true;
 }
 
-int urb_count(const char* pattern, int zip_key, int svc, int* count) {
+int urb_count(const char* name, bool ends_with, int zip_key, int svc, int* count) {
   *count = 0;
   sql_statement s;
   s.add("SELECT count(*) FROM urb JOIN unm ON urb.unm=unm.unm WHERE nam LIKE ")
-      .like_literal(pattern != nullptr ? pattern : "")
+      .like_text(name != nullptr ? name : "", ends_with, false)
       .addf(" AND apz=%d AND svc=%d", zip_key, svc);
   const int n = sql_count(s, kWhere, nullptr);
   if (n < 0) {
@@ -154,9 +154,13 @@ char* Aps2Rng(bool with_urbanization, int state_key, int zip_key, int street_key
   return rows;
 }
 
-int UrbCount1(const char* pattern, int zip_key, int* count) { return urb_count(pattern, zip_key, 1, count); }
+int UrbCount1(const char* name, bool ends_with, int zip_key, int* count) {
+  return urb_count(name, ends_with, zip_key, 1, count);
+}
 
-int UrbCount0(const char* pattern, int zip_key, int* count) { return urb_count(pattern, zip_key, 0, count); }
+int UrbCount0(const char* name, bool ends_with, int zip_key, int* count) {
+  return urb_count(name, ends_with, zip_key, 0, count);
+}
 
 int Frm2Crt(int street_key, int zip_key, const char* secondary) {
   const char* addon = thread_lookup_scope().zip4_addon;

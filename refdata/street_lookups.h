@@ -75,11 +75,12 @@ int directional_byte(const char* predir, const char* postdir);
 // have been 1 row"; both return the empty text.
 char* Aps2Rng(bool with_urbanization, int state_key, int zip_key, int street_key);
 
-// The number of urbanizations of a ZIP key whose name matches the LIKE
-// pattern and whose svc is 1 (UrbCount1) or 0 (UrbCount0), in *count.
-// Returns 0, or -1 (logged with "CountAMSII()").
-[[nodiscard]] int UrbCount1(const char* pattern, int zip_key, int* count);
-[[nodiscard]] int UrbCount0(const char* pattern, int zip_key, int* count);
+// The number of urbanizations of a ZIP key whose name is `name` (or, with
+// ends_with, ends with it) and whose svc is 1 (UrbCount1) or 0 (UrbCount0),
+// in *count. The name is taken literally: '%' and '_' in it match
+// themselves. Returns 0, or -1 (logged with "CountAMSII()").
+[[nodiscard]] int UrbCount1(const char* name, bool ends_with, int zip_key, int* count);
+[[nodiscard]] int UrbCount0(const char* name, bool ends_with, int zip_key, int* count);
 
 // The carrier route of the firm ZIP+4 ranges of a street, ZIP and
 // secondary number that enclose the scope's ZIP+4 add-on: the route when

@@ -131,15 +131,32 @@ TEST_F(StreetLookups, Aps2RngReadsOneRow) {
 }
 
 TEST_F(StreetLookups, UrbanizationCountsBySvc) {
-  int count = -1;
-  EXPECT_EQ(UrbCount1("%GLAD%", 1, &count), 0);
-  EXPECT_EQ(count, 1);
-  EXPECT_EQ(UrbCount1("URB%", 1, &count), 0);
-  EXPECT_EQ(count, 2);
-  EXPECT_EQ(UrbCount1("%PRADO%", 2, &count), 0);
-  EXPECT_EQ(count, 0);
-  EXPECT_EQ(UrbCount0("%PRADO%", 2, &count), 0);
-  EXPECT_EQ(count, 1);
+  struct Case {
+    const char* name;
+    bool ends_with;
+    int zip_key;
+    int svc;
+    int count;
+  };
+  const Case cases[] = {
+      {"URB LAS GLADIOLAS", false, 1, 1, 1},
+      {"GLADIOLAS", true, 1, 1, 1},
+      {"GLADIOLAS", false, 1, 1, 0},
+      {"GLADIOLA", true, 1, 1, 0},
+      {"EL PRADO", true, 2, 1, 0},
+      {"EL PRADO", true, 2, 0, 1},
+      // The name is taken literally: a wildcard of the input matches itself.
+      {"%", true, 1, 1, 0},
+      {"URB_LAS GLADIOLAS", false, 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int count = -1;
+    EXPECT_EQ(c.svc == 1 ? UrbCount1(c.name, c.ends_with, c.zip_key, &count)
+                         : UrbCount0(c.name, c.ends_with, c.zip_key, &count),
+              0);
+    EXPECT_EQ(count, c.count);
+  }
 }
 
 struct RouteCase {

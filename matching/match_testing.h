@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/cass_log.h"
 #include "matching/engine_stages.h"
 #include "matching/match_entry.h"
 #include "matching/reply_writers.h"
@@ -56,5 +57,19 @@ class scoped_writers {
   scoped_writers(const scoped_writers&) = delete;
   scoped_writers& operator=(const scoped_writers&) = delete;
 };
+
+// The calling thread's record with its scoring marks cleared, outside
+// diagnostic mode (no CASS log text is written).
+inline thread_record& cleared_record() {
+  thread_record& r = *current_record();
+  r.request = request_flags{};
+  reset_address(r);
+  r.common.cass_log.penalty_total = 0;
+  r.common.cass_log.bonus_total = 0;
+  flags_clear();
+  penalty_clear();
+  bonus_clear();
+  return r;
+}
 
 }  // namespace matchtest

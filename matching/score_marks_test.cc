@@ -7,23 +7,10 @@
 
 #include "common/cass_log.h"
 #include "matching/candidate_eval.h"
+#include "matching/match_testing.h"
 #include "matching/thread_record.h"
 
 namespace {
-
-// The calling thread's record with its scoring marks cleared, outside
-// diagnostic mode (no CASS log text is written).
-thread_record& cleared_record() {
-  thread_record& r = *current_record();
-  r.request = request_flags{};
-  reset_address(r);
-  r.common.cass_log.penalty_total = 0;
-  r.common.cass_log.bonus_total = 0;
-  flags_clear();
-  penalty_clear();
-  bonus_clear();
-  return r;
-}
 
 struct Charge {
   bool penalty;
@@ -54,7 +41,7 @@ class ScoreMarkPoints : public testing::TestWithParam<PointsCase> {};
 
 TEST_P(ScoreMarkPoints, Recorded) {
   const PointsCase& c = GetParam();
-  thread_record& r = cleared_record();
+  thread_record& r = matchtest::cleared_record();
   int total = 0;
   for (const Charge& charge : c.charges) {
     if (charge.penalty) {
@@ -73,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Charges, ScoreMarkPoints, testing::ValuesIn(kPoints),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScoreMarks, MarksOutsideTheSetAreIgnored) {
-  thread_record& r = cleared_record();
+  thread_record& r = matchtest::cleared_record();
   charge_penalty(r, kCassPenaltyBits, 9);
   charge_penalty(r, -1, 9);
   grant_bonus(r, kCassBonusBits, 9);
@@ -83,7 +70,7 @@ TEST(ScoreMarks, MarksOutsideTheSetAreIgnored) {
 }
 
 TEST(ScoreMarks, ClearingTheBitsClearsTheirPoints) {
-  thread_record& r = cleared_record();
+  thread_record& r = matchtest::cleared_record();
   charge_penalty(r, 42, 5);
   grant_bonus(r, 13, 5);
   penalty_clear();
@@ -103,7 +90,7 @@ void score_pool_record(thread_record& r, int p, int penalty, int points) {
 }
 
 TEST(ScoreMarks, AKeptCandidateCarriesThemWithoutALogText) {
-  thread_record& r = cleared_record();
+  thread_record& r = matchtest::cleared_record();
   score_pool_record(r, 0, 42, 5);
   ASSERT_EQ(keep_scored_phy(r, 0, 95, nullptr), 0);
   const match_candidate& c = r.candidates.items[0];
@@ -114,7 +101,7 @@ TEST(ScoreMarks, AKeptCandidateCarriesThemWithoutALogText) {
 }
 
 TEST(ScoreMarks, ADuplicateWithABetterRelBringsItsOwn) {
-  thread_record& r = cleared_record();
+  thread_record& r = matchtest::cleared_record();
   score_pool_record(r, 0, 42, 5);
   ASSERT_EQ(keep_scored_phy(r, 0, 80, nullptr), 0);
   score_pool_record(r, 1, 5, 3);

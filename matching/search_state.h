@@ -152,7 +152,6 @@ struct street_strategy_state {
 struct record_type_search_state {
   std::uint8_t box_continues;   // the next token belongs to the box number
   std::uint8_t military_extra;
-  std::uint8_t leftover_word;
   std::uint8_t rural_found;
   std::int8_t military_unit_first;
   std::int8_t military_unit_last;

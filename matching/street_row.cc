@@ -1,10 +1,12 @@
 #include "matching/street_row.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "common/log.h"
 #include "common/words.h"
 #include "matching/highrise_step.h"
+#include "matching/match_slot.h"
 #include "matching/phy_pool.h"
 #include "matching/query_rows_reader.h"
 #include "matching/thread_record.h"
@@ -68,6 +70,55 @@ bool take_urbanization(thread_record& r, const street_row& row, phy_candidate& c
   return true;
 }
 
+constexpr int WORD_TEXT_SIZE = sizeof phy_candidate{}.word_texts[0];
+// Fields of an exact row: nam, rng, aps, apz, sfx, sdr, svc, apu.
+constexpr int EXACT_ROW_FIELDS = 8;
+// A scored row adds the score, first and last token, word match and three words.
+constexpr int SCORED_ROW_FIELDS = 15;
+
+// An empty field is STREET_ROW_NONE; false when a field holds no number.
+bool optional_int(std::string_view field, int* value) {
+  if (field.empty()) {
+    *value = STREET_ROW_NONE;
+    return true;
+  }
+  return read_field_int(field, value);
+}
+
+// Reads the fields of one row; false when a field is malformed.
+bool read_street_row(const std::string_view* f, bool scored, street_row* row, char (*words)[WORD_TEXT_SIZE]) {
+  int svc = 0;
+  // A street without ZIP+4 records has no range (NULL).
+  if (!optional_int(f[1], &row->range) || !read_field_int(f[2], &row->street_key) ||
+      !read_field_int(f[3], &row->zip_key) || !optional_int(f[4], &row->suffix_key) ||
+      !optional_int(f[5], &row->directionals) || !optional_int(f[6], &svc) ||
+      !optional_int(f[7], &row->urbanization_key)) {
+    return false;
+  }
+  row->service = svc == STREET_ROW_NONE ? 0 : svc;
+  row->scored = scored;
+  if (!scored) return true;
+  if (!read_field_int(f[8], &row->score) || !read_field_int(f[9], &row->first_token) ||
+      !read_field_int(f[10], &row->last_token) || !read_field_int(f[11], &row->word_match)) {
+    return false;
+  }
+  for (int i = 0; i < 3; ++i) {
+    copy_field(f[12 + i], words[i], WORD_TEXT_SIZE);
+    row->words[i] = words[i];
+  }
+  return true;
+}
+
+// The row text could not be read as street rows: logged with the address.
+void short_row(const char* routine, const char* rows) {
+  char where[64];
+  char text[80];
+  std::snprintf(where, sizeof where, "%s()", routine);
+  std::snprintf(text, sizeof text, "ERROR: %s(mbuf)", routine);
+  NUVLogErr(0, where, text, rows);
+  LogSvcAddress();
+}
+
 // A byte field of a clue's range row, CLUE_NONE when empty.
 int row_field(std::uint8_t value) { return value == CLUE_NONE ? STREET_ROW_NONE : value; }
 
@@ -94,6 +145,29 @@ int phyc_from_street_row(thread_record& r, int method, int creator, const street
   }
   if (!take_urbanization(r, row, c)) return 0;
   return HgrAt_step(r, row.zip_key, row.service);
+}
+
+int street_rows_to_candidates(thread_record& r, const char* text, bool scored, int method, const char* routine,
+                              const char* replaced_name) {
+  const int expected = scored ? SCORED_ROW_FIELDS : EXACT_ROW_FIELDS;
+  int kept = 0;
+  query_rows_reader reader(text);
+  std::string_view fields[SCORED_ROW_FIELDS];
+  char words[3][WORD_TEXT_SIZE];
+  for (int n = reader.next(fields, expected); n >= 0; n = reader.next(fields, expected)) {
+    street_row row;
+    char name[kStreetNameSize];
+    copy_field(fields[0], name, sizeof name);
+    row.name = name;
+    if (n < expected || !read_street_row(fields, scored, &row, words)) {
+      short_row(routine, text);
+      break;
+    }
+    const int before = r.pool_state.used;
+    if (phyc_from_street_row(r, method, 0, row, replaced_name) == 1) kept = 1;
+    if (r.pool_state.used == before) break;  // the pool is full (logged by GetPhyc)
+  }
+  return kept;
 }
 
 int clue_to_candidate(thread_record& r, const CLUE& clue) {

@@ -1,5 +1,5 @@
-// The shared conversion of one street row of the street searches into a
-// street candidate of the pool, and the key search's sink that makes one
+// The shared conversion of the street rows of the street searches into
+// street candidates of the pool, and the key search's sink that makes one
 // of every kept street.
 //
 // Thread-safety: works on the calling thread's record only.
@@ -48,6 +48,17 @@ struct street_row {
 // stay.
 int phyc_from_street_row(thread_record& r, int method, int creator, const street_row& row,
                          const char* replaced_name);
+
+// Makes a street candidate of every row of `text`, the rows of a street
+// lookup: scored rows (15 fields) when `scored`, else the 8 fields of an
+// exact row; each through phyc_from_street_row with `method`, creator 0 and
+// replaced_name. A row that cannot be read logs "ERROR: <routine>(mbuf)"
+// under "<routine>()" with the rows and the request lines, and ends the
+// conversion; so does a full pool (logged by GetPhyc). Returns 1 when the
+// highrise step of a row's candidate kept a candidate, else 0; the
+// candidates made stay in every case.
+int street_rows_to_candidates(thread_record& r, const char* text, bool scored, int method, const char* routine,
+                              const char* replaced_name);
 
 // The street_clue_sink of the key search (street_key_search.h): the
 // clue's range row as a scored street row of method "ANALYSIS", created by

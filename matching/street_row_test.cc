@@ -314,4 +314,37 @@ TEST_P(Pub28Search, MakesCandidatesOfTheRows) {
 INSTANTIATE_TEST_SUITE_P(Rows, Pub28Search, testing::ValuesIn(kExactCases),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Rows that cannot be read end the conversion with the caller's routine in
+// the log; the rows before them stay candidates.
+struct RowsCase {
+  const char* name;
+  const char* rows;
+  bool scored;
+  int made;
+};
+
+const RowsCase kRowsCases[] = {
+    {"ExactRowWithSevenFields", "5TH\t134\t2\t4\t1\t\t0\r\n", false, 0},
+    {"KeyNotANumber", "5TH\t134\tX\t4\t1\t\t0\t\r\n", false, 0},
+    {"ScoredRowWithoutItsScore", "5TH\t134\t2\t4\t1\t\t64\t\r\n", true, 0},
+    {"SecondRowShort", "5TH\t134\t2\t4\t1\t\t64\t\r\n5TH\t134\r\n", false, 1},
+};
+
+class StreetRowsShort : public testing::TestWithParam<RowsCase> {};
+
+TEST_P(StreetRowsShort, EndTheConversionLoggedByTheCaller) {
+  const RowsCase& c = GetParam();
+  const universe_engine session;
+  thread_record& r = matched("50 W 34TH ST::NEW YORK NY 10001");
+  const int before = r.pool_state.used;
+  (void)street_rows_to_candidates(r, c.rows, c.scored, 1, "scraps_street_search", nullptr);
+  EXPECT_EQ(r.pool_state.used - before, c.made);
+  const std::string log = session.log();
+  EXPECT_NE(log.find("scraps_street_search()"), std::string::npos) << log;
+  EXPECT_NE(log.find("ERROR: scraps_street_search(mbuf)"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StreetRowsShort, testing::ValuesIn(kRowsCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 }  // namespace

@@ -1,14 +1,12 @@
 #include "matching/street_searches.h"
 
 #include <cstring>
-#include <string_view>
 
 #include "common/log.h"
-#include "matching/match_slot.h"
 #include "matching/pub28_strategy.h"
-#include "matching/query_rows_reader.h"
 #include "matching/street_key_search.h"
 #include "matching/street_row.h"
+#include "matching/street_scraps.h"
 #include "matching/street_zip_moves.h"
 #include "matching/thread_record.h"
 #include "matching/urbanization_candidates.h"
@@ -18,54 +16,9 @@
 
 namespace {
 
-constexpr int WORD_TEXT_SIZE = sizeof phy_candidate{}.word_texts[0];
-
 constexpr const char* kWhere = "Pub28ExecuteSearch()";
-// Fields of an exact (method 1) row: nam, rng, aps, apz, sfx, sdr, svc, apu.
-constexpr int EXACT_ROW_FIELDS = 8;
-// A scored row adds the score, first and last token, word match and three words.
-constexpr int SCORED_ROW_FIELDS = 15;
 // Methods of StrByName from which on nothing was found.
 constexpr int LOOKUP_NOTHING_FOUND = 3;
-
-// An empty field is STREET_ROW_NONE; false when a field holds no number.
-bool optional_int(std::string_view field, int* value) {
-  if (field.empty()) {
-    *value = STREET_ROW_NONE;
-    return true;
-  }
-  return read_field_int(field, value);
-}
-
-// Reads the fields of one row; false when a field is malformed.
-bool read_street_row(const std::string_view* f, bool scored, street_row* row, char (*words)[WORD_TEXT_SIZE]) {
-  int svc = 0;
-  // A street without ZIP+4 records has no range (NULL).
-  if (!optional_int(f[1], &row->range) || !read_field_int(f[2], &row->street_key) ||
-      !read_field_int(f[3], &row->zip_key) || !optional_int(f[4], &row->suffix_key) ||
-      !optional_int(f[5], &row->directionals) || !optional_int(f[6], &svc) ||
-      !optional_int(f[7], &row->urbanization_key)) {
-    return false;
-  }
-  row->service = svc == STREET_ROW_NONE ? 0 : svc;
-  row->scored = scored;
-  if (!scored) return true;
-  if (!read_field_int(f[8], &row->score) || !read_field_int(f[9], &row->first_token) ||
-      !read_field_int(f[10], &row->last_token) || !read_field_int(f[11], &row->word_match)) {
-    return false;
-  }
-  for (int i = 0; i < 3; ++i) {
-    copy_field(f[12 + i], words[i], WORD_TEXT_SIZE);
-    row->words[i] = words[i];
-  }
-  return true;
-}
-
-// The row text could not be read as street rows: logged with the address.
-void short_row(const char* rows) {
-  NUVLogErr(0, kWhere, "ERROR: Pub28ExecuteSearch(mbuf)", rows);
-  LogSvcAddress();
-}
 
 // The urbanizations read outside the street name's first and last tokens
 // as the lookup's condition on the streets' apu (none without any).
@@ -102,7 +55,12 @@ int street_context_search(thread_record& r, int pass) {
     if (Pub28Strategy(r) == 1) return 1;
     if (r.search.street.alias_stage != 0) return 0;
   }
-  if (pass == 0 || pass == 2) (void)street_key_search(r, clue_to_candidate);
+  if (pass == 0 || pass == 2) {
+    (void)street_key_search(r, clue_to_candidate);
+    // Decision: the word score is the best name score of the street candidates kept so far.
+    r.search.street.pr_word_score = pr_word_score(r);
+    if (r.common.puerto_rico != 0 && r.search.street.pr_word_score <= SCRAP_WORD_SCORE_MAX) (void)street_scraps(r);
+  }
   return 0;
 }
 
@@ -126,27 +84,9 @@ int Pub28ExecuteSearch(thread_record& r, int method, const street_lookup_mode& m
   }
   if (lookup >= LOOKUP_NOTHING_FOUND || rows <= 0) return 0;
 
-  const bool scored = lookup != 1;
-  const int expected = scored ? SCORED_ROW_FIELDS : EXACT_ROW_FIELDS;
   const bool replacing = mode.one_zip && replaced_name != nullptr && replaced_name[0] != '\0';
-  int kept = 0;
-  query_rows_reader reader(text);
-  std::string_view fields[SCORED_ROW_FIELDS];
-  char words[3][WORD_TEXT_SIZE];
-  for (int n = reader.next(fields, expected); n >= 0; n = reader.next(fields, expected)) {
-    street_row row;
-    char name[kStreetNameSize];
-    copy_field(fields[0], name, sizeof name);
-    row.name = name;
-    if (n < expected || !read_street_row(fields, scored, &row, words)) {
-      short_row(text);
-      break;
-    }
-    const int before = r.pool_state.used;
-    if (phyc_from_street_row(r, method, 0, row, replacing ? replaced_name : nullptr) == 1) kept = 1;
-    if (r.pool_state.used == before) break;  // the pool is full (logged by GetPhyc)
-  }
-  return kept;
+  return street_rows_to_candidates(r, text, lookup != 1, method, "Pub28ExecuteSearch",
+                                   replacing ? replaced_name : nullptr);
 }
 
 int street_search_urb(thread_record& r, int method, bool strict) {

@@ -6,7 +6,8 @@
 // The context search follows the ZIP moves of the address's ZIP, runs the
 // Publication 28 strategy (pub28_strategy.h) on the single street reading
 // and falls back to the phonetic key search (street_key_search.h, method
-// 15 "ANALYSIS") when the strategy did not decide the address.
+// 15 "ANALYSIS") when the strategy did not decide the address, and in
+// Puerto Rico to the scrap searches (street_scraps.h).
 //
 // Thread-safety: the calling thread's record, scope and connection only.
 #pragma once
@@ -32,7 +33,9 @@ constexpr int STREET_METHOD_ALIAS_EXACT = 2;
 //   3. Passes 0 and 1 with a single street reading: Pub28Strategy; 1
 //      returned when it decided the address; 0 returned when a ranged
 //      alias was recorded (the address is decided on its aliases).
-//   4. Passes 0 and 2: the key search.
+//   4. Passes 0 and 2: the key search; then, in Puerto Rico mode with a
+//      word score (pr_word_score) of SCRAP_WORD_SCORE_MAX or less, the
+//      scrap searches (street_scraps.h).
 // Returns 1 when the address is settled, else 0 (the candidates found are
 // in the candidate list).
 int street_context_search(thread_record& r, int pass);

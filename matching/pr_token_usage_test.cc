@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "matching/phy_pool.h"
@@ -125,5 +126,76 @@ TEST_P(PrTokenUsage, TakesTheUrbanizationAndNumbers) {
 
 INSTANTIATE_TEST_SUITE_P(Addresses, PrTokenUsage, testing::ValuesIn(kCases),
                          [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Words trailing the street that the urbanization search did not list,
+// looked up by name in the candidate's ZIP: URB EL PRADO of 00927 has
+// service 0 and ends in EL PRADO.
+class TrailingUrbanization : public testing::Test {
+ protected:
+  // Runs `body` on a fresh CALLE ROBLES candidate of the address with the
+  // urbanization search's readings cleared.
+  void on_candidate(const std::function<void(thread_record&, phy_candidate&)>& body) {
+    const int ran = strategy_test::in_first_context("12 CALLE ROBLES EL PRADO::SAN JUAN PR 00927", [&](thread_record& r) {
+      r.urb.counts.expurb = 0;
+      r.urb.counts.isourb = 0;
+      if (GetPhyc(r, r.scope.zip_key, kAnalysis, 0, 'S', 0, 0, "", "") != PHYC_DONE) return 0;
+      phy_candidate& c = r.pool[r.pool_state.last];
+      c.a.zip_key = r.scope.zip_key;
+      std::strcpy(c.a.street, "CALLE ROBLES");
+      EXPECT_TRUE(find_name_tokens(r, c.a.street, c));
+      body(r, c);
+      return 1;
+    });
+    ASSERT_EQ(ran, 1);
+  }
+  universe_test::universe_engine session_;
+};
+
+TEST_F(TrailingUrbanization, FoundInTheDataOnceThenListed) {
+  on_candidate([](thread_record& r, phy_candidate& c) {
+    const int first = c.last_name_token + 1;
+    ASSERT_EQ(find_trailing_urbanization(r, c, first), 1);
+    EXPECT_STREQ(c.a.urbanization, "EL PRADO");
+    EXPECT_EQ(c.counters[3], 1);
+    ASSERT_EQ(r.urb.counts.trlurb, 1);
+    const urb_match& entry = r.urb.trlurb[0];
+    EXPECT_EQ(entry.first, first);
+    EXPECT_EQ(entry.last, first + 1);
+    EXPECT_EQ(entry.service, 0);
+    EXPECT_EQ(entry.score, 100);
+    EXPECT_EQ(r.urb.counts.identified_first, first);
+    // The next candidate finds the range in the list, without a lookup.
+    c.counters[3] = 0;
+    c.a.urbanization[0] = '\0';
+    r.search.positions = usage_positions{};
+    ASSERT_EQ(trlurb_match(r, c, first, first + 1), 1);
+    EXPECT_STREQ(c.a.urbanization, "EL PRADO");
+    EXPECT_EQ(c.counters[3], 1);
+    EXPECT_EQ(r.urb.counts.trlurb, 1);
+  });
+}
+
+TEST_F(TrailingUrbanization, FullListLogsAndGoesOn) {
+  on_candidate([](thread_record& r, phy_candidate& c) {
+    // One place left: the entry fills the list, which is logged.
+    r.urb.counts.trlurb = URB_LIST_SIZE - 1;
+    const int first = c.last_name_token + 1;
+    EXPECT_EQ(trlurb_match(r, c, first, first + 1), 1);
+    EXPECT_EQ(r.urb.counts.trlurb, URB_LIST_SIZE);
+    EXPECT_STREQ(r.urb.trlurb[URB_LIST_SIZE - 1].name, "EL PRADO");
+    // A full list takes no entry; the urbanization is still the candidate's.
+    r.urb.trlurb[URB_LIST_SIZE - 1] = urb_match{};
+    c.a.urbanization[0] = '\0';
+    EXPECT_EQ(trlurb_match(r, c, first, first + 1), 1);
+    EXPECT_EQ(r.urb.counts.trlurb, URB_LIST_SIZE);
+    EXPECT_STREQ(c.a.urbanization, "EL PRADO");
+    r.urb.counts.trlurb = 0;
+  });
+  EXPECT_NE(session_.log().find("FATAL trlurb[] overflow"), std::string::npos) << session_.log();
+}
 
 }  // namespace

@@ -17,10 +17,13 @@
 #include "common/export.h"
 
 constexpr std::size_t REPLY_BUFFER_SIZE = 65536;
+// Bytes after the reply that the sender uses for the end marker "<<FIN>>"
+// and a NUL: a reply of REPLY_BUFFER_SIZE bytes still goes out whole.
+constexpr std::size_t REPLY_SPARE_BYTES = 8;
 constexpr int SLOT_ADDRESS_LINES = 4;
 
 struct match_slot {
-  char reply[REPLY_BUFFER_SIZE] = {};  // the reply of the last request
+  char reply[REPLY_BUFFER_SIZE + REPLY_SPARE_BYTES] = {};  // the reply of the last request
   char* name_line = nullptr;
   char* name_line2 = nullptr;
   char* address_lines[SLOT_ADDRESS_LINES] = {};

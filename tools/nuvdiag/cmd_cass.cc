@@ -8,6 +8,7 @@
 #include "common/delivery_point.h"
 #include "common/dpv_footnotes.h"
 #include "tools/nuvdiag/command.h"
+#include "tools/nuvdiag/diag_escape.h"
 
 namespace {
 
@@ -40,25 +41,6 @@ int run_dpc(const std::vector<std::string_view>& args) {
   fu_dpc4sno(secondary, std::string(args[1]).c_str(), 0, &rule);
   std::printf("%s\t%s\t%d\n", primary, secondary, rule);
   return 0;
-}
-
-// The report on one line: line feed, TAB and backslash as \n, \t and \\,
-// other bytes outside printable ASCII as \xNN.
-void print_escaped(std::string_view text) {
-  for (unsigned char c : text) {
-    if (c == '\n') {
-      std::fputs("\\n", stdout);
-    } else if (c == '\t') {
-      std::fputs("\\t", stdout);
-    } else if (c == '\\') {
-      std::fputs("\\\\", stdout);
-    } else if (c < 0x20 || c >= 0x7F) {
-      std::printf("\\x%02X", c);
-    } else {
-      std::putchar(c);
-    }
-  }
-  std::putchar('\n');
 }
 
 // nuvdiag casslog TEXT: the report AMSCASSLog gives, escaped to one line.
@@ -99,7 +81,7 @@ int run_dpvfoot(const std::vector<std::string_view>& args) {
 
 NUVDIAG_COMMAND("checkdigit", "DIGITS", "delivery point check digit of 5, 9 or 11 digits", run_checkdigit);
 NUVDIAG_COMMAND("dpc", "PRIMARY [SECONDARY]", "delivery point digits: PNO [TAB SNO TAB RULE]", run_dpc);
-NUVDIAG_COMMAND("casslog", "TEXT", "CASS log report (AMSCASSLog), escaped: \\n \\t \\\\ \\xNN", run_casslog);
+NUVDIAG_COMMAND("casslog", "TEXT", "CASS log report (AMSCASSLog), escaped: \\n \\r \\t \\\\ \\xNN", run_casslog);
 NUVDIAG_COMMAND("dpvfoot", "BYTE TYPE [STATE [UNIQUE]]", "DPV footnote text TAB vacant TAB no-stat",
                 run_dpvfoot);
 

@@ -15,12 +15,14 @@ bool all_digits(const char* text, std::size_t count) {
   return true;
 }
 
-// Reads a ZIP part into zip and zip4; false when the word is none.
+}  // namespace
+
 bool read_zip_part(const char* word, char (&zip)[AMS_ZIP_SIZE], char (&zip4)[AMS_ZIP4_SIZE]) {
   const std::size_t len = std::strlen(word);
   if (len == 5 && all_digits(word, 5)) {
     std::memcpy(zip, word, 5);
     zip[5] = '\0';
+    zip4[0] = '\0';
     return true;
   }
   if (len == 9 && all_digits(word, 9)) {
@@ -39,8 +41,6 @@ bool read_zip_part(const char* word, char (&zip)[AMS_ZIP_SIZE], char (&zip4)[AMS
   }
   return false;
 }
-
-}  // namespace
 
 int ams_parse_last(const char* line, char* city, std::size_t city_size, char (&state)[AMS_STATE_SIZE],
                    char (&zip)[AMS_ZIP_SIZE], char (&zip4)[AMS_ZIP4_SIZE]) {

@@ -10,6 +10,12 @@ constexpr std::size_t AMS_STATE_SIZE = 3;
 constexpr std::size_t AMS_ZIP_SIZE = 6;
 constexpr std::size_t AMS_ZIP4_SIZE = 5;
 
+// Reads one word as a ZIP part: 5 digits (the ZIP), 9 digits (ZIP and
+// ZIP+4) or 5 digits, a hyphen and 4 digits. Returns true with zip and zip4
+// written (zip4 empty when absent); false, leaving both as they were, when
+// the word is none of these.
+bool read_zip_part(const char* word, char (&zip)[AMS_ZIP_SIZE], char (&zip4)[AMS_ZIP4_SIZE]);
+
 // Splits a last line ("SAN JUAN PR 00926-1234") into its parts. The line is
 // split into words (fcmn_words), white space at its end ignored. The last
 // word is its ZIP part when it is 5 digits (ZIP), 9 digits (ZIP and ZIP+4)

@@ -22,6 +22,8 @@ amsii_account amsii_account_settings() {
 
 std::string amsii_configured_host() { return nuv_config.SVC_HOST; }
 
+std::string amsii_server_database_host() { return env_or("NUV_AMS_HOST", ""); }
+
 std::string ews_file_path() {
   const char* v = std::getenv("NUV_EWS_FILE");
   return (v != nullptr && v[0] != '\0') ? std::string(v) : nuv_map_path("C:\\NUV\\USPS.EWS");

@@ -9,6 +9,9 @@
 //   NUV_AMS_USER        "qezub"                    account of the AMS-II database
 //   NUV_AMS_PASSWORD    "qezub"                    its password
 //   NUV_AMS_DATABASE    "usa"                      the database that holds the data
+//   NUV_AMS_HOST        ""                         "HOST" or "HOST:PORT" of the database
+//                                                  for the address server; empty: SVC_HOST
+//                                                  on the data release's port
 //   NUV_EWS_FILE        $NUV_ROOT/USPS.EWS         the USPS early-warning file
 //   NUV_EWS_LOAD_FILE   $NUV_ROOT/LOAD.EWS         the intermediate file of the EWS load
 //
@@ -31,6 +34,10 @@ amsii_account amsii_account_settings();
 // The configured host of the address server (the configuration's SVC_HOST),
 // which is also the AMS-II database host when no other is given.
 std::string amsii_configured_host();
+
+// The database host text the address server opens the data with
+// (NUV_AMS_HOST); empty for the configured SVC_HOST on its default port.
+std::string amsii_server_database_host();
 
 // Paths of the EWS load.
 std::string ews_file_path();

@@ -103,6 +103,7 @@ constinit const config_field config_fields[] = {
     FIELD(DPV_PATH, text),
     FIELD(LAX_PATH, text),
     FIELD(LOT_PATH, text),
+    FIELD(PSQL_TIMEOUT, int32),
 };
 
 #undef FIELD

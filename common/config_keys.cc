@@ -95,6 +95,8 @@ constinit const CONFIG_KEY config_keys[] = {
     // Added after the original 80 rows so that their numbers stay; lets a
     // saved CMD_PDF flag read back.
     {"CMD_PDF", nullptr, cfg_yes_no, 0, config_flag<&R::CMD_PDF>},
+    // The time limit of the address server's psql statements.
+    {"PSQL_TIMEOUT", nullptr, nullptr, 1, config_psql_timeout},
 };
 
 const CONFIG_KEY* config_key_find(const char* key) {
@@ -211,6 +213,7 @@ constinit const config_write_row config_write_layout[] = {
     {"\n[PROFILE SERVER_TUNING]\n", nullptr},
     {nullptr, "Z4_DPV_CACHE"},
     {nullptr, "LOAD_KEYS"},
+    {nullptr, "PSQL_TIMEOUT"},
     // Two opening brackets: the section name the file format has always had.
     {"\n[[PROFILE WIN32_ALT_PATHS]\n", nullptr},
     {nullptr, "ZP4_PATH"},

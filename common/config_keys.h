@@ -5,8 +5,8 @@
 // Each row of config_keys binds one key to its check, its echo mask and the
 // two functions that store a value into its field and write the field back
 // (common/config_values.h). The row's position is the key's number; the
-// first 80 rows keep the order the file format has always had, CMD_PDF was
-// added after them.
+// first 80 rows keep the order the file format has always had, CMD_PDF and
+// PSQL_TIMEOUT were added after them.
 //
 // Thread-safety: constant data; any thread may read it.
 #pragma once
@@ -49,7 +49,7 @@ struct CONFIG_KEY {
   config_binding binding;
 };
 
-inline constexpr std::size_t kConfigKeyCount = 81;
+inline constexpr std::size_t kConfigKeyCount = 82;
 extern const CONFIG_KEY config_keys[kConfigKeyCount];
 
 // The row of key (exact comparison, in table order), or null.
@@ -84,5 +84,5 @@ struct config_write_row {
   const char* section;  // "\n[PROFILE ...]\n", or null
   const char* key;      // null for a section line
 };
-inline constexpr std::size_t kConfigWriteRowCount = 88;
+inline constexpr std::size_t kConfigWriteRowCount = 89;
 extern const config_write_row config_write_layout[kConfigWriteRowCount];

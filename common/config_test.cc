@@ -213,6 +213,11 @@ constexpr ReadCase kOtherKeys[] = {
     {"NumberIsLeadingPart", "LOAD_KEYS= -12abc\nZ4_DPV_CACHE=abc\n", 0, 0, "LOAD_KEYS=-12\nZ4_DPV_CACHE=0\n", ""},
     {"NumberClampedToInt", "LOAD_KEYS=99999999999\n", 0, 0, "LOAD_KEYS=2147483647\n", ""},
     {"EmptyTimeoutIgnored", "PERS_TIMEOUT=\n", 0, 0, "PERS_TIMEOUT=600\n", ""},
+    {"PsqlTimeoutTaken", "PSQL_TIMEOUT=30\n", 1, 1, "PSQL_TIMEOUT=30\n", "PSQL_TIMEOUT: 30\n"},
+    {"PsqlTimeoutRaised", "PSQL_TIMEOUT=0\n", 0, 1, "PSQL_TIMEOUT=1\n", "PSQL_TIMEOUT: 1 (adjusted to minimum)\n"},
+    {"PsqlTimeoutLowered", "PSQL_TIMEOUT=86400\n", 0, 1, "PSQL_TIMEOUT=3600\n",
+     "PSQL_TIMEOUT: 3600 (adjusted to maximum)\n"},
+    {"EmptyPsqlTimeoutIgnored", "PSQL_TIMEOUT=\n", 0, 0, "PSQL_TIMEOUT=10\n", ""},
     {"HostGiven", "SVC_HOST=amsserver\n", 1, 1, "SVC_HOST=amsserver\n", "SVC_HOST: amsserver\n"},
 };
 INSTANTIATE_TEST_SUITE_P(OtherKeys, ConfigReadCases, testing::ValuesIn(kOtherKeys),

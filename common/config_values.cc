@@ -378,6 +378,19 @@ void config_store_pers_timeout(config_setting& s) {
   s.record.PERS_TIMEOUT = config_leading_int(s.value);
 }
 
+void config_store_psql_timeout(config_setting& s) {
+  if (s.value[0] == '\0') return;
+  int32_t n = config_leading_int(s.value);
+  if (n < kPsqlTimeoutMin) {
+    n = kPsqlTimeoutMin;
+    s.echo_with(config_echo::adjusted, "%d (adjusted to minimum)", n);
+  } else if (n > kPsqlTimeoutMax) {
+    n = kPsqlTimeoutMax;
+    s.echo_with(config_echo::adjusted, "%d (adjusted to maximum)", n);
+  }
+  s.record.PSQL_TIMEOUT = n;
+}
+
 void config_store_host(config_setting& s) {
   nuv_config_record& r = s.record;
   if (s.value[0] != '\0' || !config_profile_in_use().host_name_for_empty_host) {

@@ -1,0 +1,44 @@
+#include "server/cache_report.h"
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+
+#include "common/log.h"
+#include "refdata/refdata_open.h"
+
+namespace {
+
+std::atomic<std::int64_t> svc_bytes{0};
+
+// The bytes of heap in use, as the C library counts them (0 where it does
+// not, as under the address sanitizer).
+std::int64_t heap_in_use() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
+}
+
+}  // namespace
+
+void svc_memory_add(std::int64_t bytes) { svc_bytes.fetch_add(bytes, std::memory_order_relaxed); }
+
+std::int64_t svc_memory() { return svc_bytes.load(std::memory_order_relaxed); }
+
+void cache_report() {
+  const refdata_cache_counts data = refdata_cache_report();
+  const std::int64_t svc = svc_memory();
+  // The reference data's images may lie outside the heap, so the rest is
+  // what the heap holds beyond the counted kinds, if anything.
+  const std::int64_t etc = std::max<std::int64_t>(0, heap_in_use() - data.total() - svc);
+  char text[512];
+  std::snprintf(text, sizeof text,
+                "\n\tzp4=%lld\n\tdpv=%lld\n\tlcd=%lld\n\tlot=%lld\n\tlax=%lld\n\tslk=%lld\n\trdi=%lld\n\tsvc=%lld"
+                "\n\tetc=%lld\n\t_____________\n\n\ttot=%lld\n",
+                static_cast<long long>(data.zp4), static_cast<long long>(data.dpv), static_cast<long long>(data.lcd),
+                static_cast<long long>(data.lot), static_cast<long long>(data.lax), static_cast<long long>(data.slk),
+                static_cast<long long>(data.rdi), static_cast<long long>(svc), static_cast<long long>(etc),
+                static_cast<long long>(data.total() + svc + etc));
+  NUVLog("Cache", text, nullptr);
+}

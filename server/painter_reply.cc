@@ -1,0 +1,23 @@
+#include "server/painter_reply.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "server/conn_slot.h"
+
+char* painter_data(conn_slot& slot) { return slot.reply() + kStatusFieldSize; }
+
+int painter_reply(conn_slot& slot, int status, int length) {
+  char field[16];
+  std::snprintf(field, sizeof field, "%-6d", status);
+  std::memcpy(slot.reply(), field, kStatusFieldSize);
+  painter_data(slot)[length] = '\0';
+  return static_cast<int>(kStatusFieldSize) + length;
+}
+
+int painter_text(conn_slot& slot, int status, std::string_view data) {
+  const std::size_t length = std::min(data.size(), kPainterArea);
+  if (length != 0) std::memcpy(painter_data(slot), data.data(), length);
+  return painter_reply(slot, status, static_cast<int>(length));
+}

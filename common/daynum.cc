@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 
 namespace {
 
@@ -63,11 +64,17 @@ std::string current_data_version() {
 }
 
 DAYNUM today_daynum(int* year, int* month, int* day) {
-  // localtime_r need not notice a changed TZ; tzset makes it.
-  tzset();
   const std::time_t now = std::time(nullptr);
   std::tm local{};
-  if (localtime_r(&now, &local) == nullptr) return -1;
+  {
+    // The C library guards its time zone state with an internal lock that
+    // ThreadSanitizer cannot see; this lock shows it the calls' order.
+    static std::mutex time_zone;
+    const std::lock_guard<std::mutex> lock(time_zone);
+    // localtime_r need not notice a changed TZ; tzset makes it.
+    tzset();
+    if (localtime_r(&now, &local) == nullptr) return -1;
+  }
   const DAYNUM today = date_to_daynum(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
   if (today < 0) return -1;
   if (year != nullptr) *year = local.tm_year + 1900;

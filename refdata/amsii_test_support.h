@@ -47,8 +47,9 @@ inline db_target server_target(const std::string& database) {
 }
 
 // Runs one statement on the test server as the test account; returns "" or
-// the server's error text.
-inline std::string admin_sql(const std::string& sql) {
+// the server's error text. `rows`, when given, receives the result's rows:
+// each value followed by TAB ("NULL" for NULL), each row by LF.
+inline std::string admin_sql(const std::string& sql, std::string* rows = nullptr) {
   const nuvtest::test_db db = nuvtest::test_db_settings();
   std::unique_ptr<MYSQL, void (*)(MYSQL*)> conn(mysql_init(nullptr), mysql_close);
   const unsigned protocol = MYSQL_PROTOCOL_TCP;
@@ -58,7 +59,16 @@ inline std::string admin_sql(const std::string& sql) {
     return mysql_error(conn.get());
   }
   if (mysql_query(conn.get(), sql.c_str()) != 0) return mysql_error(conn.get());
-  if (MYSQL_RES* r = mysql_store_result(conn.get())) mysql_free_result(r);
+  MYSQL_RES* r = mysql_store_result(conn.get());
+  if (r == nullptr) return "";
+  if (rows != nullptr) {
+    const unsigned n = mysql_num_fields(r);
+    while (MYSQL_ROW row = mysql_fetch_row(r)) {
+      for (unsigned i = 0; i < n; ++i) *rows += std::string(row[i] != nullptr ? row[i] : "NULL") + "\t";
+      *rows += "\n";
+    }
+  }
+  mysql_free_result(r);
   return "";
 }
 

@@ -144,6 +144,9 @@ bool write_amsii(const amsii_rows& rows, const db_target& target, const reader_a
     error = "setting up the account " + account.user + " failed";
     return false;
   }
+  // The address server loads the EWS table, and keeps its PS Form 3553
+  // counters in the table ps3553, which it creates when it is missing.
   return w.run("GRANT SELECT ON " + db + ".* TO " + who) &&
-         w.run("GRANT CREATE, DROP, INSERT, DELETE ON " + db + ".ews TO " + who);
+         w.run("GRANT CREATE, DROP, INSERT, DELETE ON " + db + ".ews TO " + who) &&
+         w.run("GRANT CREATE, INSERT, UPDATE ON " + db + ".ps3553 TO " + who);
 }

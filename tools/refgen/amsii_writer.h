@@ -8,8 +8,8 @@
 // marker, that is when refgen built it; any other database (a real AMS-II
 // database on the same server, say) is refused and left as it is.
 // Optionally an account is created (or its password reset) that may read
-// the database and load the EWS table, as the address server's AMS-II
-// account needs.
+// the database, load the EWS table and create and write the PS Form 3553
+// table ps3553, as the address server's AMS-II account needs.
 //
 // Thread-safety: each call uses its own connection; calls for different
 // databases may run at once.

@@ -1,13 +1,11 @@
 // refgen: the universe description, the rows it gives, and the database it
 // builds.
 #include <gtest/gtest.h>
-#include <mysql.h>
 
 #include <unistd.h>
 
 #include <fstream>
 #include <map>
-#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,6 +13,7 @@
 
 #include "common/word_key.h"
 #include "refdata/amsii_schema.h"
+#include "refdata/amsii_test_support.h"
 #include "tests/support/test_support.h"
 #include "tools/refgen/amsii_rows.h"
 #include "tools/refgen/amsii_writer.h"
@@ -242,26 +241,10 @@ class RefgenDatabase : public testing::Test {
   }
   // Runs a statement; returns its rows as TAB/LF text.
   std::string sql(const std::string& statement) {
-    const db_target t = target();
-    std::unique_ptr<MYSQL, void (*)(MYSQL*)> conn(mysql_init(nullptr), mysql_close);
-    const unsigned protocol = MYSQL_PROTOCOL_TCP;
-    mysql_options(conn.get(), MYSQL_OPT_PROTOCOL, &protocol);
-    if (mysql_real_connect(conn.get(), t.host.c_str(), t.user.c_str(), t.password.c_str(), nullptr, t.port, nullptr,
-                           0) == nullptr ||
-        mysql_query(conn.get(), statement.c_str()) != 0) {
-      ADD_FAILURE() << statement << ": " << mysql_error(conn.get());
-      return {};
-    }
-    std::string out;
-    if (MYSQL_RES* r = mysql_store_result(conn.get())) {
-      const unsigned n = mysql_num_fields(r);
-      while (MYSQL_ROW row = mysql_fetch_row(r)) {
-        for (unsigned i = 0; i < n; ++i) out += std::string(row[i] != nullptr ? row[i] : "NULL") + "\t";
-        out += "\n";
-      }
-      mysql_free_result(r);
-    }
-    return out;
+    std::string rows;
+    const std::string error = amsii_test::admin_sql(statement, &rows);
+    if (!error.empty()) ADD_FAILURE() << statement << ": " << error;
+    return rows;
   }
   // A database refgen did not build: an AMS-II data version table with a
   // row (version 0724).
@@ -302,8 +285,10 @@ TEST_F(RefgenDatabase, SetsUpAnAccountThatReadsTheData) {
   std::string error;
   const reader_account reader{"refgen_reader" + std::to_string(getpid()), "r3ader-pw", "%"};
   ASSERT_TRUE(write_amsii(rows_of(bundled_universe()), target(), reader, error)) << error;
-  EXPECT_NE(sql("SHOW GRANTS FOR '" + reader.user + "'@'%'").find("GRANT SELECT ON `" + name_ + "`.*"),
-            std::string::npos);
+  const std::string grants = sql("SHOW GRANTS FOR '" + reader.user + "'@'%'");
+  EXPECT_NE(grants.find("GRANT SELECT ON `" + name_ + "`.*"), std::string::npos);
+  // The server creates and writes its PS Form 3553 table.
+  EXPECT_NE(grants.find("GRANT INSERT, UPDATE, CREATE ON `" + name_ + "`.`ps3553`"), std::string::npos) << grants;
   sql("DROP USER '" + reader.user + "'@'%'");
 }
 

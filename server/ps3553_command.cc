@@ -1,0 +1,14 @@
+#include "server/ps3553_command.h"
+
+#include "server/command_handler.h"
+#include "server/ps3553_merge_file.h"
+#include "server/server_state.h"
+
+int command_3553(conn_slot& slot, std::string_view request) {
+  constexpr std::string_view kCommand = "<cmd=3553";
+  if (!request.starts_with(kCommand) || request.find('>', kCommand.size()) == std::string_view::npos) {
+    return reply_text(slot, kUnsupportedCommand);
+  }
+  const bool written = prepare_3553(the_server(), false) == 0;
+  return reply_text(slot, written ? kPs3553Written : kPs3553NotWritten);
+}

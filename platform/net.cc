@@ -70,6 +70,10 @@ int connect_wait(int fd, std::int64_t timeout_us) noexcept {
 }
 
 int wait_socket(int fd, socket_wait what, std::int64_t timeout_us) noexcept {
+  return wait_socket_or_wake(fd, what, timeout_us, -1);
+}
+
+int wait_socket_or_wake(int fd, socket_wait what, std::int64_t timeout_us, int wake_fd) noexcept {
   if (fault_fires(sys_op::poll)) return -1;
   if (fd < 0) {
     errno = EBADF;
@@ -77,18 +81,20 @@ int wait_socket(int fd, socket_wait what, std::int64_t timeout_us) noexcept {
   }
   const std::int64_t wait_us = timeout_us < 0 ? 0 : std::min(timeout_us, kLongestWaitUs);
   const auto deadline = steady::now() + std::chrono::microseconds(wait_us);
-  pollfd p{fd, static_cast<short>(what == socket_wait::readable ? POLLIN : POLLOUT), 0};
+  // A negative descriptor in the second entry is ignored by ppoll.
+  pollfd p[2] = {{fd, static_cast<short>(what == socket_wait::readable ? POLLIN : POLLOUT), 0},
+                 {wake_fd, POLLIN, 0}};
   for (;;) {
     const auto left =
         std::chrono::duration_cast<std::chrono::microseconds>(deadline - steady::now());
     const timespec ts = to_timespec(left.count() > 0 ? left : std::chrono::microseconds(0));
-    const int n = ::ppoll(&p, 1, &ts, nullptr);
+    const int n = ::ppoll(p, 2, &ts, nullptr);
     if (n > 0) {
-      if ((p.revents & POLLNVAL) != 0) {
+      if ((p[0].revents & POLLNVAL) != 0) {
         errno = EBADF;
         return -1;
       }
-      return 1;
+      return p[0].revents != 0 ? 1 : 2;
     }
     if (n == 0) return 0;
     if (errno != EINTR) return -1;
@@ -135,22 +141,38 @@ bool resolve_ipv4(const char* host, in_addr* out) noexcept {
 int tcp_listen(const sockaddr_in& addr, int backlog) noexcept {
   const int fd = tcp_socket();
   if (fd < 0) return -1;
-  if (!set_socket_option(fd, SOL_SOCKET, SO_REUSEADDR, 1) ||
-      ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(fd, backlog) != 0) {
+  if (!set_socket_option(fd, SOL_SOCKET, SO_REUSEADDR, 1) || !bind_socket(fd, addr) || !listen_socket(fd, backlog)) {
     close_socket(fd);
     return -1;
   }
   return fd;
 }
 
-int accept_connection(int listen_fd) noexcept {
+bool bind_socket(int fd, const sockaddr_in& addr) noexcept {
+  if (fault_fires(sys_op::socket)) return false;
+  return ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+}
+
+bool listen_socket(int fd, int backlog) noexcept {
+  if (fault_fires(sys_op::socket)) return false;
+  return ::listen(fd, backlog) == 0;
+}
+
+int accept_connection(int listen_fd, sockaddr_in* peer) noexcept {
   if (fault_fires(sys_op::connect)) return -1;
+  sockaddr_in from{};
+  socklen_t len = sizeof from;
   int fd;
   do {
-    fd = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
+    fd = ::accept4(listen_fd, reinterpret_cast<sockaddr*>(&from), &len, SOCK_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
+  if (fd >= 0 && peer != nullptr) *peer = from;
   return fd;
+}
+
+bool shutdown_send(int fd) noexcept {
+  if (fault_fires(sys_op::send)) return false;
+  return ::shutdown(fd, SHUT_WR) == 0;
 }
 
 bool local_address(int fd, sockaddr_in* out) noexcept {

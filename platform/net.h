@@ -12,10 +12,11 @@
 //   | function                                          | sys_op  |
 //   |---------------------------------------------------|---------|
 //   | tcp_socket, tcp_listen, set_nonblocking,          | socket  |
-//   |   set_socket_option, local_address                |         |
+//   |   set_socket_option, local_address, bind_socket,  |         |
+//   |   listen_socket                                   |         |
 //   | connect_socket, accept_connection, resolve_ipv4   | connect |
 //   | wait_socket, connect_wait                         | poll    |
-//   | send_some                                         | send    |
+//   | send_some, shutdown_send                          | send    |
 //   | recv_some                                         | recv    |
 //   | close_socket                                      | none    |
 //
@@ -66,6 +67,11 @@ enum class socket_wait { readable, writable };
 // negative fd).
 int wait_socket(int fd, socket_wait what, std::int64_t timeout_us) noexcept;
 
+// As wait_socket, and also ends when wake_fd (the read end of a wake pipe,
+// platform/wake_pipe.h; negative: none) becomes readable. Returns 1 when fd
+// is ready, 2 when only wake_fd is, 0 on time-out, -1 with errno.
+int wait_socket_or_wake(int fd, socket_wait what, std::int64_t timeout_us, int wake_fd) noexcept;
+
 // One send() of at most len bytes with MSG_NOSIGNAL: a peer that has gone
 // gives EPIPE or ECONNRESET, never SIGPIPE. Returns the bytes sent (which
 // may be fewer than len), or -1 with errno (EAGAIN/EWOULDBLOCK when a
@@ -91,8 +97,21 @@ bool resolve_ipv4(const char* host, in_addr* out) noexcept;
 int tcp_listen(const sockaddr_in& addr, int backlog) noexcept;
 
 // Accepts one connection of a listening socket (blocking when listen_fd is).
-// Returns the new close-on-exec descriptor, or -1 with errno.
-int accept_connection(int listen_fd) noexcept;
+// Returns the new close-on-exec descriptor, or -1 with errno (EAGAIN when a
+// non-blocking listen_fd has none waiting). *peer (when not null) gets the
+// client's address.
+int accept_connection(int listen_fd, sockaddr_in* peer = nullptr) noexcept;
+
+// The steps of tcp_listen one by one, for callers that report each:
+// bind(fd, addr) and listen(fd, backlog). Each returns true, or false with
+// errno.
+bool bind_socket(int fd, const sockaddr_in& addr) noexcept;
+bool listen_socket(int fd, int backlog) noexcept;
+
+// Ends the sending direction of a connected socket (shutdown SHUT_WR): the
+// peer reads the end of the stream after the data already sent. Returns
+// true, or false with errno.
+bool shutdown_send(int fd) noexcept;
 
 // The address a socket is bound to (for a listener on port 0, the port the
 // system chose). Returns true with *out set, or false with errno.

@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <functional>
 
 #include "platform/fault.h"
+#include "platform/wake_pipe.h"
 
 namespace {
 
@@ -68,6 +70,41 @@ TEST_F(ConnectedPair, WaitSeesTimeOutThenData) {
   // A closed peer counts as readable: the next receive reports it.
   EXPECT_EQ(platform::wait_socket(server_, socket_wait::readable, 1'000'000), 1);
   EXPECT_EQ(platform::recv_some(server_, buf, sizeof buf), 0);
+}
+
+TEST_F(ConnectedPair, WaitEndsOnTheWakePipeOrTheSocket) {
+  platform::wake_pipe pipe;
+  ASSERT_TRUE(platform::open_wake_pipe(&pipe));
+  EXPECT_EQ(platform::wait_socket_or_wake(server_, socket_wait::readable, 0, pipe.read_fd), 0);
+  platform::signal_wake_pipe(pipe.write_fd);
+  EXPECT_EQ(platform::wait_socket_or_wake(server_, socket_wait::readable, 10'000'000, pipe.read_fd), 2);
+  ASSERT_EQ(platform::send_some(client_, "a", 1), 1);
+  EXPECT_EQ(platform::wait_socket_or_wake(server_, socket_wait::readable, 10'000'000, pipe.read_fd), 1);
+  platform::drain_wake_pipe(pipe.read_fd);
+  char c;
+  ASSERT_EQ(platform::recv_some(server_, &c, 1), 1);
+  EXPECT_EQ(platform::wait_socket_or_wake(server_, socket_wait::readable, 0, pipe.read_fd), 0);
+  close(pipe.read_fd);
+  close(pipe.write_fd);
+}
+
+TEST_F(ConnectedPair, ShutdownSendEndsThePeersStreamAfterTheData) {
+  ASSERT_EQ(platform::send_some(server_, "abc", 3), 3);
+  ASSERT_TRUE(platform::shutdown_send(server_));
+  char buf[8];
+  EXPECT_EQ(platform::recv_some(client_, buf, sizeof buf), 3);
+  EXPECT_EQ(platform::recv_some(client_, buf, sizeof buf), 0);
+}
+
+TEST_F(ConnectedPair, AcceptGivesThePeer) {
+  const int other = platform::tcp_socket();
+  ASSERT_EQ(platform::connect_socket(other, bound_), 0);
+  sockaddr_in peer{};
+  const int accepted = platform::accept_connection(listener_, &peer);
+  ASSERT_GE(accepted, 0);
+  EXPECT_EQ(peer.sin_addr.s_addr, htonl(INADDR_LOOPBACK));
+  platform::close_socket(accepted);
+  platform::close_socket(other);
 }
 
 TEST(Wait, NegativeDescriptorIsBadDescriptor) {
@@ -162,6 +199,15 @@ INSTANTIATE_TEST_SUITE_P(
                     char c;
                     return platform::set_nonblocking(server) &&
                            platform::recv_some(server, &c, 1) == -1;
+                  }},
+        FaultCase{"Bind", sys_op::socket, [](int client, int, int, const sockaddr_in&) {
+                    return !platform::bind_socket(client, loopback(0));
+                  }},
+        FaultCase{"ListenStep", sys_op::socket, [](int client, int, int, const sockaddr_in&) {
+                    return !platform::listen_socket(client, 1);
+                  }},
+        FaultCase{"ShutdownSend", sys_op::send, [](int client, int, int, const sockaddr_in&) {
+                    return !platform::shutdown_send(client);
                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -20,9 +20,9 @@ amsii_account amsii_account_settings() {
                        env_or("NUV_AMS_DATABASE", "usa")};
 }
 
-std::string amsii_configured_host() { return nuv_config.SVC_HOST; }
+std::string amsii_host_setting() { return env_or("NUV_AMS_HOST", ""); }
 
-std::string amsii_server_database_host() { return env_or("NUV_AMS_HOST", ""); }
+std::string amsii_configured_host() { return nuv_config.SVC_HOST; }
 
 std::string ews_file_path() {
   const char* v = std::getenv("NUV_EWS_FILE");

@@ -9,9 +9,9 @@
 //   NUV_AMS_USER        "qezub"                    account of the AMS-II database
 //   NUV_AMS_PASSWORD    "qezub"                    its password
 //   NUV_AMS_DATABASE    "usa"                      the database that holds the data
-//   NUV_AMS_HOST        ""                         "HOST" or "HOST:PORT" of the database
-//                                                  for the address server; empty: SVC_HOST
-//                                                  on the data release's port
+//   NUV_AMS_HOST        (none)                     HOST[:PORT] of the database server that
+//                                                  the address server opens; none: SVC_HOST
+//                                                  at the default port
 //   NUV_EWS_FILE        $NUV_ROOT/USPS.EWS         the USPS early-warning file
 //   NUV_EWS_LOAD_FILE   $NUV_ROOT/LOAD.EWS         the intermediate file of the EWS load
 //
@@ -31,13 +31,13 @@ struct amsii_account {
 // The account settings. An unset or empty variable gives its default.
 amsii_account amsii_account_settings();
 
+// NUV_AMS_HOST: the "HOST[:PORT]" text of the AMS-II database server for
+// the open at server start; empty when not set.
+std::string amsii_host_setting();
+
 // The configured host of the address server (the configuration's SVC_HOST),
 // which is also the AMS-II database host when no other is given.
 std::string amsii_configured_host();
-
-// The database host text the address server opens the data with
-// (NUV_AMS_HOST); empty for the configured SVC_HOST on its default port.
-std::string amsii_server_database_host();
 
 // Paths of the EWS load.
 std::string ews_file_path();

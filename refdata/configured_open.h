@@ -26,8 +26,10 @@ struct configured_open {
 
 // Reads the configuration file `config` with ReadConfig as the server does
 // (log echo on, program mask 1; an empty name reads none and keeps the
-// current settings), gives each of ZP4_PATH, LAX_PATH, LOT_PATH and
-// DPV_PATH that is not set the server's default "C:\NUV\ams%v", opens with
+// current settings), logs each of ZP4_PATH, LAX_PATH, LOT_PATH and DPV_PATH
+// that is set (titled "ZP4_path:" and so on) and gives each that is not the
+// server's default "C:\NUV\ams%v", logs "Tuning enabled" when SVC_ENABLE
+// has bit 2, opens with
 // ZtOpen ("C:\NUV\bin", LOAD_KEYS, SVC_ENABLE, Z4_DPV_CACHE and the four
 // paths) on the AMS-II database of SVC_HOST (port 7501), or of `host`
 // ("HOST[:PORT]") when not empty, and preloads the SuiteLink keys when

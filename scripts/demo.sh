@@ -1,8 +1,94 @@
 #!/usr/bin/env bash
-# Sets up the project and runs it on the bundled sample data: reads the
-# sample configuration the way the address server does and prints every
-# setting with the log entries the read wrote.
+# Sets up the project and runs the address server on the bundled sample
+# data: builds everything, starts a private MariaDB holding the bundled
+# universe (scripts/universe.sh), starts nuvsvcd on the sample configuration
+# pointed at that universe, codes the sample addresses (samples/addresses.txt)
+# in the record and the label form, asks for the server's status, stops the
+# server with SIGTERM and shows the PS Form 3553 counts it saved.
+#
+#   scripts/demo.sh            the whole run, everything stopped at the end
+#   scripts/demo.sh --serve    leaves the server and its database running
 set -euo pipefail
 cd "$(dirname "$0")/.."
+checkout=$(pwd)
+serve=0
+case "${1:-}" in
+  "") ;;
+  --serve) serve=1 ;;
+  *) echo "usage: scripts/demo.sh [--serve]" >&2; exit 2 ;;
+esac
+
 scripts/setup.sh build
-build/tools/nuvdiag/nuvdiag config samples/config.svc 1
+build=$checkout/build
+demo=$build/demo
+diag=$build/tools/nuvdiag/nuvdiag
+
+[[ -d "$demo" ]] && NUV_BUILD_DIR=build scripts/universe.sh stop "$demo/universe" >/dev/null 2>&1 || true
+rm -rf "$demo"
+mkdir -p "$demo"
+NUV_BUILD_DIR=build scripts/universe.sh start "$demo/universe"
+stop_all() {
+  [[ -n "${server_pid:-}" ]] && kill -TERM "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  NUV_BUILD_DIR=build scripts/universe.sh stop "$demo/universe" >/dev/null 2>&1 || true
+}
+trap stop_all EXIT
+
+set -a
+# shellcheck disable=SC1091
+. "$demo/universe/universe.env"
+set +a
+export NUV_AMS_HOST=$NUV_UNIVERSE_HOST
+
+# The sample configuration, pointed at the universe's data and a free port
+# on the loopback address, four pool threads.
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+config=$demo/config.svc
+grep -Ev '^(SVC_HOST|SVC_PORT|POOL_THREADS|ZP4_PATH|DPV_PATH|LAX_PATH|LOT_PATH)=' samples/config.svc >"$config"
+grep -E '^(ZP4_PATH|DPV_PATH|LAX_PATH|LOT_PATH)=' "$demo/universe/cfg/config.svc" >>"$config"
+cat >>"$config" <<CFG
+SVC_HOST=127.0.0.1
+SVC_PORT=$port
+POOL_THREADS=4
+CFG
+
+"$build/deliverables/nuvsvcd" "$config" >"$demo/nuvsvcd.out" 2>&1 &
+server_pid=$!
+for _ in $(seq 1 300); do
+  reply=$("$diag" request "127.0.0.1:$port" '<cmd=ping>' 2>/dev/null || true)
+  [[ "$reply" == "<SOCKET>" ]] && break
+  if ! kill -0 "$server_pid" 2>/dev/null; then
+    echo "nuvsvcd ended at start:" >&2
+    cat "$demo/nuvsvcd.out" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+echo "nuvsvcd listening on 127.0.0.1:$port (pid $server_pid)"
+
+while IFS=$'\t' read -r name address; do
+  [[ -z "$name" || "$name" == \#* ]] && continue
+  echo
+  echo "== $name / $address"
+  echo "-- record form (mask 48: eLOT, RDI)"
+  "$diag" request "127.0.0.1:$port" "<<48>>$name\\n$address"
+  echo "-- label form"
+  "$diag" request "127.0.0.1:$port" "@@$name@@\\r\\n$address"
+done <samples/addresses.txt
+echo
+echo "-- status"
+"$diag" request "127.0.0.1:$port" '<cmd=stat>'
+
+if ((serve)); then
+  trap - EXIT
+  echo
+  echo "The server keeps running. Stop it with: kill -TERM $server_pid;" \
+       "NUV_BUILD_DIR=build scripts/universe.sh stop $demo/universe"
+  exit 0
+fi
+
+kill -TERM "$server_pid"
+wait "$server_pid" && status=0 || status=$?
+server_pid=
+echo
+echo "nuvsvcd stopped (status $status); PS Form 3553 counts saved:"
+cat "$NUV_ROOT"/ps3553_*.dat

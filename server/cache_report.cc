@@ -8,10 +8,9 @@
 
 #include "common/log.h"
 #include "refdata/refdata_open.h"
+#include "server/server_state.h"
 
 namespace {
-
-std::atomic<std::int64_t> svc_bytes{0};
 
 // The bytes of heap in use, as the C library counts them (0 where it does
 // not, as under the address sanitizer).
@@ -22,9 +21,9 @@ std::int64_t heap_in_use() {
 
 }  // namespace
 
-void svc_memory_add(std::int64_t bytes) { svc_bytes.fetch_add(bytes, std::memory_order_relaxed); }
+void svc_memory_add(std::int64_t bytes) { the_server().svc_memory.fetch_add(bytes, std::memory_order_relaxed); }
 
-std::int64_t svc_memory() { return svc_bytes.load(std::memory_order_relaxed); }
+std::int64_t svc_memory() { return the_server().svc_memory.load(std::memory_order_relaxed); }
 
 void cache_report() {
   const refdata_cache_counts data = refdata_cache_report();

@@ -55,6 +55,7 @@ struct conn_slot {
   char request[REQUEST_MAX + 1] = {};   // the received request, NUL-terminated
   char peer[PEER_TEXT_SIZE] = {};       // dotted address of the client
   pthread_t thread{};                   // the thread that serves the slot
+  bool thread_started = false;          // pool slots: `thread` was created and is to be joined
   std::mutex mutex;                     // pool slots: the wake-up of the slot's thread
   std::condition_variable condition;
   bool woken = false;                   // the wake-up predicate, under `mutex`

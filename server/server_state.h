@@ -2,10 +2,11 @@
 // stop and accepting flags, the two slot arrays, the settings the serving
 // threads read, and the global PS Form 3553 counter set.
 //
-// One server runs per process (one Svc call serves once). Svc sets the
-// state up on its thread before any other server thread runs and takes it
-// down after they ended; in between, the flags and counters are atomic and
-// the arrays do not change size.
+// One server runs per process at a time (one Svc call serves once). Svc
+// sets the state up on its thread before any other server thread runs and
+// takes it down after they ended; in between, the flags and counters are
+// atomic and the arrays do not change size. The state is a namespace-scope
+// object, so a signal handler may reach its atomics (SvcStop).
 #pragma once
 
 #include <atomic>
@@ -15,6 +16,16 @@
 
 #include "server/conn_slot.h"
 #include "server/ps3553_counts.h"
+#include "server/svc_parts.h"
+
+// Where the server of the process is in its life.
+enum server_phase : int {
+  PHASE_IDLE = 0,      // no Svc has run
+  PHASE_STARTING = 1,  // Svc's start steps
+  PHASE_SERVING = 2,   // ready to accept requests
+  PHASE_STOPPING = 3,  // the stop sequence runs
+  PHASE_STOPPED = 4,   // Svc returned (or its start failed)
+};
 
 struct server_state {
   std::atomic<int> listen_socket{-1};
@@ -30,7 +41,32 @@ struct server_state {
   int service_mask = 8;    // SVC_ENABLE (with the batch bit once started)
   std::string config_path;  // the configuration file Svc read
   ps3553_counts counters;   // the global set
+
+  std::atomic<int> phase{PHASE_IDLE};
+  // The parts the run uses: set by begin_server_run before the phase
+  // (stored with release order) leaves PHASE_IDLE; PanicStop reads them only
+  // after that.
+  svc_parts parts;
+  std::atomic<bool> counters_loaded{false};  // read_3553 succeeded
+  std::atomic<bool> counters_saved{false};   // claimed by the one save of the run
+  // Bytes the server allocated itself (slots and their reply buffers): the
+  // "svc" count of the cache report.
+  std::atomic<long long> svc_memory{0};
+  // The pool index that the last hand-off woke; written by the leader.
+  std::atomic<int> last_woken{0};
+  // The wake pipe (platform/wake_pipe.h) that cuts the accepting thread's
+  // wait short (SvcStop). Opened by the first Svc of the process and never
+  // closed, so a signal handler can always write to it; -1 before.
+  std::atomic<int> wake_read{-1};
+  std::atomic<int> wake_write{-1};
 };
 
 // The server of this process.
 server_state& the_server();
+
+// Sets the state up for a new run of Svc: every per-run field back to its
+// start value (the slots released, the flags cleared, the phase
+// PHASE_STARTING), the parts and configuration path stored, the wake pipe
+// opened once and emptied. REQUIRES: no server thread of an earlier run is
+// alive.
+void begin_server_run(const svc_parts& parts, const char* config_path);

@@ -370,10 +370,12 @@ TEST(Survival, BadClientsLeaveNoTrace) {
   close(stuck);
 
   const auto deadline = std::chrono::steady_clock::now() + svc_test::kReplyBound;
-  while (svc_test::open_descriptors() != descriptors && std::chrono::steady_clock::now() < deadline) {
+  // The baseline may still hold the first request's closing socket: fewer
+  // descriptors afterwards is no leak.
+  while (svc_test::open_descriptors() > descriptors && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_EQ(svc_test::open_descriptors(), descriptors);
+  EXPECT_LE(svc_test::open_descriptors(), descriptors);
   EXPECT_EQ(the_server().svc_memory.load(), svc_memory);
   EXPECT_EQ(one_request(port, "<cmd=stat>").rfind("POOL[4]: busy=0\r\nPERS[NONE]:Reporting thread=", 0), 0u);
   EXPECT_EQ(one_request(port, "<cmd=ping>"), "<SOCKET><<FIN>>");

@@ -377,7 +377,15 @@ TEST(Survival, BadClientsLeaveNoTrace) {
   }
   EXPECT_LE(svc_test::open_descriptors(), descriptors);
   EXPECT_EQ(the_server().svc_memory.load(), svc_memory);
-  EXPECT_EQ(one_request(port, "<cmd=stat>").rfind("POOL[4]: busy=0\r\nPERS[NONE]:Reporting thread=", 0), 0u);
+  // A thread may still be ending a bad client's connection (its send
+  // deadline or drain): the pool is back at rest within the reply bound.
+  const std::string at_rest = "POOL[4]: busy=0\r\nPERS[NONE]:Reporting thread=";
+  std::string stat = one_request(port, "<cmd=stat>");
+  while (stat.rfind(at_rest, 0) != 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    stat = one_request(port, "<cmd=stat>");
+  }
+  EXPECT_EQ(stat.rfind(at_rest, 0), 0u) << stat;
   EXPECT_EQ(one_request(port, "<cmd=ping>"), "<SOCKET><<FIN>>");
   EXPECT_EQ(server.stop(), 0) << server.log();
 }

@@ -26,12 +26,6 @@ constexpr std::uint8_t TRAILING_URB_SEVERAL = 90;
 
 bool same_range(const urb_match& u, int first, int last) { return u.first == first && u.last == last; }
 
-// The words of first..last as an urbanization name of at most 64
-// characters; false when they are longer.
-bool range_name(const thread_record& r, int first, int last, char (&name)[URB_NAME_SIZE]) {
-  return join_tokens(r, first, last, name, sizeof name);
-}
-
 // Takes first..last for the candidate: the urbanization identified last,
 // its tokens taken once more and its name the candidate's.
 void accept_range(thread_record& r, phy_candidate& c, int first, int last, const char* name) {
@@ -39,10 +33,6 @@ void accept_range(thread_record& r, phy_candidate& c, int first, int last, const
   r.urb.counts.identified_last = static_cast<std::int8_t>(last);
   take_tokens(r, first, last);
   copy_cut(c.a.urbanization, sizeof c.a.urbanization, name);
-}
-
-void range_item(phy_candidate& c, const char* lead, const char* name, int first, int last) {
-  usage_span_item(c.a, lead, name, first, last);
 }
 
 int trlurb_count(const thread_record& r, int first, int last) {
@@ -89,7 +79,7 @@ int urbanizations_named(thread_record& r, const phy_candidate& c, const char* na
 // begin with an urbanization word or are long enough.
 int trailing_urbanization(thread_record& r, phy_candidate& c, int first, int last) {
   char name[URB_NAME_SIZE];
-  if (!range_name(r, first, last, name)) return 0;
+  if (!join_tokens(r, first, last, name, sizeof name)) return 0;
   const std::uint8_t prefix = r.tokens[first].pr_flags;
   // Without a prefix word the words may end a longer name ("%LAS FLORES").
   const bool ends_with = prefix == 0;
@@ -104,10 +94,10 @@ int trailing_urbanization(thread_record& r, phy_candidate& c, int first, int las
     ++c.counters[3];
     if (found == 1) {
       usage_heading(c.a, " IDENTIFIED TRAILING URBANIZATION");
-      range_item(c, service == 1 ? " AMS-II URB FOUND (%s)" : " AMS-II URB (%s)", name, first, last);
+      usage_span_item(c.a, service == 1 ? " AMS-II URB FOUND (%s)" : " AMS-II URB (%s)", name, first, last);
     } else {
       usage_heading(c.a, " IDENTIFIED TRAILING URBANIZATIONS - %d", found);
-      range_item(c, " AMS-II URB (%s)", name, first, last);
+      usage_span_item(c.a, " AMS-II URB (%s)", name, first, last);
     }
     return 1;
   }
@@ -115,7 +105,7 @@ int trailing_urbanization(thread_record& r, phy_candidate& c, int first, int las
   if (!urb_prefix && pattern_length < UNKNOWN_URB_TEXT_MIN) return 0;
   accept_range(r, c, first, last, name);
   usage_heading(c.a, " IDENTIFIED TRAILING URBANIZATION");
-  range_item(c, " AMS-II URB FOUND (%s)", name, first, last);
+  usage_span_item(c.a, " AMS-II URB FOUND (%s)", name, first, last);
   return 1;
 }
 
@@ -160,7 +150,7 @@ int urb_list_keys(const thread_record& r, int a, int b, int* keys, int most) {
 
 int expurb_match(thread_record& r, phy_candidate& c, int first, int last) {
   char name[URB_NAME_SIZE];
-  if (!range_name(r, first, last, name)) return 0;
+  if (!join_tokens(r, first, last, name, sizeof name)) return 0;
   const int listed = urb_in_list(r, first, last, -1);
   if (listed > 0) {
     usage_heading(c.a, " IDENTIFIED CLUELESS URBANIZATIONS - %d", listed);
@@ -170,7 +160,7 @@ int expurb_match(thread_record& r, phy_candidate& c, int first, int last) {
   } else {
     return 0;
   }
-  range_item(c, " AMS-II URB (%s)", c.a.urbanization, first, last);
+  usage_span_item(c.a, " AMS-II URB (%s)", c.a.urbanization, first, last);
   accept_range(r, c, first, last, name);
   return 1;
 }
@@ -179,7 +169,7 @@ int trlurb_match(thread_record& r, phy_candidate& c, int first, int last) {
   const int listed = trlurb_count(r, first, last);
   if (listed == 0) return trailing_urbanization(r, c, first, last);
   char name[URB_NAME_SIZE];
-  if (!range_name(r, first, last, name)) return 0;
+  if (!join_tokens(r, first, last, name, sizeof name)) return 0;
   accept_range(r, c, first, last, name);
   ++c.counters[3];
   if (listed == 1) {
@@ -187,7 +177,7 @@ int trlurb_match(thread_record& r, phy_candidate& c, int first, int last) {
   } else {
     usage_heading(c.a, " IDENTIFIED TRAILING URBANIZATIONS - %d", listed);
   }
-  range_item(c, " AMS-II URB (%s)", name, first, last);
+  usage_span_item(c.a, " AMS-II URB (%s)", name, first, last);
   return 1;
 }
 

@@ -31,6 +31,10 @@ char* painter_data(conn_slot& slot);
 // area and returns the reply length. REQUIRES: 0 <= length <= kPainterArea.
 int painter_reply(conn_slot& slot, int status, int length);
 
+// The reply of a result of `size` bytes that does not fit the data area:
+// "-1    Too much data %zu bytes.". Returns its length.
+int painter_too_much(conn_slot& slot, std::size_t size);
+
 // Writes a whole reply of status and data (cut to kPainterArea) and returns
 // its length.
 int painter_text(conn_slot& slot, int status, std::string_view data);

@@ -102,10 +102,6 @@ int handle_psql(conn_slot& slot, std::string_view request) {
   (void)ExecAMSII("ROLLBACK");  // a failure is logged; the reply stands
   if (result.rc == kAmsiiNoResult) return reply_text(slot, "-2    " + statement + "\n" + result.error);
   if (result.rc != kAmsiiOk) return failed_reply(slot, statement, result.error);
-  if (result.length > kPainterArea) {
-    char text[64];
-    std::snprintf(text, sizeof text, "-1    Too much data %zu bytes.", result.length);
-    return reply_text(slot, text);
-  }
+  if (result.length > kPainterArea) return painter_too_much(slot, result.length);
   return painter_reply(slot, static_cast<int>(result.length), static_cast<int>(result.length));
 }

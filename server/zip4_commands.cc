@@ -53,10 +53,7 @@ int handle_pz4r(conn_slot& slot, std::string_view request) {
   // A block that cannot be read gives its error (which may also be -1)
   // with no text; an overflow keeps the lines that fit.
   if (count == kZip4ScanOverflow && out.used > 0) {
-    char text[64];
-    const int length = std::snprintf(text, sizeof text, "-1    Too much data %zu bytes.",
-                                     whole_range_length(state, offset, a.text(3)));
-    return reply_text(slot, {text, static_cast<std::size_t>(length)});
+    return painter_too_much(slot, whole_range_length(state, offset, a.text(3)));
   }
   return painter_reply(slot, count, static_cast<int>(out.used));
 }

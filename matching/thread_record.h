@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "common/burst_block.h"
 #include "common/thread_context.h"
 #include "matching/candidates.h"
 #include "matching/cityzip.h"
@@ -107,17 +108,7 @@ struct server_values {
   std::uint8_t burst_dump;
   int burst_logic;
   int burst_months;
-  char burst_client[41];
-};
-
-constexpr int BURST_AREA_SIZE = 262144;
-constexpr int BURST_RECORDS = 512;
-struct burst_buffers {
-  char request[BURST_AREA_SIZE];
-  char result[BURST_AREA_SIZE];
-  char compressed[BURST_AREA_SIZE];
-  char* records[BURST_RECORDS];
-  int lengths[BURST_RECORDS];
+  char burst_client[kBurstClientTextMax + 1];
 };
 
 struct thread_record {
@@ -156,7 +147,6 @@ struct thread_record {
   lax_thread_state lacs;        // the LACSLink lookup
   lax_conversion_state lacs_conversion;  // the LACSLink conversion of the address
   server_values server = {};
-  burst_buffers burst = {};
   match_slot own_slot;
   char empty_text[1] = {};  // what unset slot lines point to
 };

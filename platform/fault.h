@@ -23,6 +23,7 @@ enum class sys_op : int {
   send,     // sending on a socket
   recv,     // receiving on a socket
   spawn,    // starting a process
+  thread,   // starting a thread
   count_
 };
 

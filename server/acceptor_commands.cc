@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::string_view kSocketReply = "<SOCKET>";
 constexpr std::string_view kShutdownReply = "<svc shutdown>";
-constexpr std::string_view kDeniedReply = "<denied>";
 constexpr std::string_view kNoConnectionReply = "<none>";
 
 struct service_name {
@@ -96,3 +95,7 @@ int reply_services(conn_slot& slot, std::string_view) {
 }
 
 int reply_no_connection(conn_slot& slot, std::string_view) { return reply_text(slot, kNoConnectionReply); }
+
+int reply_persistent_ping(conn_slot& slot, std::string_view) { return reply_text(slot, kPersistentPingReply); }
+
+int reply_ready(conn_slot& slot, std::string_view) { return reply_text(slot, kReadyReply); }

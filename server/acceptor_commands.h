@@ -1,18 +1,16 @@
 // The commands that the accepting threads answer themselves, before the
-// dispatcher: ping, stop, stat, svcs, and pers and brst at the pool level.
+// dispatcher: at the single loop, at the pool leader and on a persistent
+// connection (persistent.h; a burst connection reads its own messages).
 //
-//   | word | single loop    | pool leader                   |
-//   |------|----------------|-------------------------------|
-//   | ping | "<SOCKET>"     | "<SOCKET>"                    |
-//   | stop | "<svc shutdown>" and the server stops;          |
-//   |      | "<denied>" to a peer that may not stop it       |
-//   | stat | dispatcher     | the status text (svc_stat)    |
-//   | svcs | dispatcher     | the service list              |
-//   | pers | dispatcher     | "<none>"                      |
-//   | brst | dispatcher     | "<none>"                      |
-//
-// pers and brst answer "<none>" as a server without persistent threads
-// does: persistent and burst connections are not granted yet.
+//   | word | single loop    | pool leader          | persistent connection |
+//   |------|----------------|----------------------|-----------------------|
+//   | ping | "<SOCKET>"     | "<SOCKET>"           | "<PERSISTENT>"        |
+//   | stop | "<svc shutdown>" and the server stops; | dispatcher            |
+//   |      | "<denied>" to a peer that may not stop |                       |
+//   | stat | dispatcher     | the status text (svc_stat)                   |
+//   | svcs | dispatcher     | the service list                             |
+//   | pers | dispatcher     | the grant (persistent.h) | "<ready>"         |
+//   | brst | dispatcher     | the grant            | dispatcher            |
 //
 // Thread-safety: each handler runs on the thread that serves the slot and
 // reads the process's server state (server_state.h) without locks.
@@ -23,6 +21,7 @@
 #include <string_view>
 
 #include "server/commands.h"
+#include "server/persistent.h"
 
 struct conn_slot;
 struct server_state;
@@ -34,14 +33,21 @@ int reply_stop(conn_slot& slot, std::string_view request);
 int svc_stat(conn_slot& slot, std::string_view request);
 int reply_services(conn_slot& slot, std::string_view request);
 int reply_no_connection(conn_slot& slot, std::string_view request);
+int reply_persistent_ping(conn_slot& slot, std::string_view request);
+int reply_ready(conn_slot& slot, std::string_view request);
 
-inline constexpr std::array<server_command, 6> kAcceptorCommands = {{
+// The answer to a refused stop, persistent or burst request.
+inline constexpr std::string_view kDeniedReply = "<denied>";
+
+inline constexpr std::array<server_command, 8> kAcceptorCommands = {{
     {"ping>", AT_SINGLE_LOOP | AT_LEADER, &reply_ping},
+    {"ping>", AT_PERSISTENT, &reply_persistent_ping},
     {"stop>", AT_SINGLE_LOOP | AT_LEADER, &reply_stop},
-    {"stat>", AT_LEADER, &svc_stat},
-    {"svcs>", AT_LEADER, &reply_services},
-    {"pers>", AT_LEADER, &reply_no_connection},
-    {"brst ", AT_LEADER, &reply_no_connection},
+    {"stat>", AT_LEADER | AT_PERSISTENT, &svc_stat},
+    {"svcs>", AT_LEADER | AT_PERSISTENT, &reply_services},
+    {"pers>", AT_LEADER, &grant_persistent},
+    {"pers>", AT_PERSISTENT, &reply_ready},
+    {"brst ", AT_LEADER, &grant_burst},
 }};
 
 // The status text of the pool, answered by the slot of index `reporting`:

@@ -179,6 +179,9 @@ void matched_texts(thread_record& r, match_candidate& c, burst_texts& t) {
   addr_last_line(t.last, sizeof t.last, c.city, c.state, c.zip, c.zip4);
 }
 
+// The four texts' NULs make room for the line's three TABs and its LF.
+static_assert(sizeof(burst_texts) <= kBurstLineMax);
+
 int write_burst_line(thread_record& r, char* out, std::size_t capacity) {
   settle_reply_values(r);
   burst_texts t;

@@ -21,6 +21,10 @@ struct conn_slot;
 
 inline constexpr std::string_view kUnsupportedCommand = "<unsupported command>";
 
+// An acceptor handler's result when it gave the connection to a thread of
+// its own: the caller sends nothing and leaves the socket alone.
+inline constexpr int kConnectionHandedOver = -1;
+
 using command_handler = int (*)(conn_slot& slot, std::string_view request);
 
 // Copies `text` into the slot's reply buffer (cut to REPLY_BUFFER_SIZE) and

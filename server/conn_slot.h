@@ -33,6 +33,12 @@ constexpr std::size_t REQUEST_MAX = 1024;
 // Dotted IPv4 address of a peer, "%u.%u.%u.%u", and its NUL.
 constexpr std::size_t PEER_TEXT_SIZE = 16;
 
+struct burst_area;
+// Frees a burst connection's buffers (burst_service.cc).
+struct burst_area_deleter {
+  void operator()(burst_area* area) const noexcept;
+};
+
 enum slot_kind : int {
   SLOT_POOL = 0,        // the socket is closed after each reply
   SLOT_PERSISTENT = 1,  // many requests on one socket
@@ -65,6 +71,7 @@ struct conn_slot {
   int index = 0;                        // position in its array
   std::atomic<int> idle_ticks{0};       // persistent slots: empty 100 ms waits since the last request
   int order_id = 0;                     // burst slots: the order number of the burst command
+  std::unique_ptr<burst_area, burst_area_deleter> burst;  // burst slots: the connection's buffers
 
   // The reply buffer (REPLY_BUFFER_SIZE bytes and REPLY_SPARE_BYTES to
   // spare). REQUIRES: match is set.

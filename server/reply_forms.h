@@ -60,6 +60,9 @@
 constexpr int kRecordHeaderSize = 94;
 // A label reply longer than this becomes the overflow text.
 constexpr int kLabelReplyLimit = 4088;
+// The longest burst result line, its LF included (its four texts at their
+// longest and the TABs).
+constexpr std::size_t kBurstLineMax = 684;
 
 // Writes the record reply into target, or into the thread's slot reply
 // buffer when target is null, and returns its length (0 when the thread

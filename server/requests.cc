@@ -160,8 +160,15 @@ void svc_address(conn_slot& slot) {
 void svc_command(conn_slot& slot) {
   const std::string_view request(slot.request, static_cast<std::size_t>(std::max(slot.request_length, 0)));
   const server_command* row = find_command(the_server().parts.commands, request, AT_DISPATCHER);
-  send_reply(slot, row != nullptr ? bounded_reply_length(row->handler(slot, request))
-                                  : reply_text(slot, kUnsupportedCommand));
+  send_handler_reply(slot, row != nullptr ? row->handler(slot, request) : reply_text(slot, kUnsupportedCommand));
+}
+
+int send_text(conn_slot& slot, std::string_view text) {
+  return tcp_server_send(slot, slot.reply(), reply_text(slot, text));
+}
+
+void send_handler_reply(conn_slot& slot, int length) {
+  if (length != kConnectionHandedOver) send_reply(slot, bounded_reply_length(length));
 }
 
 request_kind accept_request(conn_slot& slot, command_level level) {
@@ -173,7 +180,7 @@ request_kind accept_request(conn_slot& slot, command_level level) {
     if (!request.starts_with(kCommandPrefix)) return REQUEST_ADDRESS;
     const server_command* row = find_command(server.parts.commands, request, level);
     if (row == nullptr) return REQUEST_COMMAND;
-    send_reply(slot, bounded_reply_length(row->handler(slot, request)));
+    send_handler_reply(slot, row->handler(slot, request));
   }
 }
 

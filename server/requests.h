@@ -69,6 +69,14 @@ void svc_address(conn_slot& slot);
 // "<unsupported command>".
 void svc_command(conn_slot& slot);
 
+// Sends a handler's reply (its length, kept within the reply buffer); no
+// effect for kConnectionHandedOver.
+void send_handler_reply(conn_slot& slot, int length);
+
+// Sends `text` as the reply on the slot's connection (reply_text, then
+// tcp_server_send); 0 when it was sent whole.
+[[nodiscard]] int send_text(conn_slot& slot, std::string_view text);
+
 // What the accept step leaves to its caller.
 enum request_kind : int {
   REQUEST_STOP = 0,     // the stop flag is set

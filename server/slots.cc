@@ -13,6 +13,7 @@
 #include "platform/net.h"
 #include "platform/wake_pipe.h"
 #include "server/server_state.h"
+#include "server/persistent.h"
 #include "server/serving.h"
 
 namespace {
@@ -133,6 +134,7 @@ void thread_shutdown(bool panic) {
   if (!panic) {
     stop_pool_threads(server);
     platform::close_socket(server.listen_socket.exchange(-1));
+    stop_connection_threads(server);
   }
   save_counters_once(server);
   if (!panic) release_slots(server);

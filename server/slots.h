@@ -3,8 +3,9 @@
 //
 // The stop runs in this order (run_svc): stop_accepting, then
 // thread_shutdown: the pool threads finish the requests in hand (within
-// kFinishBound) and are joined, the listen socket is closed, the counters
-// are saved once, the slots are released. PanicStop only stops accepting
+// kFinishBound) and are joined, the listen socket is closed, the
+// persistent and burst connections end and their threads are joined, the
+// counters are saved once, the slots are released. PanicStop only stops accepting
 // and saves the counters: the threads may still serve, so it frees and
 // closes nothing they can reach.
 //
@@ -37,6 +38,7 @@ void stop_accepting();
 // Without panic: waits up to kFinishBound for busy pool threads ("ERROR:
 // thread_shutdown.timeout thread=%d done-status=%d\n" for one still busy),
 // asks every pool thread to stop, joins them, closes the listen socket,
+// ends the persistent and burst connections (stop_connection_threads),
 // saves the counters and releases the slots. With panic: saves the
 // counters only. The counters are saved once per run, and only when they
 // were loaded.

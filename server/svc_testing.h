@@ -199,6 +199,67 @@ inline std::string one_request(int port, std::string_view request) {
   return reply;
 }
 
+// A connection that stays open for several exchanges (persistent and
+// burst connections). Each reply is read up to its "<<FIN>>", which is cut
+// off; bytes after it are kept for the next reply.
+class kept_connection {
+ public:
+  explicit kept_connection(int port) : fd_(connect_to(port)) {}
+  ~kept_connection() {
+    if (fd_ >= 0) close(fd_);
+  }
+  kept_connection(const kept_connection&) = delete;
+  kept_connection& operator=(const kept_connection&) = delete;
+
+  int fd() const { return fd_; }
+  bool send(std::string_view bytes) const { return send_all(fd_, bytes); }
+  // The next reply; "<no reply>" when none came whole within kReplyBound
+  // or the server closed first.
+  std::string reply() {
+    timeval tv{};
+    tv.tv_sec = std::chrono::duration_cast<std::chrono::seconds>(kReplyBound).count();
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    static constexpr std::string_view kEnd = "<<FIN>>";
+    for (;;) {
+      const std::size_t end = pending_.find(kEnd);
+      if (end != std::string::npos) {
+        std::string got = pending_.substr(0, end);
+        pending_.erase(0, end + kEnd.size());
+        return got;
+      }
+      char buf[8192];
+      const ssize_t n = recv(fd_, buf, sizeof buf, 0);
+      if (n <= 0) return "<no reply>";
+      pending_.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  std::string exchange(std::string_view request) { return send(request) ? reply() : "<send failed>"; }
+  // True when the server closes the connection with nothing more sent.
+  bool closed_by_server() { return pending_.empty() && read_to_close(fd_).empty(); }
+  // Ends the connection with a reset instead of a close.
+  void reset() {
+    const linger now{1, 0};
+    setsockopt(fd_, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+  std::string pending_;
+};
+
+// Waits until `done` holds, up to kReplyBound; its last value.
+template <typename Predicate>
+bool eventually(Predicate done) {
+  const auto deadline = std::chrono::steady_clock::now() + kReplyBound;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 // The open descriptors of the process.
 inline int open_descriptors() {
   int n = 0;
@@ -208,6 +269,8 @@ inline int open_descriptors() {
 
 struct server_options {
   int pool_threads = 0;
+  int pers_threads = 0;   // with pool threads only
+  int pers_timeout = 600;
   int service_mask = 8 | 16 | 32 | 64;  // SuiteLink, eLOT, RDI, LACSLink
   std::string port;                     // empty: a free port
   std::string ams_host;                 // HOST:PORT of the AMS-II database; empty: the test server
@@ -223,7 +286,9 @@ class running_server {
     std::filesystem::create_directory_symlink(nuvtest::test_universe_data_dir(), env_.dir().file("data"));
     std::string config = "SVC_HOST=127.0.0.1\nSVC_PORT=" + port_ +
                          "\nSVC_ENABLE=" + std::to_string(options.service_mask) +
-                         "\nPOOL_THREADS=" + std::to_string(options.pool_threads) + "\nZ4_DPV_CACHE=7\n";
+                         "\nPOOL_THREADS=" + std::to_string(options.pool_threads) +
+                         "\nPERS_THREADS=" + std::to_string(options.pers_threads) +
+                         "\nPERS_TIMEOUT=" + std::to_string(options.pers_timeout) + "\nZ4_DPV_CACHE=7\n";
     const std::pair<const char*, data_folder> paths[] = {{"ZP4_PATH", data_folder::zip4},
                                                           {"DPV_PATH", data_folder::dpv},
                                                           {"LAX_PATH", data_folder::lacslink},

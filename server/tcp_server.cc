@@ -125,7 +125,10 @@ int tcp_server_recv(int socket, int usec, int sec, char* buffer, bool quiet) {
           buffer[0] = '\0';
           return kRequestTooLong;
         }
+      } else if (n == 0 && got == 0) {
+        return kPeerClosed;
       } else if (n < 0 && !would_block(errno)) {
+        if (got == 0 && (errno == ECONNRESET || errno == EPIPE)) return kPeerClosed;
         break;
       }
       buffer[got] = '\0';
@@ -174,7 +177,7 @@ int tcp_server_accept(conn_slot& slot, int listen_fd, int wake_fd) {
   if (length <= 0) {
     // Silent for the whole wait, closed, or failed: nothing to answer.
     drop_socket(slot);
-    return length;
+    return length == kPeerClosed ? 0 : length;
   }
   slot.request_length = length;
   return length;

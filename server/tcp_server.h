@@ -38,6 +38,9 @@ inline constexpr char kRequestTooLongReply[] = "ERROR: request over 1024 bytes";
 
 // tcp_server_recv's result for more than REQUEST_MAX bytes at once.
 constexpr int kRequestTooLong = -2;
+// tcp_server_recv's result when the peer closed its side (or reset) before
+// sending anything more.
+constexpr int kPeerClosed = -3;
 
 // How long a request may take to arrive after the connection, and how long
 // the end of a pool connection waits for the client to close its side.
@@ -65,9 +68,10 @@ int tcp_server_accept(conn_slot& slot, int listen_fd, int wake_fd);
 
 // One wait of usec + sec for data on socket, then what has arrived at once,
 // at most REQUEST_MAX bytes, into buffer (REQUEST_MAX + 1 bytes), NUL-
-// terminated. Returns the length; 0 on time-out or when the peer closed;
-// kRequestTooLong when more than REQUEST_MAX bytes arrived at once; -1 on
-// an error (logged unless quiet).
+// terminated. Returns the length; 0 on time-out; kPeerClosed when the peer
+// closed or reset the connection; kRequestTooLong when more than
+// REQUEST_MAX bytes arrived at once; -1 on another error (logged unless
+// quiet).
 int tcp_server_recv(int socket, int usec, int sec, char* buffer, bool quiet);
 
 // Sends buffer[0, length) and the end marker on the slot's connection: the

@@ -11,9 +11,12 @@
 #include <mysql.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/daynum.h"
 #include "common/log.h"
@@ -117,6 +120,40 @@ class scoped_universe {
   ~scoped_universe() { admin_sql("DROP DATABASE IF EXISTS " + name_); }
   scoped_universe(const scoped_universe&) = delete;
   scoped_universe& operator=(const scoped_universe&) = delete;
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+};
+
+// A copy of a database of the test server, every table (rows, columns and
+// indexes) but those named in `left_out`, under a name that no other test
+// uses; dropped at the end. For tests whose server writes into a universe
+// that other tests read.
+class database_copy {
+ public:
+  explicit database_copy(const std::string& source, const std::vector<std::string>& left_out = {})
+      : name_(unique_database_name()) {
+    std::string tables;
+    EXPECT_EQ(admin_sql("SELECT table_name FROM information_schema.tables WHERE table_type='BASE TABLE' AND "
+                        "table_schema='" + source + "'",
+                        &tables),
+              "");
+    EXPECT_FALSE(tables.empty()) << "no tables in " << source;
+    EXPECT_EQ(admin_sql("CREATE DATABASE " + name_), "");
+    std::istringstream rows(tables);
+    for (std::string table; std::getline(rows, table);) {
+      table = table.substr(0, table.find('\t'));
+      if (std::find(left_out.begin(), left_out.end(), table) != left_out.end()) continue;
+      const std::string from = source + "." + table;
+      const std::string to = name_ + "." + table;
+      EXPECT_EQ(admin_sql("CREATE TABLE " + to + " LIKE " + from), "") << table;
+      EXPECT_EQ(admin_sql("INSERT INTO " + to + " SELECT * FROM " + from), "") << table;
+    }
+  }
+  ~database_copy() { admin_sql("DROP DATABASE IF EXISTS " + name_); }
+  database_copy(const database_copy&) = delete;
+  database_copy& operator=(const database_copy&) = delete;
   const std::string& name() const { return name_; }
 
  private:

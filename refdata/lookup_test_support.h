@@ -53,6 +53,8 @@ class universe_with_files {
   universe_with_files& operator=(const universe_with_files&) = delete;
   const std::string& name() const { return name_; }
   std::string zip4_folder() const { return data_folder_path(dir_.path(), data_folder::zip4); }
+  // The folder of every data file (tools/refgen/data_files.h).
+  const std::string& data_dir() const { return dir_.path(); }
 
  private:
   nuvtest::temp_dir dir_;

@@ -20,66 +20,27 @@
 #include "matching/thread_record.h"
 #include "refdata/amsii_connect.h"
 #include "server/reply_forms.h"
+#include "server/burst_testing.h"
 #include "server/svc_testing.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-using svc_test::kept_connection;
+using burst_test::address_record;
+using burst_test::block_of;
+using burst_test::body_of;
+using burst_test::burst_client;
+using burst_test::kBurstCommand;
+using burst_test::lines_of;
+using burst_test::universe_records;
 using svc_test::running_server;
 using svc_test::server_options;
-
-constexpr char kBurstCommand[] = "<cmd=brst 12-127.0.0.1>";
 
 server_options burst_options() {
   server_options options;
   options.pool_threads = 4;
   options.pers_threads = 8;
   return options;
-}
-
-struct address_record {
-  std::string name;
-  std::vector<std::string> lines;
-};
-
-std::vector<std::string> split_lines(const std::string& joined) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t at = joined.find("::", start);
-    lines.push_back(joined.substr(start, at - start));
-    if (at == std::string::npos) return lines;
-    start = at + 2;
-  }
-}
-
-// The addresses of the universe's match cases.
-std::vector<address_record> universe_records() {
-  std::vector<address_record> records;
-  for (const match_cases::match_case& c : match_cases::load()) records.push_back({c.name, split_lines(c.address)});
-  return records;
-}
-
-std::string body_of(const std::vector<address_record>& records) {
-  std::string body;
-  for (const address_record& r : records) {
-    std::vector<std::string_view> lines(r.lines.begin(), r.lines.end());
-    append_burst_record(body, r.name, "", lines);
-  }
-  return body;
-}
-
-std::string block_of(std::string_view body, int count, int index = 0, bool dump = false) {
-  burst_header header;
-  header.index = index;
-  header.count = count;
-  header.service = 1;
-  header.dump = dump;
-  std::snprintf(header.client, sizeof header.client, "127.0.0.1");
-  std::string block;
-  EXPECT_TRUE(build_burst_block(header, body, &block));
-  return block;
 }
 
 // A block with a header written by hand around a valid body.
@@ -101,56 +62,6 @@ std::string block_with_packed_body(std::string_view compressed, int count) {
   return "<b=0 c=" + std::to_string(count) + " s=1 a=x>" + std::string(compressed) +
          std::string(reinterpret_cast<const char*>(digest), kBurstDigestSize) + std::string(kBurstEndMarker);
 }
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t lf = text.find('\n', start);
-    lines.push_back(text.substr(start, lf - start));
-    start = lf + 1;
-  }
-  return lines;
-}
-
-// The client's side, written out step by step.
-class burst_client {
- public:
-  explicit burst_client(int port) : connection_(port) {}
-
-  kept_connection& connection() { return connection_; }
-  std::string open() { return connection_.exchange(kBurstCommand); }
-  // Starts a block: "<cmd=brst ...>", then the block; the acknowledgement.
-  std::string send_block(const std::string& block) {
-    const std::string burst = connection_.exchange(kBurstCommand);
-    if (burst != "<burst>") return "<no burst: " + burst + ">";
-    return connection_.exchange(block);
-  }
-  // "<cmd=good>" after an accepted block: the result block as received.
-  std::string accept() { return connection_.exchange("<cmd=good>"); }
-  // The count of the result, and the server's decision.
-  std::string confirm(const std::string& result) { return connection_.exchange(std::to_string(result.size())); }
-  // A whole block's exchange; its result lines, or a text naming the step
-  // that failed.
-  std::string run(const std::string& block) {
-    const std::string ack = send_block(block);
-    if (ack != std::to_string(block.size())) return "<ack " + ack + ">";
-    const std::string result = accept();
-    if (!burst_digest_ok(result)) return "<bad digest>";
-    if (confirm(result) != "<cmd=good>") return "<not confirmed>";
-    return unpacked(result);
-  }
-  static std::string unpacked(const std::string& result) {
-    std::string text(kBurstAreaSize * 2, '\0');
-    const long length = burst_unpack(result, text.data(), text.size());
-    if (length < 0) return "<not zlib>";
-    text.resize(static_cast<std::size_t>(length));
-    return text;
-  }
-
- private:
-  kept_connection connection_;
-};
 
 class BurstConnection : public testing::Test {
  protected:

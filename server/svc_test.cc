@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <memory>
 #include <random>
 #include <string>
@@ -320,6 +321,10 @@ TEST(PoolHandOff, FullPoolKeepsServing) {
   EXPECT_EQ(server.request("<cmd=ping>"), "<SOCKET><<FIN>>");
 }
 
+constexpr int kSilent = 1000;
+constexpr int kSilentWave = 100;  // within the listen backlog of 128
+constexpr int kResets = 1000;
+
 // Requests that break the protocol, clients that go silent, reset or never
 // read: afterwards the server holds what it held before and still serves.
 TEST(Survival, BadClientsLeaveNoTrace) {
@@ -348,21 +353,33 @@ TEST(Survival, BadClientsLeaveNoTrace) {
     EXPECT_TRUE(ends_with(one_request(port, request), "<<FIN>>")) << testing::PrintToString(request);
   }
 
-  // Silent connections: each is closed unanswered.
-  std::vector<int> silent;
-  for (int i = 0; i < 50; ++i) silent.push_back(svc_test::connect_to(port));
-  for (const int fd : silent) {
-    EXPECT_EQ(svc_test::read_to_close(fd), "");
-    close(fd);
+  // Resets before the reply, from a second client meanwhile.
+  std::atomic<int> resets_sent{0};
+  std::thread resetting([port, &resets_sent] {
+    const linger reset{1, 0};
+    for (int i = 0; i < kResets; ++i) {
+      const int fd = svc_test::connect_to(port);
+      if (fd < 0) continue;
+      if (svc_test::send_all(fd, i % 2 == 0 ? "<cmd=ping>" : "<cmd=echo>")) ++resets_sent;
+      setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+      close(fd);
+    }
+  });
+  // Silent connections, each closed unanswered: the server holds the
+  // accepting thread a while for each, so they come in waves that the
+  // listen backlog holds.
+  for (int wave = 0; wave < kSilent / kSilentWave; ++wave) {
+    std::vector<int> silent;
+    for (int i = 0; i < kSilentWave; ++i) silent.push_back(svc_test::connect_to(port));
+    for (const int fd : silent) {
+      EXPECT_GE(fd, 0);
+      if (fd < 0) continue;
+      EXPECT_EQ(svc_test::read_to_close(fd), "");
+      close(fd);
+    }
   }
-  // Resets before the reply.
-  const linger reset{1, 0};
-  for (int i = 0; i < 300; ++i) {
-    const int fd = svc_test::connect_to(port);
-    ASSERT_TRUE(svc_test::send_all(fd, i % 2 == 0 ? "<cmd=ping>" : "<cmd=echo>"));
-    setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-    close(fd);
-  }
+  resetting.join();
+  EXPECT_EQ(resets_sent.load(), kResets);
   // A client that never reads its 60 KiB reply holds no thread for good.
   const int stuck = svc_test::connect_to(port, 2048);
   ASSERT_TRUE(svc_test::send_all(stuck, "<cmd=big_>"));

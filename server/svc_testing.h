@@ -1,14 +1,20 @@
 // Test helpers of the server: the server run on the test universe with
-// parts of the tests' own, and a plain TCP client.
+// parts of the tests' own or with its own, and a plain TCP client.
 //
 // running_server writes a configuration for the universe's data (through a
 // link under the temporary install root, since a configured data path
 // holds at most 64 characters), runs run_svc on a thread of its own and
-// waits until it is ready. Its parts: reply writers that write the match
-// report (matching/match_report.h) of the address, counters that count
-// calls (the save also logs "test counters saved"), a peer check the test
-// switches, and a command table of the
-// server's acceptor rows and a few dispatcher rows:
+// waits until it is ready. With server_options::own_parts it runs the
+// server's own parts (default_svc_parts()): the real reply writers, PS
+// Form 3553 counters and command table. Those counters write the table
+// ps3553, so that server works on a copy of the universe's AMS-II
+// database of its own (or on server_options::database), and every
+// running_server has an install root of its own for the merge file.
+// The test parts: reply writers that write the match report
+// (matching/match_report.h) of the address, counters that count calls
+// (the save also logs "test counters saved"), a peer check the test
+// switches, and a command table of the server's acceptor rows and a few
+// dispatcher rows:
 //
 //   | word | reply                                                    |
 //   |------|----------------------------------------------------------|
@@ -27,9 +33,11 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "common/config.h"
 #include "common/log.h"
@@ -236,6 +244,8 @@ class kept_connection {
   std::string exchange(std::string_view request) { return send(request) ? reply() : "<send failed>"; }
   // True when the server closes the connection with nothing more sent.
   bool closed_by_server() { return pending_.empty() && read_to_close(fd_).empty(); }
+  // True when the server closes the connection, whatever it sent before.
+  bool ended_by_server() { return !read_to_close(fd_).ends_with("<no close>"); }
   // Ends the connection with a reset instead of a close.
   void reset() {
     const linger now{1, 0};
@@ -274,16 +284,35 @@ struct server_options {
   int service_mask = 8 | 16 | 32 | 64;  // SuiteLink, eLOT, RDI, LACSLink
   std::string port;                     // empty: a free port
   std::string ams_host;                 // HOST:PORT of the AMS-II database; empty: the test server
+  bool own_parts = false;               // default_svc_parts() instead of test_parts()
+  // The AMS-II database on the test server. Empty: the shared test
+  // universe with the test parts, a copy of it without ps3553 with the own.
+  std::string database;
+  std::string data_dir;  // the folder of the data files (data_files.h); empty: the test universe's
 };
+
+// The database a server of `options` runs on: a fresh copy of the test
+// universe for the own parts when none is named (null otherwise).
+inline std::unique_ptr<amsii_test::database_copy> universe_copy_for(const server_options& options) {
+  if (!options.own_parts || !options.database.empty()) return nullptr;
+  return std::make_unique<amsii_test::database_copy>(amsii_test::kTestUniverseDatabase,
+                                                     std::vector<std::string>{"ps3553"});
+}
 
 // The server on the test universe, run_svc on a thread of its own.
 class running_server {
  public:
   explicit running_server(const server_options& options = {})
-      : host_("NUV_AMS_HOST", options.ams_host.empty() ? env_.host_text() : options.ams_host),
+      : copy_(universe_copy_for(options)),
+        database_(copy_ != nullptr             ? copy_->name()
+                  : !options.database.empty()  ? options.database
+                                               : std::string(amsii_test::kTestUniverseDatabase)),
+        env_(database_),
+        host_("NUV_AMS_HOST", options.ams_host.empty() ? env_.host_text() : options.ams_host),
         port_(options.port.empty() ? std::to_string(free_port()) : options.port) {
     config_reset_defaults();
-    std::filesystem::create_directory_symlink(nuvtest::test_universe_data_dir(), env_.dir().file("data"));
+    std::filesystem::create_directory_symlink(
+        options.data_dir.empty() ? nuvtest::test_universe_data_dir() : options.data_dir, env_.dir().file("data"));
     std::string config = "SVC_HOST=127.0.0.1\nSVC_PORT=" + port_ +
                          "\nSVC_ENABLE=" + std::to_string(options.service_mask) +
                          "\nPOOL_THREADS=" + std::to_string(options.pool_threads) +
@@ -298,8 +327,8 @@ class running_server {
     }
     config_path_ = env_.dir().file("config.svc");
     nuvtest::write_file(config_path_, config);
-    thread_ = std::thread([this] {
-      result_ = run_svc(test_parts(), config_path_.c_str(), step_, message_);
+    thread_ = std::thread([this, own = options.own_parts] {
+      result_ = run_svc(own ? default_svc_parts() : test_parts(), config_path_.c_str(), step_, message_);
       done_.store(true);
     });
     wait_ready();
@@ -345,7 +374,9 @@ class running_server {
   const std::string& config_path() const { return config_path_; }
 
  private:
-  amsii_test::amsii_env env_{amsii_test::kTestUniverseDatabase};
+  std::unique_ptr<amsii_test::database_copy> copy_;
+  std::string database_;
+  amsii_test::amsii_env env_;
   nuvtest::scoped_env host_;
   std::string port_;
   std::string config_path_;

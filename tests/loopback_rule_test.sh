@@ -16,50 +16,9 @@ fi
 ip link set lo up
 ip addr add 192.0.2.1/32 dev lo
 
-rm -rf "$work"
-mkdir -p "$work"
-NUV_BUILD_DIR=$build "$checkout/scripts/universe.sh" start "$work/universe" >/dev/null
-server_pid=
-cleanup() {
-  [[ -n "$server_pid" ]] && kill -TERM "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
-  NUV_BUILD_DIR=$build "$checkout/scripts/universe.sh" stop "$work/universe" >/dev/null 2>&1 || true
-}
-trap cleanup EXIT
-set -a
-# shellcheck disable=SC1091
-. "$work/universe/universe.env"
-set +a
-export NUV_AMS_HOST=$NUV_UNIVERSE_HOST
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-config=$work/config.svc
-cp "$work/universe/cfg/config.svc" "$config"
-printf 'SVC_HOST=0.0.0.0\nSVC_PORT=%s\nPOOL_THREADS=3\n' "$port" >>"$config"
-"$build/deliverables/nuvsvcd" "$config" >"$work/nuvsvcd.out" 2>&1 &
-server_pid=$!
-
-# One request from a source address; prints the reply without its marker.
-request() {
-  python3 - "$1" "$port" "$2" <<'PY'
-import socket, sys
-source, port, text = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-s = socket.socket()
-s.bind((source, 0))
-s.settimeout(5)
-s.connect(("127.0.0.1" if source.startswith("127.") else source, port))
-s.sendall(text.encode())
-data = b""
-while not data.endswith(b"<<FIN>>"):
-    piece = s.recv(65536)
-    if not piece:
-        break
-    data += piece
-sys.stdout.write(data.decode("latin-1").removesuffix("<<FIN>>"))
-PY
-}
-for _ in $(seq 1 300); do
-  [[ "$(request 127.0.0.1 '<cmd=ping>' 2>/dev/null || true)" == "<SOCKET>" ]] && break
-  sleep 0.1
-done
+# shellcheck source=support/universe_server.sh
+. "$checkout/tests/support/universe_server.sh"
+start_universe_server $'SVC_HOST=0.0.0.0\n'
 fail=0
 expect() {
   local got
@@ -76,8 +35,7 @@ expect 192.0.2.1 '<cmd=ping>' '<SOCKET>'
 expect 127.0.0.1 '<cmd=scfg>' '// NUV copy*'
 expect 127.0.0.1 '<cmd=psqlSELECT 1>' '3     1*'
 expect 127.0.0.1 '<cmd=stop>' '<svc shutdown>'
-wait "$server_pid" && status=0 || status=$?
-server_pid=
-[[ $status -eq 0 ]] || { echo "FAIL: nuvsvcd ended with $status"; fail=1; }
+wait_server
+[[ $server_status -eq 0 ]] || { echo "FAIL: nuvsvcd ended with $server_status"; fail=1; }
 ((fail == 0)) && echo "loopback rule holds"
 exit $fail

@@ -1,0 +1,52 @@
+# Sourced by the shell tests that run nuvsvcd on a private test universe
+# (scripts/universe.sh). The sourcing script sets `build` (the build
+# folder), `work` (a folder the test owns; emptied) and `checkout`.
+#
+#   start_universe_server LINES  the universe in $work/universe, its
+#                                settings exported (NUV_AMS_HOST too), and
+#                                nuvsvcd on its configuration plus SVC_PORT
+#                                (a free port, $port), POOL_THREADS=3 and
+#                                LINES; waits until it answers ping. Sets
+#                                $config and $server_pid; the EXIT trap
+#                                ends both. nuvsvcd's output: $work/nuvsvcd.out
+#   request SOURCE TEXT          one request from the address SOURCE; prints
+#                                the reply without its end marker
+#   wait_server                  waits for nuvsvcd to end; sets $server_status
+
+stop_universe_server() {
+  [[ -n "${server_pid:-}" ]] && kill -TERM "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
+  NUV_BUILD_DIR=$build "$checkout/scripts/universe.sh" stop "$work/universe" >/dev/null 2>&1 || true
+}
+
+request() {
+  python3 "$checkout/tests/support/svc_request.py" "$1" "$port" "$2"
+}
+
+start_universe_server() {
+  rm -rf "$work"
+  mkdir -p "$work"
+  work=$(cd "$work" && pwd)
+  server_pid=
+  NUV_BUILD_DIR=$build "$checkout/scripts/universe.sh" start "$work/universe" >/dev/null
+  trap stop_universe_server EXIT
+  set -a
+  # shellcheck disable=SC1091
+  . "$work/universe/universe.env"
+  set +a
+  export NUV_AMS_HOST=$NUV_UNIVERSE_HOST
+  port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  config=$work/config.svc
+  cp "$work/universe/cfg/config.svc" "$config"
+  printf 'SVC_PORT=%s\nPOOL_THREADS=3\n%s' "$port" "$1" >>"$config"
+  "$build/deliverables/nuvsvcd" "$config" >"$work/nuvsvcd.out" 2>&1 &
+  server_pid=$!
+  for _ in $(seq 1 300); do
+    [[ "$(request 127.0.0.1 '<cmd=ping>' 2>/dev/null || true)" == "<SOCKET>" ]] && break
+    sleep 0.1
+  done
+}
+
+wait_server() {
+  wait "$server_pid" && server_status=0 || server_status=$?
+  server_pid=
+}

@@ -81,8 +81,6 @@ class header_cursor {
   std::string_view rest_;
 };
 
-constexpr long long kIntMin = std::numeric_limits<int>::min();
-constexpr long long kIntMax = std::numeric_limits<int>::max();
 constexpr long long kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr long long kInt32Max = std::numeric_limits<std::int32_t>::max();
 
@@ -114,7 +112,7 @@ int parse_burst_header(std::string_view text, burst_header* out) {
     return -1;
   }
   long long index = -1;
-  if (cursor.literal("=") && !cursor.integer(true, kIntMin, kIntMax, &index)) return -1;
+  if (cursor.literal("=") && !cursor.integer(true, kInt32Min, kInt32Max, &index)) return -1;
   long long count = 0;
   long long service = 0;
   std::string_view client;

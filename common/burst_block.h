@@ -52,6 +52,29 @@ inline constexpr std::size_t kBurstClientTextMax = 40;
 // The longest header: "<B=-2147483648 c=512 s=-2147483648 a=", 40 characters, ">".
 inline constexpr std::size_t kBurstHeaderMax = 78;
 
+// The words of the exchange on a burst connection, the same for both sides
+// (each server message is followed by "<<FIN>>"):
+//   | word            | sender | meaning                                     |
+//   |-----------------|--------|---------------------------------------------|
+//   | "<cmd=brst "    | client | opens the connection, then starts each block |
+//   | "<burst>"       | server | ready for a block                           |
+//   | "<cmd=good>"    | both   | the other side's block is accepted          |
+//   | "<cmd=send>"    | both   | send the block again                        |
+//   | "<cmd=cont>"    | both   | answer to "<cmd=send>": the block follows   |
+//   | "<cmd=diss>"    | both   | the exchange is given up                    |
+//   | "<cmd=done>"    | client | end of the conversation                     |
+//   | "<done>"        | server | answer to "<cmd=done>"                      |
+// Blocks are acknowledged with their length in decimal; the server answers a
+// bad block with "ERROR: " and the fault's text.
+inline constexpr std::string_view kBurstCommandPrefix = "<cmd=brst ";
+inline constexpr std::string_view kBurstReady = "<burst>";
+inline constexpr std::string_view kBurstGood = "<cmd=good>";
+inline constexpr std::string_view kBurstSend = "<cmd=send>";
+inline constexpr std::string_view kBurstCont = "<cmd=cont>";
+inline constexpr std::string_view kBurstDiss = "<cmd=diss>";
+inline constexpr std::string_view kBurstDoneCommand = "<cmd=done>";
+inline constexpr std::string_view kBurstDoneReply = "<done>";
+
 struct burst_header {
   int index = -1;              // block index; -1 written as "<b c=..."
   int count = 0;               // records in the body, 0..512
@@ -83,7 +106,7 @@ int burst_months(std::uint32_t service);
 // characters of the client text. b is read as a C integer literal (decimal,
 // 0x hex, leading 0 octal), with an optional '-'. Returns the header's length
 // including ">", or -1 (bad header format): also when c is outside 0..512, a
-// number does not fit (b: int, s: 32-bit signed), or any field is malformed.
+// number does not fit 32 bits signed, or any field is malformed.
 // Reads only within `text`. `*out` is written only on success.
 [[nodiscard]] int parse_burst_header(std::string_view text, burst_header* out);
 

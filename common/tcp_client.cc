@@ -65,12 +65,13 @@ port_reading read_port(const char* text, in_port_t* port) {
 
 bool would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
-// Connects the new socket fd to addr; on failure writes the reason into msg
-// and returns false, leaving fd to the caller to close.
+// Connects the new socket fd to addr, waiting at most wait; on failure
+// writes the reason into msg and returns false, leaving fd to the caller to
+// close.
 bool connect_socket_to(int fd, const sockaddr_in& addr, const char* host, const char* port,
-                       char* msg, std::size_t cap) {
+                       std::int64_t wait, const tcp_client_texts& texts, char* msg, std::size_t cap) {
   if (!platform::set_nonblocking(fd)) {
-    put_text(msg, cap, "ERROR: TcpClient.connect.ioctlsocket(clientfd,FIONBIO,&mode)");
+    put_text(msg, cap, "%s", texts.nonblocking);
     return false;
   }
   // Tuning only: a socket without these options still serves, so their
@@ -86,11 +87,10 @@ bool connect_socket_to(int fd, const sockaddr_in& addr, const char* host, const 
              static_cast<long>(connect_error));
     return false;
   }
-  const int waited = platform::connect_wait(fd, kConnectWaitUs);
+  const int waited = platform::connect_wait(fd, wait);
   if (waited > 0) return true;
   if (waited == 0) {
-    put_text(msg, cap, "ERROR: TcpClient.connect(Timed-Out), hname=%s, port=%s, clientfd=%d, error=%d",
-             or_empty(host), or_empty(port), fd, connect_error);
+    put_text(msg, cap, texts.timed_out, or_empty(host), or_empty(port), fd, connect_error);
     return false;
   }
   const int wait_error = errno;
@@ -122,6 +122,17 @@ int fail_packet_length(char* buf, std::size_t size, std::size_t received, int re
 }
 
 }  // namespace
+
+const tcp_client_texts kTcpClientTexts = {
+    "ERROR: TcpClient.SetAddress(%s)",
+    "ERROR: TcpClient.socket(%d)",
+    "ERROR: TcpClient.connect.ioctlsocket(clientfd,FIONBIO,&mode)",
+    "ERROR: TcpClient.connect(Timed-Out), hname=%s, port=%s, clientfd=%d, error=%d",
+    "ERROR: TcpClientSend.select(%d)",
+    "ERROR: TcpClientSend.select(address server socket not writable seconds=%d useconds=%d)",
+    "ERROR: TcpClientSend.send(%d)",
+    "ERROR: TcpClientSend.partial(%d vs.%d)",
+};
 
 int SetAddress(const char* host, const char* port, sockaddr_in* addr, const char* /*protocol*/,
                char* msg, std::size_t msg_cap) {
@@ -159,23 +170,30 @@ char* FormatAddress(char* out, std::size_t cap, const sockaddr_in* addr) {
   return out;
 }
 
-int TcpClient(const char* host, const char* port, char* msg, std::size_t msg_cap, int* mode) {
+int TcpClientConnect(const char* host, const char* port, std::int64_t wait, const tcp_client_texts& texts,
+                     char* msg, std::size_t msg_cap) {
   clear_text(msg, msg_cap);
   sockaddr_in addr;
   char reason[kTcpMessageSize];
   if (SetAddress(host, port, &addr, "tcp", reason, sizeof reason) == 0) {
-    put_text(msg, msg_cap, "ERROR: TcpClient.SetAddress(%s)", reason);
+    put_text(msg, msg_cap, texts.set_address, reason);
     return -1;
   }
   const int fd = platform::tcp_socket();
   if (fd < 0) {
-    put_text(msg, msg_cap, "ERROR: TcpClient.socket(%d)", errno);
+    put_text(msg, msg_cap, texts.socket, errno);
     return -1;
   }
-  if (!connect_socket_to(fd, addr, host, port, msg, msg_cap)) {
+  if (!connect_socket_to(fd, addr, host, port, wait, texts, msg, msg_cap)) {
     platform::close_socket(fd);
     return -1;
   }
+  return fd;
+}
+
+int TcpClient(const char* host, const char* port, char* msg, std::size_t msg_cap, int* mode) {
+  const int fd = TcpClientConnect(host, port, kConnectWaitUs, kTcpClientTexts, msg, msg_cap);
+  if (fd < 0) return -1;
   if (mode != nullptr && *mode == kModePersistent) {
     std::fputs("\n\nINFO: persistent downgrade\n\n", stdout);
     std::fflush(stdout);
@@ -185,35 +203,36 @@ int TcpClient(const char* host, const char* port, char* msg, std::size_t msg_cap
 }
 
 int TcpClientSend(int fd, int usec, int sec, const char* text, char* msg, std::size_t msg_cap) {
+  return TcpClientSendBytes(fd, usec, sec, text, std::strlen(text), kTcpClientTexts, msg, msg_cap);
+}
+
+int TcpClientSendBytes(int fd, int usec, int sec, const void* data, std::size_t length,
+                       const tcp_client_texts& texts, char* msg, std::size_t msg_cap) {
   clear_text(msg, msg_cap);
-  const std::size_t length = std::strlen(text);
   if (length > INT_MAX) {  // the byte count is returned as an int
-    put_text(msg, msg_cap, "ERROR: TcpClientSend.send(%d)", EMSGSIZE);
+    put_text(msg, msg_cap, texts.send, EMSGSIZE, fd);
     return -1;
   }
+  const char* bytes = static_cast<const char*>(data);
   std::size_t sent = 0;
   while (sent < length) {
     const int ready = platform::wait_socket(fd, platform::socket_wait::writable, wait_us(usec, sec));
     if (ready < 0) {
-      put_text(msg, msg_cap, "ERROR: TcpClientSend.select(%d)", errno);
+      put_text(msg, msg_cap, texts.send_select, errno, fd);
       return -1;
     }
     if (ready == 0) {
       if (sent == 0) {
-        put_text(msg, msg_cap,
-                 "ERROR: TcpClientSend.select(address server socket not writable seconds=%d "
-                 "useconds=%d)",
-                 sec, usec);
+        put_text(msg, msg_cap, texts.not_writable, sec, usec);
       } else {
-        put_text(msg, msg_cap, "ERROR: TcpClientSend.partial(%d vs.%d)", static_cast<int>(sent),
-                 static_cast<int>(length));
+        put_text(msg, msg_cap, texts.partial, static_cast<int>(sent), static_cast<int>(length));
       }
       return -1;
     }
-    const ssize_t n = platform::send_some(fd, text + sent, length - sent);
+    const ssize_t n = platform::send_some(fd, bytes + sent, length - sent);
     if (n < 0) {
       if (would_block(errno)) continue;  // the room went again; wait once more
-      put_text(msg, msg_cap, "ERROR: TcpClientSend.send(%d)", errno);
+      put_text(msg, msg_cap, texts.send, errno, fd);
       return -1;
     }
     sent += static_cast<std::size_t>(n);

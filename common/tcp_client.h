@@ -42,6 +42,7 @@
 #include <netinet/in.h>
 
 #include <cstddef>
+#include <cstdint>
 
 // A message buffer of this size holds every text above whole when the host
 // name is at most 253 characters (the longest DNS name) and the port text at
@@ -82,6 +83,30 @@ char* FormatAddress(char* out, std::size_t cap, const sockaddr_in* addr);
 // REQUIRES: msg not null unless msg_cap is 0.
 int TcpClient(const char* host, const char* port, char* msg, std::size_t msg_cap, int* mode);
 
+// The failure texts of one client of the connect and send below (TcpClient's
+// are the table above). Each is a printf format that receives the
+// arguments named beside it, in that order; a text may leave trailing
+// arguments unused.
+struct tcp_client_texts {
+  const char* set_address;   // (SetAddress's reason)
+  const char* socket;        // (errno)
+  const char* nonblocking;   // a plain text, no arguments
+  const char* timed_out;     // (host, port, socket, errno of the connect)
+  const char* send_select;   // (errno, socket)
+  const char* not_writable;  // (seconds, microseconds)
+  const char* send;          // (errno, socket)
+  const char* partial;       // (bytes sent, length)
+};
+extern const tcp_client_texts kTcpClientTexts;
+
+// TcpClient's connection without the mode, waiting at most wait_us
+// microseconds for it and naming failures with `texts`. Returns the
+// connected socket (the caller's) with msg emptied, or -1 with the error
+// text in msg and no socket left open.
+// REQUIRES: msg not null unless msg_cap is 0.
+int TcpClientConnect(const char* host, const char* port, std::int64_t wait_us, const tcp_client_texts& texts,
+                     char* msg, std::size_t msg_cap);
+
 // Sends the whole text (without its NUL), piece by piece as the socket takes
 // it, waiting before each piece at most usec + sec for room. Returns the
 // number of bytes sent (the text's length), or -1 with the error text in
@@ -89,6 +114,12 @@ int TcpClient(const char* host, const char* port, char* msg, std::size_t msg_cap
 // "partial" with the bytes sent so far. The socket stays open either way.
 // REQUIRES: text not null; msg not null unless msg_cap is 0.
 int TcpClientSend(int fd, int usec, int sec, const char* text, char* msg, std::size_t msg_cap);
+
+// TcpClientSend of `length` bytes of data (which may hold NUL bytes),
+// naming failures with `texts`.
+// REQUIRES: data not null unless length is 0; msg not null unless msg_cap is 0.
+int TcpClientSendBytes(int fd, int usec, int sec, const void* data, std::size_t length,
+                       const tcp_client_texts& texts, char* msg, std::size_t msg_cap);
 
 // Reads one reply: waits of usec + sec each until the data received end with
 // "<<FIN>>". Returns 0 with the reply in buf, marker removed and

@@ -27,13 +27,6 @@ namespace {
 
 using steady = std::chrono::steady_clock;
 
-constexpr std::string_view kBurstReply = "<burst>";
-constexpr std::string_view kBurstPrefix = "<cmd=brst ";
-constexpr std::string_view kDone = "<cmd=done>";
-constexpr std::string_view kGood = "<cmd=good>";
-constexpr std::string_view kSend = "<cmd=send>";
-constexpr std::string_view kCont = "<cmd=cont>";
-constexpr std::string_view kDiss = "<cmd=diss>";
 constexpr std::string_view kCommandOpen = "<cmd=";
 
 // Waits of a message: 10 s each, at most 18 empty ones in a row.
@@ -270,7 +263,7 @@ int burst_recv_query(conn_slot& slot, burst_header* header) {
     if (!answer(slot, text, "Q2S")) return -1;
     if (!receive(slot, "Q3R(a)")) return -1;
     const std::string_view reply = message_in_hand(slot);
-    if (reply.starts_with(kGood)) {
+    if (reply.starts_with(kBurstGood)) {
       if (fault == nullptr) {
         take_block_settings(*header);
         return records;
@@ -280,16 +273,16 @@ int burst_recv_query(conn_slot& slot, burst_header* header) {
       burst_log(slot, "Q3R(d) - GOOD AFTER ERROR");
       return -1;
     }
-    if (reply.starts_with(kDiss)) {
+    if (reply.starts_with(kBurstDiss)) {
       burst_log(slot, "Q3R(b) - CLIENT - REJECTED");
       return -1;
     }
-    if (!reply.starts_with(kSend)) {
+    if (!reply.starts_with(kBurstSend)) {
       set_message(reply);
       burst_log(slot, "Q3R(c) - UNKNOWN RESPONSE");
       return -1;
     }
-    if (!answer(slot, kCont, "Q4S")) return -1;
+    if (!answer(slot, kBurstCont, "Q4S")) return -1;
   }
 }
 
@@ -373,21 +366,21 @@ int burst_send_result(conn_slot& slot, long length) {
     if (!receive(slot, "R2R", expected)) return -1;
     const std::string_view count = message_in_hand(slot);
     if (count == expected) {
-      if (!answer(slot, kGood, "R3S(a)")) return -1;
+      if (!answer(slot, kBurstGood, "R3S(a)")) return -1;
       slot.idle_ticks.store(0);
       return 0;
     }
     if (sends == kResultSends) {
-      (void)send_text(slot, kDiss);
+      (void)send_text(slot, kBurstDiss);
       char step[96];
       std::snprintf(step, sizeof step, "R3S(b) - ack_len=%.*s vs. resp_len=%ld Giving Up",
                     static_cast<int>(std::min<std::size_t>(count.size(), 20)), count.data(), length);
       burst_log(slot, step);
       return -1;
     }
-    if (!answer(slot, kSend, "R3S(c)")) return -1;
+    if (!answer(slot, kBurstSend, "R3S(c)")) return -1;
     if (!receive(slot, "R4R(a)")) return -1;
-    if (!message_in_hand(slot).starts_with(kCont)) {
+    if (!message_in_hand(slot).starts_with(kBurstCont)) {
       set_message(message_in_hand(slot));
       burst_log(slot, "R4R(b)");
       return -1;
@@ -397,7 +390,7 @@ int burst_send_result(conn_slot& slot, long length) {
 
 // One block after "<cmd=brst ...>": false when the connection ends.
 bool serve_block(conn_slot& slot) {
-  if (!answer(slot, kBurstReply, "B2S(b)")) return false;
+  if (!answer(slot, kBurstReady, "B2S(b)")) return false;
   burst_header header;
   const int records = burst_recv_query(slot, &header);
   if (records < 0) return false;
@@ -448,14 +441,14 @@ int mtper_thread_burst(int index) {
   (void)connect_ams_db_thread();
   int granted = SLOT_GRANTED;
   if (slot.state.compare_exchange_strong(granted, SLOT_BUSY) &&
-      answer(slot, kBurstReply, "mtper_thread_burst.send_svc_response() failure")) {
+      answer(slot, kBurstReady, "mtper_thread_burst.send_svc_response() failure")) {
     while (slot.state.load() != SLOT_STOP && receive(slot, "B1R(a)")) {
       const std::string_view request = message_in_hand(slot);
-      if (request.starts_with(kDone)) {
-        (void)answer(slot, kDoneReply, "B2S(a)");
+      if (request.starts_with(kBurstDoneCommand)) {
+        (void)answer(slot, kBurstDoneReply, "B2S(a)");
         break;
       }
-      if (!request.starts_with(kBurstPrefix)) {
+      if (!request.starts_with(kBurstCommandPrefix)) {
         set_message(request);
         burst_log(slot, "B1R(b) - wrong command");
         break;

@@ -8,6 +8,7 @@
 #include <new>
 #include <thread>
 
+#include "common/burst_block.h"
 #include "common/log.h"
 #include "platform/fault.h"
 #include "refdata/amsii_connect.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr std::string_view kBurstPrefix = "<cmd=brst ";
 constexpr std::string_view kDonePrefix = "<cmd=done>";
 constexpr auto kEndPoll = std::chrono::milliseconds(1);
 
@@ -57,8 +57,8 @@ void reap_thread(conn_slot& slot) {
 // number before the first "-" or ">"; false when there is none, it is not
 // a number from 0 to INT_MAX, or the request has no ">".
 bool read_order_id(std::string_view request, int* order_id) {
-  if (!request.starts_with(kBurstPrefix)) return false;
-  const std::string_view rest = request.substr(kBurstPrefix.size());
+  if (!request.starts_with(kBurstCommandPrefix)) return false;
+  const std::string_view rest = request.substr(kBurstCommandPrefix.size());
   const std::size_t close = rest.find('>');
   if (close == std::string_view::npos) return false;
   const std::string_view digits = rest.substr(0, std::min(close, rest.find('-')));

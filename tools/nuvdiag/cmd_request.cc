@@ -22,15 +22,11 @@ constexpr int kWaitSeconds = 2;
 
 int run_request(const std::vector<std::string_view>& args) {
   if (args.size() != 2) return diag_usage_error("request", "expects HOST:PORT TEXT");
-  const std::string where(args[0]);
-  const std::size_t colon = where.rfind(':');
-  if (colon == std::string::npos || colon == 0 || colon + 1 == where.size()) {
-    return diag_usage_error("request", "HOST:PORT is required");
-  }
+  std::string host;
+  std::string port;
+  if (!diag_split_host_port(args[0], host, port)) return diag_usage_error("request", "HOST:PORT is required");
   const std::optional<std::string> text = unescape(args[1]);
   if (!text.has_value()) return diag_usage_error("request", "TEXT holds a bad escape");
-  const std::string host = where.substr(0, colon);
-  const std::string port = where.substr(colon + 1);
   char message[kTcpMessageSize];
   const int fd = TcpClient(host.c_str(), port.c_str(), message, sizeof message, nullptr);
   if (fd < 0) {

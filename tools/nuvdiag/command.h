@@ -6,6 +6,7 @@
 // registers its subcommands with NUVDIAG_COMMAND at namespace scope.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,3 +37,7 @@ int diag_usage_error(std::string_view name, std::string_view message);
 // Reads a whole argument as a decimal number from low to high into value;
 // false when it is not one.
 bool diag_parse_int(std::string_view text, int low, int high, int& value);
+
+// Splits "HOST:PORT" at its last colon into host and port, both not empty;
+// false when it is not of that form.
+bool diag_split_host_port(std::string_view text, std::string& host, std::string& port);

@@ -23,6 +23,14 @@ bool diag_parse_int(std::string_view text, int low, int high, int& value) {
   return error == std::errc() && end == text.data() + text.size() && value >= low && value <= high;
 }
 
+bool diag_split_host_port(std::string_view text, std::string& host, std::string& port) {
+  const std::size_t colon = text.rfind(':');
+  if (colon == std::string_view::npos || colon == 0 || colon + 1 == text.size()) return false;
+  host = text.substr(0, colon);
+  port = text.substr(colon + 1);
+  return true;
+}
+
 namespace {
 
 void print_help(std::FILE* out) {

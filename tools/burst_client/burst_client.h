@@ -1,0 +1,100 @@
+// One burst connection to an address server, client side.
+//
+// Opening sends the burst command "<cmd=brst ORDER-TEXT>" (or
+// "<cmd=brst ORDER>" without a client text) and waits for "<burst>"; with
+// check_version it first asks for the AMS-II data version ("<cmd=amsv>") on
+// a short connection of its own. Each block then runs these states; a
+// failed step ends the block with its state text in error_step, and the
+// connection is closed (the caller reconnects and sends the block again):
+//
+//   | state | client does                                   | failure step texts       |
+//   |-------|-----------------------------------------------|--------------------------|
+//   | B1S   | send the burst command                        | B1S(b)                   |
+//   | B2R   | receive "<burst>"                             | B2R(c), other answer B2R(d) |
+//   | Q1S   | send the block                                | Q1S                      |
+//   | Q2R   | receive the acknowledgement: the block's      | Q2R(a)                   |
+//   |       | length accepts it; "ERROR: ..." refuses it    |                          |
+//   |       | (noted "Q2R(b)"), another number is bad       |                          |
+//   |       | (noted "Q2R(c) ...")                          |                          |
+//   | Q3S   | accepted: "<cmd=good>"; refused or bad on the | Q3S(a), Q3S(c); third:   |
+//   |       | third send: "<cmd=diss>"; else "<cmd=send>"   | "Q3S(b) -- TOO MANY      |
+//   |       |                                               | RETRIES - GIVING UP"     |
+//   | Q4R   | receive "<cmd=cont>", then Q1S again          | Q4R(a), other answer Q4R(b) |
+//   | R1R   | receive the result block                      | R1R(a)                   |
+//   | R2S   | answer its length, or "00000" when it is      | R2S(a) after "00000",    |
+//   |       | damaged (noted "R1R(b) ...")                  | R2S(b) after the length  |
+//   | R3R   | receive the decision: "<cmd=good>" ends the   | R3R(a), "<cmd=diss>"     |
+//   |       | block, "<cmd=send>" goes to R4S               | R3R(b), other R3R(c)     |
+//   | R4S   | "<cmd=cont>", then R1R again                  | R4S                      |
+//
+// A noted text goes into the block's `error`; a failing step that has a
+// message text of its own (a receive time-out, a wrong answer) replaces it.
+// The result is received again as often as the server sends it (the server
+// gives up after its third send).
+//
+// The end: "<cmd=done>" (B1S(a)), "<done>" (B2R(b)), then the close.
+//
+// A result is damaged when its digest differs, it does not uncompress into
+// 262,144 bytes, or it has not one line per record (a result that would
+// give one record's answer to another is never accepted); the server
+// decides whether to send it again.
+//
+// Thread-safety: a connection belongs to one thread at a time.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/burst_block.h"
+
+struct burst_block_result {
+  bool ok = false;
+  std::string result_lines;  // uncompressed result: one LF-ended line per record
+  int resends = 0;           // the block sent again plus the result received again
+  std::string error_step;    // the failed step's state text ("Q2R(a)"); empty when ok
+  std::string error;         // the failed step's message text (may be empty)
+};
+
+class burst_connection {
+ public:
+  burst_connection() = default;
+  burst_connection(const burst_connection&) = delete;
+  burst_connection& operator=(const burst_connection&) = delete;
+  ~burst_connection() { close(); }
+
+  // Connects (15 seconds at most) and asks for a burst connection with
+  // order_id and client_text (at most 40 characters, no '>'). True when the
+  // server answered "<burst>"; else false with the reason in *error and
+  // nothing left open. An open connection is closed first.
+  bool open(const std::string& host, const std::string& port, int order_id, std::string_view client_text,
+            std::string* error, bool check_version = false);
+
+  // Characters 2 to 5 of the answer to "<cmd=amsv>" of the last open with
+  // check_version; empty before.
+  const std::string& data_revision() const { return revision_; }
+
+  bool is_open() const { return fd_ >= 0; }
+
+  // Sends one block (header and body, the records of append_burst_record)
+  // and receives its result. A block that cannot be built (see
+  // build_burst_block) fails with error_step "build_burst_block" before
+  // anything is sent; the connection stays open then. Any other failure
+  // closes the connection.
+  burst_block_result run_block(const burst_header& header, std::string_view body);
+
+  // Ends the conversation and closes the connection. True when the server
+  // answered "<done>"; else false with the state text and reason in *error.
+  bool done(std::string* error);
+
+  // Closes the connection at once (a no-op when closed).
+  void close();
+
+ private:
+  bool request_block(const std::string& block, burst_block_result* result);
+  bool receive_result(int count, burst_block_result* result);
+  burst_block_result failed(burst_block_result result, std::string_view step);
+
+  int fd_ = -1;
+  std::string command_;  // the burst command, sent before each block
+  std::string revision_;
+};

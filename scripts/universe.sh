@@ -12,6 +12,7 @@
 #   scripts/universe.sh stop DIR    stops the server started in DIR and
 #                                   removes DIR/universe.env
 #
+# NUV_UNIVERSE_SCALE: bundled (the default).
 # NUV_BUILD_DIR names the build folder whose refgen builds the universe
 # (default: build/ of this checkout; a relative path is taken from the
 # checkout).
@@ -109,6 +110,10 @@ stop_universe() {
   rm -f "$dir/universe.env"
 }
 
+case "${NUV_UNIVERSE_SCALE:-bundled}" in
+  bundled) ;;
+  *) echo "universe: unknown NUV_UNIVERSE_SCALE ${NUV_UNIVERSE_SCALE}" >&2; exit 2 ;;
+esac
 case "$action" in
   start)
     mkdir -p "$dir"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/burst_block.h"
+#include "common/config_profile.h"
 #include "common/sha256.h"
 #include "matching/match_cases_testing.h"
 #include "matching/match_entry.h"
@@ -248,6 +249,20 @@ TEST_F(BurstConnection, ResetIsLoggedAsFinished) {
   EXPECT_TRUE(svc_test::eventually(
       [] { return server_->log().find("burst_service finished oid=12 thread=") != std::string::npos; }))
       << server_->log();
+}
+
+// The 64-bit library logs every failed conversation as an error.
+TEST_F(BurstConnection, The64BitLibraryLogsAResetAsAnError) {
+  const config_profile before = config_profile_in_use().profile;
+  config_use_profile(config_profile::engine64);
+  burst_client client(port());
+  ASSERT_EQ(client.open(), "<burst>");
+  ASSERT_EQ(client.connection().exchange(kBurstCommand), "<burst>");
+  client.connection().reset();
+  EXPECT_TRUE(svc_test::eventually(
+      [] { return server_->log().find("ERROR: burst_service oid=12 thread=") != std::string::npos; }))
+      << server_->log();
+  config_use_profile(before);
 }
 
 TEST_F(BurstConnection, StatusCountsBurstConnections) {

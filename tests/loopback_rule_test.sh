@@ -2,7 +2,8 @@
 # The commands for the server's own host only: in a private network
 # namespace whose loopback interface also carries 192.0.2.1, a server on
 # 0.0.0.0 refuses stop, psql and scfg to a client connecting from
-# 192.0.2.1 and serves them to one from 127.0.0.1. Skipped (77) where
+# 192.0.2.1 and serves them to one from 127.0.0.1; it writes the dump file
+# of a burst block only for the latter. Skipped (77) where
 # unprivileged network namespaces are not available.
 # Usage: loopback_rule_test.sh BUILD_DIR WORK_DIR
 set -euo pipefail
@@ -16,9 +17,9 @@ fi
 ip link set lo up
 ip addr add 192.0.2.1/32 dev lo
 
-# shellcheck source=support/universe_server.sh
-. "$checkout/tests/support/universe_server.sh"
-start_universe_server $'SVC_HOST=0.0.0.0\n'
+# shellcheck source=../scripts/universe_server.sh
+. "$checkout/scripts/universe_server.sh"
+start_universe_server $'SVC_HOST=0.0.0.0\nPERS_THREADS=2\n'
 fail=0
 expect() {
   local got
@@ -32,6 +33,18 @@ expect 192.0.2.1 '<cmd=scfg>' 'ERROR: See log.'
 expect 192.0.2.1 '<cmd=psqlSELECT 1>' '-1    *'
 expect 192.0.2.1 '<cmd=stop>' '<denied>'
 expect 192.0.2.1 '<cmd=ping>' '<SOCKET>'
+# A burst block asking for a dump file (order 7, block 3): served to both,
+# written for the loopback peer only.
+dump=$NUV_ROOT/7.3
+dump_from() {
+  local got
+  got=$(python3 "$checkout/tests/support/conversation_client.py" dump "$port" "$1")
+  [[ "$got" == '<cmd=good>' ]] || { echo "FAIL from $1: the dump block gave [$got]"; fail=1; }
+}
+dump_from 192.0.2.1
+[[ ! -e "$dump" ]] || { echo "FAIL: a dump file for 192.0.2.1"; fail=1; }
+dump_from 127.0.0.1
+[[ -s "$dump" ]] || { echo "FAIL: no dump file for 127.0.0.1"; fail=1; }
 expect 127.0.0.1 '<cmd=scfg>' '// NUV copy*'
 expect 127.0.0.1 '<cmd=psqlSELECT 1>' '3     1*'
 expect 127.0.0.1 '<cmd=stop>' '<svc shutdown>'

@@ -11,8 +11,8 @@ build=$(cd "$1" && pwd)
 work=$2
 checkout=$(cd "$(dirname "$0")/.." && pwd)
 
-# shellcheck source=support/universe_server.sh
-. "$checkout/tests/support/universe_server.sh"
+# shellcheck source=../scripts/universe_server.sh
+. "$checkout/scripts/universe_server.sh"
 start_universe_server ""
 
 # The table's CNT, read as the database server's administrator.

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """A client that holds one persistent or burst conversation with the address
-server until it is killed (the survival tests kill it at random points).
+server until it is killed (the survival tests kill it at random points),
+or sends one block that asks for a dump file and prints the answer to it.
 
-Usage: conversation_client.py persistent|burst PORT
+Usage: conversation_client.py persistent|burst|dump PORT [SOURCE]
+SOURCE is the client's own address (default 127.0.0.1); an address other
+than a loopback one is also the one connected to.
 """
 import hashlib
 import socket
@@ -23,14 +26,16 @@ def reply(sock, pending):
     return pending[:at], pending[at + len(FIN):]
 
 
-def block(count):
+def block(count, start=b"<b=0"):
     body = zlib.compress(RECORD * count)
-    return (b"<b=0 c=%d s=1 a=x>" % count) + body + hashlib.sha256(body).digest()[:20] + b"<\\b>"
+    return start + (b" c=%d s=1 a=x>" % count) + body + hashlib.sha256(body).digest()[:20] + b"<\\b>"
 
 
 def main():
     mode, port = sys.argv[1], int(sys.argv[2])
-    sock = socket.create_connection(("127.0.0.1", port))
+    source = sys.argv[3] if len(sys.argv) > 3 else "127.0.0.1"
+    target = "127.0.0.1" if source.startswith("127.") else source
+    sock = socket.create_connection((target, port), source_address=(source, 0))
     pending = b""
     if mode == "persistent":
         sock.sendall(b"<cmd=pers>")
@@ -41,6 +46,18 @@ def main():
     command = b"<cmd=brst 7-127.0.0.1>"
     sock.sendall(command)
     _, pending = reply(sock, pending)
+    if mode == "dump":
+        sock.sendall(command)
+        _, pending = reply(sock, pending)
+        data = block(1, b"<B=3")
+        sock.sendall(data)
+        ack, pending = reply(sock, pending)
+        sock.sendall(b"<cmd=good>")
+        result, pending = reply(sock, pending)
+        sock.sendall(b"%d" % len(result))
+        decision, pending = reply(sock, pending)
+        print(decision.decode("latin-1"))
+        return
     data = block(4)
     while True:
         sock.sendall(command)

@@ -12,11 +12,11 @@
 // sent), 2 for bad arguments or a bad FILE.
 #include <climits>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/burst_block.h"
+#include "tools/burst_client/address_list.h"
 #include "tools/burst_client/burst_client.h"
 #include "tools/nuvdiag/command.h"
 
@@ -64,52 +64,14 @@ std::string parse_options(const std::vector<std::string_view>& args, burst_optio
   return "";
 }
 
-// One block's body and its record count.
-struct block_body {
-  std::string body;
-  int count = 0;
-};
-
-// Reads FILE into block bodies of at most block_records records and at most
-// the 262,144-byte area each. Returns what is wrong ("FILE:LINE: ..."), or
-// an empty text.
-std::string read_blocks(const std::string& path, int block_records, std::vector<block_body>* blocks) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot read " + path;
-  std::string line;
-  std::string record;
-  for (int number = 1; std::getline(in, line); ++number) {
-    if (line.ends_with('\r')) line.pop_back();
-    if (line.empty()) continue;
-    const std::size_t tab = line.find('\t');
-    if (tab == std::string::npos) return path + ":" + std::to_string(number) + ": no TAB after the name";
-    std::vector<std::string_view> lines;
-    std::string_view rest = std::string_view(line).substr(tab + 1);
-    for (std::size_t cut; (cut = rest.find("::")) != std::string_view::npos; rest.remove_prefix(cut + 2)) {
-      lines.push_back(rest.substr(0, cut));
-    }
-    lines.push_back(rest);
-    record.clear();
-    append_burst_record(record, std::string_view(line).substr(0, tab), "", lines);
-    if (record.size() > kBurstAreaSize) return path + ":" + std::to_string(number) + ": record over 262144 bytes";
-    if (blocks->empty() || blocks->back().count == block_records ||
-        blocks->back().body.size() + record.size() > kBurstAreaSize) {
-      blocks->emplace_back();
-    }
-    blocks->back().body += record;
-    ++blocks->back().count;
-  }
-  if (in.bad()) return "cannot read " + path;
-  return "";
-}
-
 int run_burst(const std::vector<std::string_view>& args) {
   burst_options o;
   if (const std::string wrong = parse_options(args, &o); !wrong.empty()) return diag_usage_error(kName, wrong);
+  std::vector<list_record> list;
   std::vector<block_body> blocks;
-  if (const std::string wrong = read_blocks(o.file, o.block_records, &blocks); !wrong.empty()) {
-    return diag_usage_error(kName, wrong);
-  }
+  std::string wrong = read_address_list(o.file, &list);
+  if (wrong.empty()) wrong = pack_blocks(o.file, list, o.block_records, &blocks);
+  if (!wrong.empty()) return diag_usage_error(kName, wrong);
   burst_connection connection;
   std::string error;
   if (!connection.open(o.host, o.port, o.order_id, kClientText, &error)) {

@@ -1,12 +1,14 @@
-# Sourced by the shell tests that run nuvsvcd on a private test universe
-# (scripts/universe.sh). The sourcing script sets `build` (the build
-# folder), `work` (a folder the test owns; emptied) and `checkout`.
+# Sourced by the scripts that run nuvsvcd on a private universe
+# (scripts/universe.sh; NUV_UNIVERSE_SCALE passes on to it): the shell
+# tests and the server benchmark. The sourcing script sets `build` (the
+# build folder), `work` (a folder of its own; emptied) and `checkout`.
 #
 #   start_universe_server LINES  the universe in $work/universe, its
 #                                settings exported (NUV_AMS_HOST too), and
 #                                nuvsvcd on its configuration plus SVC_PORT
 #                                (a free port, $port), POOL_THREADS=3 and
-#                                LINES; waits until it answers ping. Sets
+#                                LINES; waits until it answers ping (fails
+#                                when nuvsvcd ended instead). Sets
 #                                $config and $server_pid; the EXIT trap
 #                                ends both. nuvsvcd's output: $work/nuvsvcd.out
 #   request SOURCE TEXT          one request from the address SOURCE; prints
@@ -40,8 +42,12 @@ start_universe_server() {
   printf 'SVC_PORT=%s\nPOOL_THREADS=3\n%s' "$port" "$1" >>"$config"
   "$build/deliverables/nuvsvcd" "$config" >"$work/nuvsvcd.out" 2>&1 &
   server_pid=$!
-  for _ in $(seq 1 300); do
-    [[ "$(request 127.0.0.1 '<cmd=ping>' 2>/dev/null || true)" == "<SOCKET>" ]] && break
+  until [[ "$(request 127.0.0.1 '<cmd=ping>' 2>/dev/null || true)" == "<SOCKET>" ]]; do
+    if ! kill -0 "$server_pid" 2>/dev/null; then
+      echo "nuvsvcd ended at start:" >&2
+      cat "$work/nuvsvcd.out" >&2
+      return 1
+    fi
     sleep 0.1
   done
 }

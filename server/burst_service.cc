@@ -338,7 +338,6 @@ long match_block(conn_slot& slot, int records) {
   burst_area& area = *slot.burst;
   std::size_t used = 0;
   for (int i = 0; i < records; ++i) {
-    if (i % kYieldEvery == 0) std::this_thread::yield();
     const burst_record record = area.records[static_cast<std::size_t>(i)];
     const std::size_t split = record.name.find("::");
     char* address = terminated(area, record.address);
@@ -348,6 +347,7 @@ long match_block(conn_slot& slot, int records) {
     const int line = format_burst_line(area.result + used, sizeof area.result - used);
     if (line < 0) return -1;
     used += static_cast<std::size_t>(line);
+    if (i % kYieldEvery == 0) std::this_thread::yield();  // after records 0, 16, 32, ...
   }
   return static_cast<long>(used);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <random>
 #include <string>
@@ -213,7 +214,13 @@ TEST(ConnectionLoad, StopDuringTheLoadSavesTheCounts) {
     clients.emplace_back([&, i] { one_shot_client(server, set, i, ignored); });
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const auto stop_start = std::chrono::steady_clock::now();
   EXPECT_EQ(server.stop(), 0) << server.log();
+  // The time is reported, not checked: it is the benchmark's to judge.
+  std::printf("the stop during the load took %lld ms\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - stop_start)
+                                         .count()));
   stopped.store(true);
   for (std::thread& c : clients) c.join();
   EXPECT_EQ(calls().saved.load(), 1);

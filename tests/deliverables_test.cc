@@ -62,7 +62,7 @@ TEST_P(DeliverableExports, ExportsExactlyItsList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, DeliverableExports,
-                         testing::Values(deliverable("nuvcass"), deliverable("ztvclib")),
+                         testing::Values(deliverable("nuvcass"), deliverable("ztvclib"), deliverable("nuvlist")),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

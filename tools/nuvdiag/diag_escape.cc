@@ -13,21 +13,31 @@ int hex_value(char c) {
 
 }  // namespace
 
-void print_escaped(std::string_view text) {
+std::string escaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
   for (const unsigned char c : text) {
     switch (c) {
-      case '\n': std::fputs("\\n", stdout); break;
-      case '\r': std::fputs("\\r", stdout); break;
-      case '\t': std::fputs("\\t", stdout); break;
-      case '\\': std::fputs("\\\\", stdout); break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\\': out += "\\\\"; break;
       default:
         if (c < 0x20 || c >= 0x7F) {
-          std::printf("\\x%02X", c);
+          char hex[5];
+          std::snprintf(hex, sizeof hex, "\\x%02X", c);
+          out += hex;
         } else {
-          std::putchar(c);
+          out += char(c);
         }
     }
   }
+  return out;
+}
+
+void print_escaped(std::string_view text) {
+  const std::string line = escaped(text);
+  std::fwrite(line.data(), 1, line.size(), stdout);
   std::putchar('\n');
 }
 

@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+// The text escaped.
+std::string escaped(std::string_view text);
+
 // Prints text escaped, then a line feed.
 void print_escaped(std::string_view text);
 

@@ -4,3 +4,7 @@
 #pragma once
 
 #define NUV_EXPORT extern "C" __attribute__((visibility("default")))
+
+// Exports `name` (already declared) also as "_name", the same function.
+#define NUV_EXPORT_UNDERSCORE(name) \
+  extern "C" __attribute__((visibility("default"), alias(#name))) decltype(name) _##name;

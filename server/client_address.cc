@@ -1,6 +1,8 @@
 #include "server/client_address.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -10,14 +12,15 @@ namespace {
 char host_text[kClientHostLimit + 1] = "localhost";
 char port_text[16] = "7500";
 
-// The low 16 bits of the decimal number `text`, or -1 when it is none.
+// The low 16 bits of `text` read as a C integer literal (decimal, 0x
+// hexadecimal or 0 octal, as the client's connect reads it), or -1 when it
+// is none.
 long low_port_bits(const char* text) {
-  if (text == nullptr || text[0] == '\0' || std::strlen(text) >= sizeof port_text) return -1;
-  unsigned long n = 0;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p < '0' || *p > '9') return -1;
-    n = n * 10 + static_cast<unsigned long>(*p - '0');
-  }
+  if (text == nullptr || text[0] < '0' || text[0] > '9' || std::strlen(text) >= sizeof port_text) return -1;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long n = std::strtoull(text, &end, 0);
+  if (*end != '\0' || errno == ERANGE) return -1;
   return static_cast<long>(n & 0xffff);
 }
 

@@ -112,6 +112,10 @@ const AddressCase kAddressCases[] = {
     {"Zero", "svc.example", "0", false},
     {"NotANumber", "svc.example", "75x", false},
     {"LowBitsSet", "svc.example", "65537", true},
+    {"Hexadecimal", "svc.example", "0x1d4c", true},
+    {"Octal", "svc.example", "017", true},
+    {"BadOctal", "svc.example", "08", false},
+    {"Signed", "svc.example", "-7500", false},
     {"LongestHost", std::string(kClientHostLimit, 'h'), "7600", true},
     {"HostTooLong", std::string(kClientHostLimit + 1, 'h'), "7600", false},
 };

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -24,8 +25,9 @@ std::set<std::string> listed_exports(const std::string& list_path) {
   return names;
 }
 
-std::set<std::string> defined_dynamic_symbols(const std::string& library) {
-  std::set<std::string> names;
+// Name and address of each defined dynamic symbol.
+std::map<std::string, std::string> dynamic_symbol_addresses(const std::string& library) {
+  std::map<std::string, std::string> names;
   const std::string command = std::string("nm -D --defined-only ") + library;
   std::FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return names;
@@ -35,9 +37,15 @@ std::set<std::string> defined_dynamic_symbols(const std::string& library) {
     std::string address, type, name;
     if (!(fields >> address >> type >> name)) continue;
     if (type == "A") continue;  // version nodes
-    names.insert(name.substr(0, name.find('@')));
+    names[name.substr(0, name.find('@'))] = address;
   }
   pclose(pipe);
+  return names;
+}
+
+std::set<std::string> defined_dynamic_symbols(const std::string& library) {
+  std::set<std::string> names;
+  for (const auto& [name, address] : dynamic_symbol_addresses(library)) names.insert(name);
   return names;
 }
 
@@ -62,7 +70,38 @@ TEST_P(DeliverableExports, ExportsExactlyItsList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, DeliverableExports,
-                         testing::Values(deliverable("nuvcass"), deliverable("ztvclib"), deliverable("nuvlist")),
+                         testing::Values(deliverable("nuvcass"), deliverable("ztvclib"), deliverable("nuvlist"),
+                                         deliverable("orvalis"), deliverable("ztapix")),
                          [](const auto& info) { return info.param.name; });
+
+// The client API: the engine library exports it under plain names, the
+// 64-bit library not at all, and the copies in orvalis and ztapix under
+// both names, "_NAME" being the very same function as NAME.
+TEST(ClientApiExports, EngineLibraryOnlyUnderPlainNames) {
+  const std::set<std::string> nuvcass = defined_dynamic_symbols(deliverable("nuvcass").library);
+  const std::set<std::string> ztvclib = defined_dynamic_symbols(deliverable("ztvclib").library);
+  for (const char* name : {"AMSWin32Svc", "PAINTERCtyDetail", "SVCStart", "AMSXlateSvcEnable", "NUVService"}) {
+    EXPECT_EQ(nuvcass.count(name), 1u) << name;
+    EXPECT_EQ(nuvcass.count(std::string("_") + name), 0u) << name;
+    EXPECT_EQ(ztvclib.count(name), 0u) << name;
+  }
+}
+
+class UnderscoreAliases : public testing::TestWithParam<std::string> {};
+
+TEST_P(UnderscoreAliases, EachNameHasItsAliasAtTheSameAddress) {
+  const std::map<std::string, std::string> symbols = dynamic_symbol_addresses(deliverable(GetParam()).library);
+  int plain = 0;
+  for (const auto& [name, address] : symbols) {
+    if (name.starts_with("_")) continue;
+    ++plain;
+    const auto alias = symbols.find("_" + name);
+    ASSERT_NE(alias, symbols.end()) << name;
+    EXPECT_EQ(alias->second, address) << name;
+  }
+  EXPECT_GT(plain, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, UnderscoreAliases, testing::Values("orvalis", "ztapix"));
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/file.h"
 #include "refdata/amsii_context.h"
 #include "refdata/amsii_settings.h"
+#include "refdata/local_infile.h"
 
 namespace {
 
@@ -38,51 +39,10 @@ void init_client_library() {
   std::call_once(once, [] { mysql_library_init(0, nullptr, nullptr); });
 }
 
-// LOAD DATA LOCAL INFILE handler: the server may read the EWS load file and
+// LOAD DATA LOCAL INFILE: the server may read the EWS load file and
 // nothing else.
-struct local_file {
-  std::FILE* file = nullptr;
-  char error[160] = {};
-};
-
-int local_init(void** ptr, const char* filename, void*) {
-  auto* lf = new (std::nothrow) local_file;
-  *ptr = lf;
-  if (lf == nullptr) return 1;
-  if (filename == nullptr || ews_load_file_path() != filename) {
-    std::snprintf(lf->error, sizeof lf->error, "refused to send a file other than the EWS load file");
-    return 1;
-  }
-  lf->file = platform::open_file(filename, "rb");
-  if (lf->file == nullptr) {
-    std::snprintf(lf->error, sizeof lf->error, "cannot open %s: %s", filename, std::strerror(errno));
-    return 1;
-  }
-  return 0;
-}
-
-int local_read(void* ptr, char* buf, unsigned int len) {
-  auto* lf = static_cast<local_file*>(ptr);
-  const size_t n = std::fread(buf, 1, len, lf->file);
-  if (n < len && std::ferror(lf->file)) {
-    std::snprintf(lf->error, sizeof lf->error, "read error");
-    return -1;
-  }
-  return static_cast<int>(n);
-}
-
-void local_end(void* ptr) {
-  auto* lf = static_cast<local_file*>(ptr);
-  if (lf == nullptr) return;
-  if (lf->file != nullptr) std::fclose(lf->file);
-  delete lf;
-}
-
-int local_error(void* ptr, char* msg, unsigned int len) {
-  auto* lf = static_cast<local_file*>(ptr);
-  std::snprintf(msg, len, "%s", lf != nullptr ? lf->error : "no memory");
-  return CR_UNKNOWN_ERROR;
-}
+bool is_ews_load_file(const char* filename) { return ews_load_file_path() == filename; }
+constexpr local_infile_rule kEwsLoadOnly{&is_ews_load_file, "refused to send a file other than the EWS load file"};
 
 // A new handle with the options every AMS-II connection uses.
 MYSQL* new_handle() {
@@ -90,9 +50,7 @@ MYSQL* new_handle() {
   if (conn == nullptr) return nullptr;
   const unsigned protocol = MYSQL_PROTOCOL_TCP;
   mysql_options(conn, MYSQL_OPT_PROTOCOL, &protocol);
-  const unsigned local_infile = 1;
-  mysql_options(conn, MYSQL_OPT_LOCAL_INFILE, &local_infile);
-  mysql_set_local_infile_handler(conn, local_init, local_read, local_end, local_error, nullptr);
+  allow_local_infile(conn, &kEwsLoadOnly);
   return conn;
 }
 

@@ -1,17 +1,21 @@
 // Building hashed tables (dpv_hashed_table.h) for the reference-data
 // generator and the tests.
 //
-// A table being built keeps only its size and its nonzero bytes, so the
-// fixed large tables (the 512 MiB full DPV table, the 32 MiB and 16 MiB RDI
-// tables) cost memory for the keys they hold only; write() leaves the zero
-// bytes as holes of a sparse file where the file system allows.
+// A table being built is one zero-filled buffer of its size, taken from the
+// system as untouched zero pages, so the fixed large tables (the 512 MiB
+// full DPV table, the 32 MiB and 16 MiB RDI tables) cost memory only for
+// the pages their keys touch; write() leaves runs of zero bytes as holes
+// of a sparse file where the file system allows. (A map of the nonzero
+// bytes cost some 50 bytes a byte set: gigabytes, and minutes, for the
+// millions of points of a state.)
 //
 // Thread-safety: an image belongs to one thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "common/sha256.h"
@@ -24,6 +28,7 @@ uint64_t hashed_table_size_for(std::size_t rows);
 class hashed_table_image {
  public:
   // size: a nonzero power of two (anything else is raised to the next one).
+  // Throws std::bad_alloc when the buffer cannot be had.
   explicit hashed_table_image(uint64_t size);
 
   uint64_t size() const { return size_; }
@@ -40,6 +45,9 @@ class hashed_table_image {
   [[nodiscard]] bool write(const std::string& path, std::string* error) const;
 
  private:
+  struct free_bytes {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
   uint64_t size_;
-  std::map<uint64_t, uint8_t> bytes_;  // the nonzero bytes
+  std::unique_ptr<uint8_t, free_bytes> bytes_;  // size_ bytes
 };

@@ -8,6 +8,9 @@
 #
 # client.env holds NUV_TEST_DB_HOST, NUV_TEST_DB_PORT, NUV_TEST_DB_USER and
 # NUV_TEST_DB_PASSWORD, one NAME=value per line.
+#
+# NUV_TESTDB_SERVER_ARGS: more server options, separated by blanks (the
+# benchmarks size the MyISAM buffers for bulk loads with them).
 set -euo pipefail
 
 action=${1:?usage: testdb.sh start|stop DIR}
@@ -54,10 +57,11 @@ start_server() {
   for attempt in $(seq 1 20); do
     port=$((20000 + RANDOM % 30000))
     port_free "$port" || continue
+    # shellcheck disable=SC2086 # NUV_TESTDB_SERVER_ARGS is split into options on purpose
     mariadbd --no-defaults --datadir="$dir/data" --socket="$sock" --port="$port" \
       --bind-address=127.0.0.1 --pid-file="$pidfile" --log-error="$dir/error.log" \
       --user="$user" --tmpdir="$dir/tmp" --skip-name-resolve --local-infile=1 --innodb-buffer-pool-size=64M \
-      --innodb-log-file-size=16M --max-connections=500 >/dev/null 2>&1 &
+      --innodb-log-file-size=16M --max-connections=500 ${NUV_TESTDB_SERVER_ARGS:-} >/dev/null 2>&1 &
     for _ in $(seq 1 600); do
       if mariadb-admin --no-defaults --socket="$sock" -uroot ping >/dev/null 2>&1; then
         break 2

@@ -12,7 +12,11 @@
 #   scripts/universe.sh stop DIR    stops the server started in DIR and
 #                                   removes DIR/universe.env
 #
-# NUV_UNIVERSE_SCALE: bundled (the default).
+# NUV_UNIVERSE_SCALE: bundled (the default: the test universe) or a scale of
+# the generated universe, small, state or national (refgen --scale, with
+# NUV_UNIVERSE_SEED, default 1, NUV_UNIVERSE_STATES for the state scale and
+# NUV_PLACES, the public files, default ../shared/data beside the checkout);
+# its truth.tsv and summary.txt are then in DIR too.
 # NUV_BUILD_DIR names the build folder whose refgen builds the universe
 # (default: build/ of this checkout; a relative path is taken from the
 # checkout).
@@ -60,6 +64,9 @@ start_universe() {
     echo "universe: no $refgen (build it: cmake --build ${build} --target refgen)" >&2
     exit 1
   fi
+  # A generated universe is loaded in bulk: MyISAM buffers to match.
+  [[ "$scale" != bundled ]] && export NUV_TESTDB_SERVER_ARGS="--key-buffer-size=1G --myisam-sort-buffer-size=1G \
+--bulk-insert-buffer-size=256M --max-allowed-packet=256M"
   "$checkout/scripts/testdb.sh" start "$dir/db"
   # Whatever fails from here on leaves no server running.
   trap '"$checkout/scripts/testdb.sh" stop "$dir/db"' EXIT
@@ -69,10 +76,15 @@ start_universe() {
   local ams_password
   ams_password=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
   rm -f "$dir/universe.env"
+  local source=(--universe "$checkout/testdata/universe/universe.json" --data "$dir" --ews "$dir/USPS.EWS")
+  if [[ "$scale" != bundled ]]; then
+    source=(--scale "$scale" --seed "${NUV_UNIVERSE_SEED:-1}" --places "${NUV_PLACES:-$checkout/../shared/data}"
+            --out "$dir" --jobs "$(nproc)")
+    [[ -n "${NUV_UNIVERSE_STATES:-}" ]] && source+=(--states "$NUV_UNIVERSE_STATES")
+  fi
   NUV_REFGEN_PASSWORD="$NUV_TEST_DB_PASSWORD" NUV_AMS_USER="$ams_user" NUV_AMS_PASSWORD="$ams_password" \
-    "$refgen" --universe "$checkout/testdata/universe/universe.json" --database "$database" \
-    --host "$NUV_TEST_DB_HOST" --port "$NUV_TEST_DB_PORT" --user "$NUV_TEST_DB_USER" --account \
-    --data "$dir" --ews "$dir/USPS.EWS"
+    "$refgen" "${source[@]}" --database "$database" \
+    --host "$NUV_TEST_DB_HOST" --port "$NUV_TEST_DB_PORT" --user "$NUV_TEST_DB_USER" --account
 
   mkdir -p "$dir/cfg"
   cat >"$dir/cfg/config.svc" <<CFG
@@ -110,9 +122,10 @@ stop_universe() {
   rm -f "$dir/universe.env"
 }
 
-case "${NUV_UNIVERSE_SCALE:-bundled}" in
-  bundled) ;;
-  *) echo "universe: unknown NUV_UNIVERSE_SCALE ${NUV_UNIVERSE_SCALE}" >&2; exit 2 ;;
+scale=${NUV_UNIVERSE_SCALE:-bundled}
+case "$scale" in
+  bundled | small | state | national) ;;
+  *) echo "universe: NUV_UNIVERSE_SCALE is bundled, small, state or national, not $scale" >&2; exit 2 ;;
 esac
 case "$action" in
   start)

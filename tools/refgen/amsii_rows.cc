@@ -432,16 +432,6 @@ const table_rows* find_table(const amsii_rows& rows, const std::string& table) {
   return nullptr;
 }
 
-sql_value* find_cell(amsii_rows& rows, const std::string& table, size_t row, const std::string& column) {
-  for (table_rows& t : rows.tables) {
-    if (t.table != table || row >= t.rows.size()) continue;
-    for (size_t c = 0; c < t.columns.size(); ++c) {
-      if (t.columns[c] == column) return &t.rows[row][c];
-    }
-  }
-  return nullptr;
-}
-
 std::vector<int> non_postal_keys(const u_state& st) {
   std::vector<int> keys;
   int apn = 1;

@@ -59,9 +59,6 @@ std::optional<amsii_rows> build_amsii_rows(const universe& u, const std::string&
 // The rows of one table, or null.
 const table_rows* find_table(const amsii_rows& rows, const std::string& table);
 
-// The value of a column in a row of a table, or null when there is none.
-sql_value* find_cell(amsii_rows& rows, const std::string& table, size_t row, const std::string& column);
-
 // The apn of each non-postal entry of a state, in description order; an
 // entry with a full name takes two keys, the full name's rows the second.
 std::vector<int> non_postal_keys(const u_state& st);

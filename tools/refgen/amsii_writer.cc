@@ -4,6 +4,8 @@
 #include <mysqld_error.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -11,9 +13,6 @@
 #include "refdata/amsii_settings.h"
 
 namespace {
-
-// Rows per INSERT statement.
-constexpr size_t kRowsPerInsert = 200;
 
 struct mysql_closer {
   void operator()(MYSQL* m) const { mysql_close(m); }
@@ -44,39 +43,6 @@ class writer {
     return "'" + std::string(out.data(), n) + "'";
   }
 
-  std::string value(const sql_value& v) {
-    switch (v.k) {
-      case sql_value::kind::null:
-        return "NULL";
-      case sql_value::kind::number:
-        return std::to_string(v.number);
-      case sql_value::kind::text:
-        return literal(v.text);
-    }
-    return "NULL";
-  }
-
-  bool insert(const table_rows& t) {
-    std::string head = "INSERT INTO " + t.table + " (";
-    for (size_t c = 0; c < t.columns.size(); ++c) head += (c > 0 ? "," : "") + t.columns[c];
-    head += ") VALUES ";
-    for (size_t first = 0; first < t.rows.size(); first += kRowsPerInsert) {
-      std::string sql = head;
-      const size_t last = std::min(t.rows.size(), first + kRowsPerInsert);
-      for (size_t r = first; r < last; ++r) {
-        if (t.rows[r].size() != t.columns.size()) {
-          error_ = t.table + ": a row does not fill its columns";
-          return false;
-        }
-        sql += r > first ? ",(" : "(";
-        for (size_t c = 0; c < t.rows[r].size(); ++c) sql += (c > 0 ? "," : "") + value(t.rows[r][c]);
-        sql += ")";
-      }
-      if (!run(sql)) return false;
-    }
-    return true;
-  }
-
  private:
   MYSQL* conn_;
   std::string& error_;
@@ -84,8 +50,35 @@ class writer {
 
 }  // namespace
 
+bool write_load_files(const amsii_rows& rows, const std::string& load_dir, std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(load_dir, ec);
+  if (ec) {
+    error = "cannot create " + load_dir + ": " + ec.message();
+    return false;
+  }
+  for (const table_rows& t : rows.tables) {
+    if (!write_load_file(t, load_dir, error)) return false;
+  }
+  return true;
+}
+
 bool write_amsii(const amsii_rows& rows, const db_target& target, const reader_account& account, std::string& error,
                  bool* refused) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/refgen-load-XXXXXX";
+  if (mkdtemp(folder.data()) == nullptr) {
+    error = "cannot make a folder for the load files: " + folder;
+    return false;
+  }
+  const bool ok = write_load_files(rows, folder, error) && load_amsii(rows, target, account, folder, error, refused);
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  return ok;
+}
+
+bool load_amsii(const amsii_rows& rows, const db_target& target, const reader_account& account,
+                const std::string& load_dir, std::string& error, bool* refused, std::vector<table_load>* loads) {
   if (refused != nullptr) *refused = false;
   if (!amsii_valid_identifier(target.database)) {
     error = "not a database name: " + target.database;
@@ -98,6 +91,7 @@ bool write_amsii(const amsii_rows& rows, const db_target& target, const reader_a
   }
   const unsigned protocol = MYSQL_PROTOCOL_TCP;
   mysql_options(conn.get(), MYSQL_OPT_PROTOCOL, &protocol);
+  allow_load_files(conn.get());
   if (mysql_real_connect(conn.get(), target.host.c_str(), target.user.c_str(), target.password.c_str(), nullptr,
                          target.port, nullptr, 0) == nullptr) {
     error = "connect to " + target.host + ":" + std::to_string(target.port) + ": " + mysql_error(conn.get());
@@ -132,7 +126,11 @@ bool write_amsii(const amsii_rows& rows, const db_target& target, const reader_a
       error = "no table " + t.schema_name + " in the schema";
       return false;
     }
-    if (!w.run(amsii_create_statement(*def, t.state_key)) || !w.insert(t)) return false;
+    table_load load;
+    if (!w.run(amsii_create_statement(*def, t.state_key)) || !load_table(conn.get(), t, load_dir, error, &load)) {
+      return false;
+    }
+    if (loads != nullptr) loads->push_back(load);
   }
   if (account.user.empty()) return true;
   const std::string who = w.literal(account.user) + "@" + w.literal(account.host);

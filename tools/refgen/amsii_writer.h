@@ -2,8 +2,9 @@
 //
 // The database is created anew: first the marker table kRefgenMarkerTable,
 // then every table of the schema (the per-state tables for each state of
-// the universe, all national tables), and the rows are inserted in their
-// order, so writing the same rows twice gives identical tables. A database
+// the universe, all national tables), each bulk-loaded from its load file
+// with the rows in their order, so writing the same rows twice gives
+// identical tables. A database
 // of that name that already exists is dropped first only when it holds the
 // marker, that is when refgen built it; any other database (a real AMS-II
 // database on the same server, say) is refused and left as it is.
@@ -17,7 +18,10 @@
 
 #include <string>
 
+#include <vector>
+
 #include "tools/refgen/amsii_rows.h"
+#include "tools/refgen/load_files.h"
 
 struct db_target {
   std::string host = "127.0.0.1";
@@ -38,9 +42,24 @@ struct reader_account {
   std::string host = "%";  // the host part of the account
 };
 
-// Writes the rows. Returns true, or false with `error` naming the failing
-// statement and the server's message (the password is never in it). When
-// it returns false because the database exists without the marker, nothing
-// has been changed and `*refused` (if given) is set.
+// Writes the rows: their load files (load_files.h) into a temporary folder,
+// removed afterwards, then load_amsii. Returns true, or false with `error`
+// naming the failing statement or table and the server's message (the
+// password is never in it). When it returns false because the database
+// exists without the marker, nothing has been changed and `*refused` (if
+// given) is set.
 bool write_amsii(const amsii_rows& rows, const db_target& target, const reader_account& account, std::string& error,
                  bool* refused = nullptr);
+
+// Writes the load file of every table of rows into load_dir, creating it.
+// Returns false with error set.
+bool write_load_files(const amsii_rows& rows, const std::string& load_dir, std::string& error);
+
+// Builds the database from the load files in load_dir that
+// write_load_files wrote for the same rows: creates it as above, then
+// creates and bulk-loads each table in the order of rows (load_table; one
+// load path for every universe). *loads (if given) receives what each
+// table's load took. Results as write_amsii's.
+bool load_amsii(const amsii_rows& rows, const db_target& target, const reader_account& account,
+                const std::string& load_dir, std::string& error, bool* refused = nullptr,
+                std::vector<table_load>* loads = nullptr);

@@ -29,9 +29,9 @@ bool prefix_lists_state(int prefix, const std::string& code) {
 
 // Checks a ZIP+4 of the description: 9 digits whose ZIP is in the universe
 // and whose section the open reads. Returns "" or what is wrong.
-std::string zip4_fault(const universe& u, const std::array<bool, 100>& served, const std::string& zip4) {
+std::string zip4_fault(const universe_zips& zips, const std::array<bool, 100>& served, const std::string& zip4) {
   if (!digits(zip4, 9)) return "\"" + zip4 + "\" is not a ZIP+4 of 9 digits";
-  if (state_of_zip(u, zip4.substr(0, 5)) == nullptr)
+  if (zips.state_of(std::string_view(zip4).substr(0, 5)) == nullptr)
     return "ZIP " + zip4.substr(0, 5) + " is not a ZIP of the universe";
   if (!served[static_cast<std::size_t>(std::stoi(zip4.substr(0, 2)))]) {
     return "ZIP " + zip4.substr(0, 5) + " lies in a section that the open does not serve";
@@ -70,11 +70,13 @@ std::array<bool, 100> universe_served_prefixes(const universe& u) {
 
 bool add_dpv_files(const universe& u, std::vector<data_writer>& writers, std::string& error) {
   const std::array<bool, 100> served = universe_served_prefixes(u);
+  const universe_zips zips(u);
   dpv_data data;
+  data.points.reserve(u.dpv.points.size());
   for (std::size_t i = 0; i < u.dpv.points.size(); ++i) {
     const u_dpv_point& p = u.dpv.points[i];
     const std::string where = "dpv.points[" + std::to_string(i) + "]: ";
-    if (const std::string fault = zip4_fault(u, served, p.zip4); !fault.empty()) {
+    if (const std::string fault = zip4_fault(zips, served, p.zip4); !fault.empty()) {
       error = where + fault;
       return false;
     }
@@ -87,7 +89,7 @@ bool add_dpv_files(const universe& u, std::vector<data_writer>& writers, std::st
   for (std::size_t i = 0; i < u.dpv.replacements.size(); ++i) {
     const u_dpv_replacement& r = u.dpv.replacements[i];
     const std::string where = "dpv.replacements[" + std::to_string(i) + "]: ";
-    std::string fault = zip4_fault(u, served, r.zip4);
+    std::string fault = zip4_fault(zips, served, r.zip4);
     if (fault.empty() && !digits(r.addon, 4)) fault = "the add-on \"" + r.addon + "\" is not 4 digits";
     const auto same_zip4 = [&](const dpv_replacement& d) {
       return d.zip4 == static_cast<uint32_t>(std::stoul(r.zip4));
@@ -105,7 +107,9 @@ bool add_dpv_files(const universe& u, std::vector<data_writer>& writers, std::st
     if (served[static_cast<std::size_t>(p)]) data.sections.push_back(p);
   }
   const bool full_table = universe_complete_service_area(u);
-  writers.push_back({data_folder::dpv, "", "DPV", [data, full_table](const std::string& folder, std::string* why) {
+  // The points move into the writer: a national universe has millions.
+  writers.push_back({data_folder::dpv, "", "DPV",
+                     [data = std::move(data), full_table](const std::string& folder, std::string* why) {
                        return dpv_write_files(folder, data, full_table, why);
                      }});
   return true;

@@ -14,17 +14,17 @@ bool digits(const std::string& text, std::size_t n) {
   return text.size() == n && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-bool universe_zip(const universe& u, const std::string& zip) {
-  return digits(zip, 5) && state_of_zip(u, zip) != nullptr;
+bool universe_zip(const universe_zips& zips, const std::string& zip) {
+  return digits(zip, 5) && zips.state_of(zip) != nullptr;
 }
 
-bool universe_zip4(const universe& u, const std::string& zip4) {
-  return digits(zip4, 9) && state_of_zip(u, zip4.substr(0, 5)) != nullptr;
+bool universe_zip4(const universe_zips& zips, const std::string& zip4) {
+  return digits(zip4, 9) && zips.state_of(std::string_view(zip4).substr(0, 5)) != nullptr;
 }
 
 // What is wrong with a line, or "".
-std::string line_fault(const universe& u, const u_lacs_line& l) {
-  if (!universe_zip(u, l.zip)) return "ZIP \"" + l.zip + "\" is not a ZIP of the universe";
+std::string line_fault(const universe& u, const universe_zips& zips, const u_lacs_line& l) {
+  if (!universe_zip(zips, l.zip)) return "ZIP \"" + l.zip + "\" is not a ZIP of the universe";
   if (l.line.empty() || l.line.size() > static_cast<std::size_t>(lf::kKeyLineSize)) {
     return "the line must have 1 to 50 characters";
   }
@@ -40,8 +40,8 @@ std::string line_fault(const universe& u, const u_lacs_line& l) {
   return "";
 }
 
-std::string record_fault(const universe& u, const u_lacs_record& r) {
-  if (!universe_zip4(u, r.zip4)) return "\"" + r.zip4 + "\" is not a ZIP+4 of a ZIP of the universe";
+std::string record_fault(const universe& u, const universe_zips& zips, const u_lacs_record& r) {
+  if (!universe_zip4(zips, r.zip4)) return "\"" + r.zip4 + "\" is not a ZIP+4 of a ZIP of the universe";
   if (r.no_address) return "";
   const auto same_line = [&](const u_lacs_city& c) { return c.last_line == r.last_line; };
   if (std::none_of(u.lacslink.cities.begin(), u.lacslink.cities.end(), same_line)) {
@@ -90,20 +90,21 @@ bool check_all(const std::vector<T>& items, const char* list, Fault fault, std::
 
 bool add_lacs_files(const universe& u, std::vector<data_writer>& writers, std::string& error) {
   const u_lacslink& l = u.lacslink;
+  const universe_zips zips(u);
   const auto zip4_fault = [&](const std::string& zip4) {
-    return universe_zip4(u, zip4) ? std::string() : "\"" + zip4 + "\" is not a ZIP+4 of a ZIP of the universe";
+    return universe_zip4(zips, zip4) ? std::string() : "\"" + zip4 + "\" is not a ZIP+4 of a ZIP of the universe";
   };
   const bool ok =
       check_all(
-          l.lines, "lines", [&](const u_lacs_line& x) { return line_fault(u, x); }, error) &&
+          l.lines, "lines", [&](const u_lacs_line& x) { return line_fault(u, zips, x); }, error) &&
       check_all(
-          l.records, "records", [&](const u_lacs_record& x) { return record_fault(u, x); }, error) &&
+          l.records, "records", [&](const u_lacs_record& x) { return record_fault(u, zips, x); }, error) &&
       check_all(
           l.sides, "sides", [&](const u_lacs_side& x) { return zip4_fault(x.zip4); }, error) &&
       check_all(
           l.streets, "streets",
           [&](const u_lacs_street& x) {
-            return universe_zip(u, x.zip) ? std::string() : "ZIP \"" + x.zip + "\" is not a ZIP of the universe";
+            return universe_zip(zips, x.zip) ? std::string() : "ZIP \"" + x.zip + "\" is not a ZIP of the universe";
           },
           error) &&
       check_all(

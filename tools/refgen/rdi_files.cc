@@ -11,11 +11,12 @@ bool digits(const std::string& text, std::size_t n) {
 }  // namespace
 
 bool add_rdi_files(const universe& u, std::vector<data_writer>& writers, std::string& error) {
+  const universe_zips zips(u);
   std::vector<rdi_business> rows;
   for (std::size_t i = 0; i < u.rdi_business.size(); ++i) {
     const u_rdi_business& b = u.rdi_business[i];
     const std::string where = "rdi_business[" + std::to_string(i) + "]: ";
-    if (!digits(b.zip4, 9) || state_of_zip(u, b.zip4.substr(0, 5)) == nullptr) {
+    if (!digits(b.zip4, 9) || zips.state_of(std::string_view(b.zip4).substr(0, 5)) == nullptr) {
       error = where + "\"" + b.zip4 + "\" is not a ZIP+4 of a ZIP of the universe";
       return false;
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,16 @@ inline const data_file* zip4_file(const built_universe& b, const std::string& co
     if (f.folder == data_folder::zip4 && f.name == code + kVersion + ".ZP4") return &f;
   }
   return nullptr;
+}
+
+// The fields of a text split at `at` (an empty field after a trailing one).
+inline std::vector<std::string> split(const std::string& text, char at) {
+  std::vector<std::string> out;
+  std::string field;
+  std::istringstream in(text);
+  while (std::getline(in, field, at)) out.push_back(field);
+  if (!text.empty() && text.back() == at) out.emplace_back();
+  return out;
 }
 
 // The value of a column in a row, or NULL.

@@ -35,12 +35,13 @@ bool has_kept_word(const std::string& firm, const std::vector<std::string>& drop
 }  // namespace
 
 bool add_suitelink_files(const universe& u, std::vector<data_writer>& writers, std::string& error) {
+  const universe_zips zips(u);
   std::vector<slk_row> rows;
   for (std::size_t i = 0; i < u.suitelink.records.size(); ++i) {
     const u_suitelink_record& r = u.suitelink.records[i];
     const std::string where = "suitelink.records[" + std::to_string(i) + "]: ";
     std::string fault;
-    if (!digits(r.zip4, 9) || state_of_zip(u, r.zip4.substr(0, 5)) == nullptr) {
+    if (!digits(r.zip4, 9) || zips.state_of(std::string_view(r.zip4).substr(0, 5)) == nullptr) {
       fault = "\"" + r.zip4 + "\" is not a ZIP+4 of a ZIP of the universe";
     } else if (std::find(u.suitelink.zip9.begin(), u.suitelink.zip9.end(), r.zip4) == u.suitelink.zip9.end()) {
       fault = "ZIP+4 " + r.zip4 + " is not in suitelink.zip9";

@@ -302,13 +302,18 @@ u_lacslink parse_lacslink(const entry& l) {
 
 }  // namespace
 
-const u_state* state_of_zip(const universe& u, const std::string& zip) {
-  for (const u_state& st : u.states) {
-    for (const u_zip& z : st.zips) {
-      if (z.zip == zip) return &st;
+universe_zips::universe_zips(const universe& u) : by_zip_(100000, nullptr) {
+  // The first state that lists a ZIP holds it.
+  for (auto st = u.states.rbegin(); st != u.states.rend(); ++st) {
+    for (const u_zip& z : st->zips) {
+      if (z.zip.size() == 5 && z.zip.find_first_not_of("0123456789") == std::string::npos) by_zip_[std::stoul(z.zip)] = &*st;
     }
   }
-  return nullptr;
+}
+
+const u_state* universe_zips::state_of(std::string_view zip) const {
+  if (zip.size() != 5 || zip.find_first_not_of("0123456789") != std::string_view::npos) return nullptr;
+  return by_zip_[std::stoul(std::string(zip))];
 }
 
 std::optional<universe> parse_universe(const std::string& json_text, std::string& error) {

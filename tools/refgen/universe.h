@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Two word keys given by the description instead of computed ones;
@@ -296,8 +297,18 @@ struct universe {
   std::vector<u_ews_street> ews;
 };
 
-// The state whose `zips` list holds zip (5 digits), or null.
-const u_state* state_of_zip(const universe& u, const std::string& zip);
+// The ZIPs of a universe by their number, for the checks that look up the
+// ZIP of every record (millions in a generated universe). Holds pointers
+// into the universe, which must outlive it and not change.
+class universe_zips {
+ public:
+  explicit universe_zips(const universe& u);
+  // The state whose `zips` list holds zip (5 digits), or null.
+  const u_state* state_of(std::string_view zip) const;
+
+ private:
+  std::vector<const u_state*> by_zip_;  // 100,000 entries
+};
 
 // Reads a description. Returns the universe, or nothing with `error` set to
 // what is wrong and where ("states[0].streets[3]: unknown suffix XYZ").

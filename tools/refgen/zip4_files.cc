@@ -162,10 +162,30 @@ class state_file {
       records.push_back(record_of(ranges[i], city_keys_, where + "[" + std::to_string(i) + "]"));
     }
     const int64_t offset = add_block(kind, records, where);
-    const std::string name = std::string(table) + "_" + std::to_string(ape_);
-    sql_value* cell = find_cell(rows_, name, row, column);
-    if (cell == nullptr) fail(where + ": no row " + std::to_string(row) + " of " + name);
+    sql_value* cell = cell_of(table, row, column);
+    if (cell == nullptr) fail(where + ": no row " + std::to_string(row) + " of " + table + "_" + std::to_string(ape_));
     *cell = sql_value::of(offset);
+  }
+
+  // The cell of a row of the state's table. The tables and columns are
+  // found once per state: a national universe has thousands of tables and
+  // millions of blocks.
+  sql_value* cell_of(const char* table, size_t row, const char* column) {
+    const std::string key = std::string(table) + "." + column;
+    auto it = columns_.find(key);
+    if (it == columns_.end()) {
+      const std::string name = std::string(table) + "_" + std::to_string(ape_);
+      std::pair<table_rows*, size_t> found{nullptr, 0};
+      for (table_rows& t : rows_.tables) {
+        if (t.table != name) continue;
+        for (size_t c = 0; c < t.columns.size(); ++c) {
+          if (t.columns[c] == column) found = {&t, c};
+        }
+      }
+      it = columns_.emplace(key, found).first;
+    }
+    const auto [t, c] = it->second;
+    return t != nullptr && row < t->rows.size() ? &t->rows[row][c] : nullptr;
   }
 
   const u_state& st_;
@@ -173,6 +193,7 @@ class state_file {
   std::string where_;
   amsii_rows& rows_;
   std::map<std::string, int> city_keys_;
+  std::map<std::string, std::pair<table_rows*, size_t>> columns_;  // "table.column" -> the table and column
   zip4_file_writer writer_;
 };
 

@@ -42,12 +42,17 @@ if [[ "$scale" == bundled ]]; then
   # The match cases: NAME, ADDRESS (lines joined by "::").
   grep -v '^#' "$checkout/testdata/universe/match_cases.tsv" | tail -n +2 | cut -f1,2 >"$list"
 else
-  # The truth list: the firm as the name, the delivery line from its parts,
+  # The truth list, at most 100,000 lines spread over the whole truth: the
+  # firm as the name, the delivery line in the form of its record type,
   # then the last line.
   truth=$work/universe/truth.tsv
   [[ -f "$truth" ]] || truth=$work/universe/truth.tsv.gz
-  zcat -f "$truth" | awk -F'\t' 'NR > 1 {
-      line = $5; for (i = 6; i <= 11; i++) if ($i != "") line = line " " $i
+  total=$(zcat -f "$truth" | wc -l)
+  zcat -f "$truth" | awk -F'\t' -v step=$(((total + 99999) / 100000)) 'NR > 1 && NR % step == 0 {
+      if ($3 == "P") line = $7 " " $5
+      else if ($3 == "R") line = $7 " BOX " $5
+      else if ($3 == "G") line = $7
+      else { line = $5; for (i = 6; i <= 11; i++) if ($i != "") line = line " " $i }
       last = $13 " " $14 " " $15
       if ($12 != "") print $4 "\tURB " $12 "::" line "::" last; else print $4 "\t" line "::" last
     }' >"$list"
@@ -63,7 +68,8 @@ echo "cpu: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), 
 echo "memory: $(awk '/MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo)"
 echo "build: $build ($(grep -m1 CMAKE_BUILD_TYPE "$build/CMakeCache.txt" | cut -d= -f2))"
 echo "== configuration"
-grep -E '^(POOL_THREADS|PERS_THREADS|Z4_DPV_CACHE|SVC_ENABLE)=' "$config"
+# The last value of a key is the one that holds.
+for key in POOL_THREADS PERS_THREADS Z4_DPV_CACHE SVC_ENABLE; do grep "^$key=" "$config" | tail -1; done
 echo "== universe"
 echo "scale=$scale list=$list lines=$lines"
 [[ -f "$work/universe/summary.txt" ]] && head -1 "$work/universe/summary.txt"

@@ -131,9 +131,10 @@ TEST(PersistentGrant, WithoutSlotsAnswersNone) {
 TEST(PersistentGrant, ReclaimsTheIdlestConnection) {
   // PERS_TIMEOUT 5: an idle limit of 25 ticks (2.5 s), a time-out at 50.
   running_server server(persistent_options(2, 5));
+  // Each connection sends at once: one left silent for 100 ms is closed.
   kept_connection idle(server.port());
-  kept_connection busy(server.port());
   ASSERT_EQ(idle.exchange("<cmd=pers>"), "<ready>");
+  kept_connection busy(server.port());
   ASSERT_EQ(busy.exchange("<cmd=pers>"), "<ready>");
   const auto& slots = the_server().pers;
   ASSERT_TRUE(svc_test::eventually([&] { return slots[0]->idle_ticks.load() >= 26; }));

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "common/burst_block.h"
-#include "common/sha256.h"
 #include "server/burst_service.h"
+#include "server/burst_testing.h"
 
 namespace {
 
@@ -39,13 +39,7 @@ std::string block_with_marker_inside() {
             Z_OK);
   body.resize(length);
   EXPECT_NE(body.find(kBurstEndMarker), std::string::npos);
-  uint8_t digest[kSha256DigestSize];
-  SHA256_CTX ctx;
-  sha256_init(&ctx);
-  sha256_update(&ctx, reinterpret_cast<const uint8_t*>(body.data()), body.size());
-  sha256_final(&ctx, digest);
-  return "<b=0 c=1 s=1 a=x>" + body + std::string(reinterpret_cast<const char*>(digest), kBurstDigestSize) +
-         std::string(kBurstEndMarker);
+  return burst_test::block_with_packed_body(body, 1);
 }
 
 struct FramingCase {

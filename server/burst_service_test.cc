@@ -14,7 +14,6 @@
 
 #include "common/burst_block.h"
 #include "common/config_profile.h"
-#include "common/sha256.h"
 #include "matching/match_cases_testing.h"
 #include "matching/match_entry.h"
 #include "matching/request_flags.h"
@@ -29,6 +28,7 @@ namespace {
 
 using burst_test::address_record;
 using burst_test::block_of;
+using burst_test::block_with_packed_body;
 using burst_test::body_of;
 using burst_test::burst_client;
 using burst_test::kBurstCommand;
@@ -53,17 +53,6 @@ std::string block_with_header(const std::string& header, std::string_view body) 
   return header + packed + std::string(kBurstEndMarker);
 }
 
-// A block whose body is the given bytes with a digest that checks.
-std::string block_with_packed_body(std::string_view compressed, int count) {
-  uint8_t digest[kSha256DigestSize];
-  SHA256_CTX ctx;
-  sha256_init(&ctx);
-  sha256_update(&ctx, reinterpret_cast<const uint8_t*>(compressed.data()), compressed.size());
-  sha256_final(&ctx, digest);
-  return "<b=0 c=" + std::to_string(count) + " s=1 a=x>" + std::string(compressed) +
-         std::string(reinterpret_cast<const char*>(digest), kBurstDigestSize) + std::string(kBurstEndMarker);
-}
-
 class BurstConnection : public testing::Test {
  protected:
   static void SetUpTestSuite() { server_ = std::make_unique<running_server>(burst_options()); }
@@ -86,13 +75,8 @@ TEST_F(BurstConnection, ThreeRecordsGiveThreeResultLines) {
   const std::string result = client.accept();
   ASSERT_GT(result.size(), kBurstDigestSize);
   // The digest: the first 20 bytes of SHA-256 over the compressed text.
-  uint8_t digest[kSha256DigestSize];
-  SHA256_CTX ctx;
-  sha256_init(&ctx);
-  sha256_update(&ctx, reinterpret_cast<const uint8_t*>(result.data()), result.size() - kBurstDigestSize);
-  sha256_final(&ctx, digest);
   EXPECT_EQ(result.substr(result.size() - kBurstDigestSize),
-            std::string(reinterpret_cast<const char*>(digest), kBurstDigestSize));
+            burst_test::sha20_of(std::string_view(result).substr(0, result.size() - kBurstDigestSize)));
   EXPECT_EQ(client.confirm(result), "<cmd=good>");
   const std::vector<std::string> lines = lines_of(burst_client::unpacked(result));
   ASSERT_EQ(lines.size(), 3u);

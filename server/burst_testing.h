@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/burst_block.h"
+#include "common/sha256.h"
 #include "matching/match_cases_testing.h"
 #include "server/svc_testing.h"
 
@@ -59,6 +60,22 @@ inline std::string block_of(std::string_view body, int count, int index = 0, boo
   std::string block;
   EXPECT_TRUE(build_burst_block(header, body, &block));
   return block;
+}
+
+// The first 20 bytes of the SHA-256 digest of `bytes`.
+inline std::string sha20_of(std::string_view bytes) {
+  uint8_t digest[kSha256DigestSize];
+  SHA256_CTX ctx;
+  sha256_init(&ctx);
+  sha256_update(&ctx, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  sha256_final(&ctx, digest);
+  return std::string(reinterpret_cast<const char*>(digest), kBurstDigestSize);
+}
+
+// A block whose body is the given compressed bytes, with a digest that checks.
+inline std::string block_with_packed_body(std::string_view compressed, int count) {
+  return "<b=0 c=" + std::to_string(count) + " s=1 a=x>" + std::string(compressed) + sha20_of(compressed) +
+         std::string(kBurstEndMarker);
 }
 
 inline std::vector<std::string> lines_of(const std::string& text) {

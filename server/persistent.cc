@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr std::string_view kDonePrefix = "<cmd=done>";
 constexpr auto kEndPoll = std::chrono::milliseconds(1);
 
 void* connection_thread_main(void* arg) {
@@ -145,8 +144,8 @@ bool serve_persistent_request(conn_slot& slot) {
   if (!request.starts_with(kCommandPrefix)) {
     svc_address(slot);
     slot.idle_ticks.store(0);
-  } else if (request.starts_with(kDonePrefix)) {
-    (void)send_text(slot, kDoneReply);
+  } else if (request.starts_with(kBurstDoneCommand)) {
+    (void)send_text(slot, kBurstDoneReply);
     return false;
   } else if (const server_command* row = find_command(the_server().parts.commands, request, AT_PERSISTENT)) {
     // The commands of the persistent level leave the idle ticks as they are.

@@ -53,7 +53,6 @@ constexpr auto kConnectionStopBound = std::chrono::seconds(15);
 
 // The answers of the persistent command level.
 inline constexpr std::string_view kReadyReply = "<ready>";
-inline constexpr std::string_view kDoneReply = "<done>";
 inline constexpr std::string_view kPersistentPingReply = "<PERSISTENT>";
 
 // Index of a free persistent slot, or -1; may ask an idle persistent

@@ -4,7 +4,29 @@
 
 #include "lists/field_ids.h"
 
-void clear_address_record(address_record& record) { std::memset(&record, 0, sizeof record); }
+namespace {
+
+template <std::size_t N, std::size_t M>
+void empty_values(char (&values)[N][M]) {
+  for (char* value : values) value[0] = '\0';
+}
+
+}  // namespace
+
+void clear_address_record(address_record& record) {
+  record.firm_source = nullptr;
+  record.record_number = 0;
+  empty_values(record.general);
+  empty_values(record.dpv);
+  empty_values(record.field);
+  empty_values(record.lacs);
+  empty_values(record.udf);
+  empty_values(record.flag_value);
+  record.pobox_line[0] = '\0';
+  record.dpv_result = 0;
+  record.result_digit = 0;
+  record.delivery_split = 0;
+}
 
 char* address_slot(address_record& record, pave_values& pave, int32_t id, int* size) {
   auto give = [size](char* slot, int n) {

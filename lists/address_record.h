@@ -34,7 +34,10 @@ struct address_record {
 // keeps them.
 using pave_values = char[kPaveSlots][kPaveValueSize];
 
-// Sets the whole record to zero bytes (the PAVE values stay).
+// Empties every value and zeroes the numbers (the PAVE values stay). Only
+// the first byte of each value is cleared: values are NUL-terminated texts,
+// and clearing the whole record (86 KB, most of it user-defined fields) cost
+// more than reading a fixed-field record.
 void clear_address_record(address_record& record);
 
 // The value slot of a field id in the record (or in pave), with its size;

@@ -10,6 +10,7 @@
 #include "common/log.h"
 #include "common/word_shape.h"
 #include "lists/field_ids.h"
+#include "lists/field_text.h"
 #include "lists/header_translation.h"
 #include "lists/list_context.h"
 #include "lists/record_errors.h"
@@ -62,10 +63,8 @@ int set_delimited_field(int32_t id, const char* value, int mode) {
   lists_context& c = lists();
   char copy[kLongestValue + 1];
   std::snprintf(copy, sizeof copy, "%s", value != nullptr ? value : "");
-  int n = int(std::strlen(copy));
-  while (n > 0 && (copy[n - 1] == ' ' || copy[n - 1] == '\t' || copy[n - 1] == '\r' || copy[n - 1] == '\n')) {
-    copy[--n] = '\0';
-  }
+  const int n = fcmn_trimmed_length(copy, int(std::strlen(copy)));
+  copy[n] = '\0';
   if (id == 0 || (id >= 47 && id < kIdFirstFlag) || id == 105 || id == 106) return 0;
   if (id >= kIdFirstPave && id <= kIdLastPave && (mode & kPaveFields) == 0) return 0;
   int size = 0;

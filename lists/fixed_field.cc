@@ -8,6 +8,7 @@
 #include "common/log.h"
 #include "lists/delimited_record.h"
 #include "lists/field_ids.h"
+#include "lists/field_text.h"
 #include "lists/line_reader.h"
 #include "lists/list_context.h"
 #include "lists/record_errors.h"
@@ -15,13 +16,12 @@
 
 namespace {
 
-// Copies a field of the line with its trailing blanks dropped. False (logged)
+// Copies a field of the line with its trailing white space dropped. False (logged)
 // when what is left is longer than the store.
 bool copy_field(const std::string& line, int offset, int length, char* to, int store, int32_t id, uint32_t record) {
   if (offset < 1 || length < 1 || std::size_t(offset - 1 + length) > line.size()) return true;
-  int n = length;
   const char* from = line.c_str() + offset - 1;
-  while (n > 0 && (from[n - 1] == ' ' || from[n - 1] == '\t')) --n;
+  const int n = fcmn_trimmed_length(from, length);
   if (n > store - 1) {
     field_length_error("Fixed", "read_fixed_field()", record, id, n, store - 1,
                        std::string(from, std::size_t(n)).c_str());

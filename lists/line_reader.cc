@@ -19,7 +19,7 @@ bool only_line_ends_left(std::FILE* in) {
 
 char* ztgets(char* buffer, int size, std::FILE* in, uint8_t& mode, int* length) {
   if (size <= 0) return nullptr;
-  const bool first_line = std::ftell(in) == 0;
+  const bool first_line = mode == kLineEndUnlearned;
   int stored = 0;
   int c;
   while ((c = getc_unlocked(in)) != EOF && !is_line_end(c)) {

@@ -23,7 +23,7 @@ void lists_context_reset() {
     if (*stream != nullptr) std::fclose(*stream);
     *stream = nullptr;
   }
-  c.line_end_mode = 0;
+  c.line_end_mode = kLineEndUnlearned;
   c.xlate_text.clear();
   c.xlate_loaded = false;
 }

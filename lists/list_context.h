@@ -14,6 +14,7 @@
 #include "lists/address_record.h"
 #include "lists/csv_reader.h"
 #include "lists/imp_def.h"
+#include "lists/line_reader.h"
 #include "lists/nuv_print.h"
 
 // The address lines a certification sends, in the order of the raw address
@@ -39,7 +40,7 @@ struct lists_context {
   std::FILE* auto_fp;
   std::FILE* exc_fp;
   std::FILE* udf_fp;
-  uint8_t line_end_mode;  // of the input list (lists/line_reader.h)
+  uint8_t line_end_mode = kLineEndUnlearned;  // of the input list
   // The header translation file, read on first use and dropped once a
   // header is processed.
   std::string xlate_text;

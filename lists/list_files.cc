@@ -81,6 +81,7 @@ int count_delimited(int32_t* count) {
 int ImpOpen(const char* path, uint8_t count_records, int32_t* count, char* header) {
   lists_context& c = lists();
   if (open_stream(c.imp_fp, path, "rb", "ImpOpen()") != 0) return -1;
+  c.line_end_mode = kLineEndUnlearned;
   c.delimited_header.clear();
   const char* spec = nuv_config.SPC_FSPEC;
   const std::size_t spec_length = std::strlen(spec);

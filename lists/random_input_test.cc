@@ -89,7 +89,7 @@ TEST_F(ListsTest, FixedFieldReaderReadsOrFails) {
     std::FILE* in = fmemopen(text.data(), text.size() + (text.empty() ? 1 : 0), "rb");
     ASSERT_NE(in, nullptr);
     lists().imp_fp = in;
-    lists().line_end_mode = 0;
+    lists().line_end_mode = kLineEndUnlearned;
     for (uint32_t n = 0; n < 1000; ++n) {
       const int got = read_fixed_field(n, true);
       if (got == kFixedEof) break;

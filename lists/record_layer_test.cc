@@ -47,7 +47,7 @@ TEST_P(LineReading, ReturnsEveryLine) {
   ASSERT_NE(in, nullptr);
   std::fwrite(c.bytes.data(), 1, c.bytes.size(), in);
   std::rewind(in);
-  uint8_t mode = kLineEndCrLf;
+  uint8_t mode = kLineEndUnlearned;
   std::vector<std::string> got;
   char buffer[64];
   while (ztgets(buffer, sizeof buffer, in, mode) != nullptr) got.push_back(buffer);

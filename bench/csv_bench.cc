@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/bench_data.h"
 #include "common/log.h"
 #include "lists/csv_reader.h"
 #include "lists/description_parser.h"
@@ -16,16 +17,9 @@ namespace {
 
 constexpr int kRecords = 1000000;
 
-std::string data_path(const char* name) { return std::string(NUV_BINARY_DIR) + "/bench/" + name; }
-
 // Writes the data file unless it is there; returns its size in bytes.
 long make_data(const std::string& path, bool delimited) {
-  if (std::FILE* existing = std::fopen(path.c_str(), "rb")) {
-    std::fseek(existing, 0, SEEK_END);
-    const long size = std::ftell(existing);
-    std::fclose(existing);
-    return size;
-  }
+  if (const long size = bench_data_size(path); size >= 0) return size;
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) return -1;
   char line[256];
@@ -49,7 +43,7 @@ void report(benchmark::State& state, long bytes, int records) {
 }
 
 void BM_DelimitedReader(benchmark::State& state) {
-  const std::string path = data_path("csv_bench_delimited.csv");
+  const std::string path = bench_data_path("csv_bench_delimited.csv");
   const long bytes = make_data(path, true);
   csv_store store;
   int records = 0;
@@ -62,7 +56,7 @@ void BM_DelimitedReader(benchmark::State& state) {
 }
 
 void BM_FixedFieldReader(benchmark::State& state) {
-  const std::string path = data_path("csv_bench_fixed.txt");
+  const std::string path = bench_data_path("csv_bench_fixed.txt");
   const long bytes = make_data(path, false);
   NUVLogInit("/dev/null", nullptr, 0);
   lists_context_reset();

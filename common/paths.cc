@@ -3,12 +3,12 @@
 #include <cctype>
 #include <cstdlib>
 
-namespace {
-
 std::string env_or(const char* name, const char* fallback) {
   const char* v = std::getenv(name);
   return (v != nullptr && v[0] != '\0') ? std::string(v) : std::string(fallback);
 }
+
+namespace {
 
 std::string join(std::string base, std::string_view relative) {
   while (!relative.empty() && relative.front() == '/') relative.remove_prefix(1);

@@ -12,6 +12,9 @@
 #include <string>
 #include <string_view>
 
+// The environment variable `name`, or fallback when it is unset or empty.
+std::string env_or(const char* name, const char* fallback);
+
 std::string nuv_root();
 std::string nuv_media();
 

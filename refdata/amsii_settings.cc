@@ -6,15 +6,6 @@
 #include "common/config.h"
 #include "common/paths.h"
 
-namespace {
-
-std::string env_or(const char* name, const char* fallback) {
-  const char* v = std::getenv(name);
-  return (v != nullptr && v[0] != '\0') ? std::string(v) : std::string(fallback);
-}
-
-}  // namespace
-
 amsii_account amsii_account_settings() {
   return amsii_account{env_or("NUV_AMS_USER", "qezub"), env_or("NUV_AMS_PASSWORD", "qezub"),
                        env_or("NUV_AMS_DATABASE", "usa")};

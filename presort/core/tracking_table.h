@@ -1,0 +1,62 @@
+// The tracking table of a Full Service Intelligent Mail run (switch -p):
+// named by the tracking id, in the database "orvalis" of the project
+// database server, dropped and created anew at start-up.
+//
+// The tracking id names a table, so only the form of a tracking id's first
+// 20 characters is accepted: six digits, '.', six digits, '.', six digits.
+// The name is still written in backticks, any backtick doubled.
+//
+// Connection settings, read from the environment at each call; none is
+// ever written to the log:
+//   variable               default                  meaning
+//   NUV_PROJECT_HOST       this machine's host name  host of the project database server
+//   NUV_PROJECT_PORT       7502                     its port (0 or not a port: 7502)
+//   NUV_PROJECT_USER       "qezub"                  database account
+//   NUV_PROJECT_PASSWORD   "qezub"                  its password
+// The connection is over TCP (so the port counts for "localhost" too) with
+// automatic reconnection on.
+//
+// Thread-safety: one tracking table belongs to one thread.
+#pragma once
+
+#include <mysql.h>
+
+#include <string>
+#include <string_view>
+
+inline constexpr std::size_t kTrackingIdSize = 20;
+inline constexpr const char* kTrackingDatabase = "orvalis";
+
+// Results of open_tracking_table.
+enum tracking_result : int {
+  kTrackingOk = 0,
+  kTrackingBadId = -1,    // not of the form; the caller's -p usage abort
+  kTrackingConnect = -2,  // no connection, or "use orvalis" failed
+  kTrackingCreate = -3,   // DROP (other than "no such table") or CREATE failed
+};
+
+// True when id is six digits, '.', six digits, '.', six digits.
+bool valid_tracking_id(std::string_view id);
+
+// The table name as an identifier in backticks, inner backticks doubled.
+std::string quoted_identifier(std::string_view name);
+
+struct tracking_table {
+  MYSQL* connection = nullptr;  // open after kTrackingOk; owned
+  std::string name;             // the tracking id
+
+  tracking_table() = default;
+  tracking_table(const tracking_table&) = delete;
+  tracking_table& operator=(const tracking_table&) = delete;
+  ~tracking_table();
+  void close();
+};
+
+// Logs "Full Service IMb" with the id, connects, runs "use orvalis", logs
+// "Connected", drops the table (error 1051, no such table, is ignored) and
+// creates it, and logs "Table Scratched". Returns a tracking_result; on any
+// result but kTrackingOk the table holds no connection. A statement that
+// fails is logged with NUVLogErr under "create_tid()" with its text and the
+// server's message; a failed connection with its error number and a reason
+// (the client's own text would name the host or the account).
+[[nodiscard]] int open_tracking_table(std::string_view tracking_id, tracking_table* table);

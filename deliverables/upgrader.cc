@@ -1,2 +1,2 @@
-// The upgrader library is made of the subsystem libraries linked into it;
-// upgrader.exports lists the names it exports.
+// The upgrader library is the data installer (nuv_installer) linked into
+// it whole; upgrader.exports lists the names it exports.

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake pkg-config ccache binutils
   libmariadb-dev mariadb-server mariadb-client
-  zlib1g-dev nlohmann-json3-dev systemd python3
+  zlib1g-dev nlohmann-json3-dev systemd python3 zip
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

@@ -71,7 +71,7 @@ TEST_P(DeliverableExports, ExportsExactlyItsList) {
 
 INSTANTIATE_TEST_SUITE_P(Libraries, DeliverableExports,
                          testing::Values(deliverable("nuvcass"), deliverable("ztvclib"), deliverable("nuvlist"),
-                                         deliverable("orvalis"), deliverable("ztapix")),
+                                         deliverable("orvalis"), deliverable("ztapix"), deliverable("upgrader")),
                          [](const auto& info) { return info.param.name; });
 
 // The client API: the engine library exports it under plain names, the
@@ -103,5 +103,20 @@ TEST_P(UnderscoreAliases, EachNameHasItsAliasAtTheSameAddress) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, UnderscoreAliases, testing::Values("orvalis", "ztapix"));
+
+// The installer exports the header functions under both names, the same
+// function, and the others under their plain names only.
+TEST(UpgraderExports, HeaderFunctionsAlsoUnderUnderscoreNames) {
+  const std::map<std::string, std::string> symbols = dynamic_symbol_addresses(deliverable("upgrader").library);
+  for (const char* name : {"AMSBldHdr", "AMSHdrChk"}) {
+    ASSERT_EQ(symbols.count(name), 1u) << name;
+    ASSERT_EQ(symbols.count(std::string("_") + name), 1u) << name;
+    EXPECT_EQ(symbols.at(name), symbols.at(std::string("_") + name)) << name;
+  }
+  for (const char* name : {"AMSExtractDownload", "AMSInstallDownload", "AMSInstallWizard", "AMSystem", "AMSGetSha"}) {
+    EXPECT_EQ(symbols.count(name), 1u) << name;
+    EXPECT_EQ(symbols.count(std::string("_") + name), 0u) << name;
+  }
+}
 
 }  // namespace

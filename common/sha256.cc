@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -239,4 +240,16 @@ bool sha256_use_hardware(bool wanted) {
   const compress_fn fn = wanted ? best_compression() : &compress_portable;
   active_compression().store(fn, std::memory_order_relaxed);
   return fn != &compress_portable;
+}
+
+bool sha256_stream(std::FILE* in, uint8_t digest[kSha256DigestSize]) {
+  constexpr std::size_t kChunkSize = 1 << 16;
+  SHA256_CTX ctx;
+  sha256_init(&ctx);
+  std::vector<uint8_t> chunk(kChunkSize);
+  std::size_t got = 0;
+  while ((got = std::fread(chunk.data(), 1, chunk.size(), in)) > 0) sha256_update(&ctx, chunk.data(), uint32_t(got));
+  if (std::ferror(in)) return false;
+  sha256_final(&ctx, digest);
+  return true;
 }

@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 inline constexpr std::size_t kSha256BlockSize = 64;
 inline constexpr std::size_t kSha256DigestSize = 32;
@@ -55,6 +56,10 @@ void sha256_transform(SHA256_CTX* ctx, const uint8_t block[kSha256BlockSize]);
 // The first 20 bytes of the SHA-256 digest of `length` bytes of `data`
 // (null allowed when length is 0), written to `out`.
 void sha20(const void* data, std::size_t length, uint8_t out[kSha20Size]);
+
+// The SHA-256 digest of everything left in a stream, read in fixed chunks so
+// memory stays bounded at any size. False (digest unwritten) on a read error.
+bool sha256_stream(std::FILE* in, uint8_t digest[kSha256DigestSize]);
 
 // True when the processor's SHA instructions do the compression.
 bool sha256_hardware_active();

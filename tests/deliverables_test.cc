@@ -89,17 +89,25 @@ TEST(ClientApiExports, EngineLibraryOnlyUnderPlainNames) {
 
 class UnderscoreAliases : public testing::TestWithParam<std::string> {};
 
+// Every name listed with its alias has both at the same address. (orvalis
+// also exports its own functions under plain names only.)
 TEST_P(UnderscoreAliases, EachNameHasItsAliasAtTheSameAddress) {
   const std::map<std::string, std::string> symbols = dynamic_symbol_addresses(deliverable(GetParam()).library);
+  const std::set<std::string> listed = listed_exports(deliverable(GetParam()).exports);
   int plain = 0;
   for (const auto& [name, address] : symbols) {
-    if (name.starts_with("_")) continue;
+    if (name.starts_with("_") || listed.count("_" + name) == 0) continue;
     ++plain;
     const auto alias = symbols.find("_" + name);
     ASSERT_NE(alias, symbols.end()) << name;
     EXPECT_EQ(alias->second, address) << name;
   }
   EXPECT_GT(plain, 0);
+  for (const std::string& name : listed) {
+    if (name.starts_with("_")) {
+      EXPECT_EQ(symbols.count(name.substr(1)), 1u) << name;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, UnderscoreAliases, testing::Values("orvalis", "ztapix"));

@@ -13,22 +13,6 @@
 
 namespace {
 
-constexpr size_t kChunkSize = 1 << 16;
-
-// Hashes the stream to its end. False on a read error.
-bool hash_stream(std::FILE* in, uint8_t digest[kSha256DigestSize]) {
-  SHA256_CTX ctx;
-  sha256_init(&ctx);
-  std::vector<uint8_t> chunk(kChunkSize);
-  size_t got = 0;
-  while ((got = std::fread(chunk.data(), 1, chunk.size(), in)) > 0) {
-    sha256_update(&ctx, chunk.data(), uint32_t(got));
-  }
-  if (std::ferror(in)) return false;
-  sha256_final(&ctx, digest);
-  return true;
-}
-
 // Prints the first `bytes` bytes of the digest of the file named by the one
 // argument ("-" for standard input). Exit status: 0, 1 on a read error, 2
 // for a wrong argument count or a file that cannot be opened.
@@ -41,7 +25,7 @@ int print_digest(std::string_view command, const std::vector<std::string_view>& 
     return diag_usage_error(command, "cannot open " + path + ": " + std::strerror(errno));
   }
   uint8_t digest[kSha256DigestSize];
-  const bool read_whole = hash_stream(in, digest);
+  const bool read_whole = sha256_stream(in, digest);
   const int read_errno = errno;
   if (!from_stdin) std::fclose(in);
   if (!read_whole) {

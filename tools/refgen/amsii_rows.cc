@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <set>
 #include <stdexcept>
 
 #include "common/meta_key.h"
@@ -80,17 +82,27 @@ void append_name_keys(row& r, const std::string& name, const std::optional<u_key
   r.push_back(key_or_null(k.key2));
 }
 
-class builder {
+}  // namespace
+
+// The keys that run over the whole universe live here between the states;
+// each state's own key maps only while it is built.
+class amsii_row_builder::impl {
  public:
-  builder(const universe& u, const std::string& version) : u_(u), version_(version) {
-    for (size_t i = 0; i < u.suffixes.size(); ++i) suffix_keys_[u.suffixes[i]] = static_cast<int>(i) + 1;
-    for (size_t i = 0; i < u.unit_designators.size(); ++i) unit_keys_[u.unit_designators[i]] = static_cast<int>(i) + 1;
+  impl(const std::vector<std::string>& suffixes, const std::vector<std::string>& unit_designators,
+       const std::string& version)
+      : version_(version) {
+    for (size_t i = 0; i < suffixes.size(); ++i) suffix_keys_[suffixes[i]] = static_cast<int>(i) + 1;
+    for (size_t i = 0; i < unit_designators.size(); ++i) unit_keys_[unit_designators[i]] = static_cast<int>(i) + 1;
   }
 
-  amsii_rows build() {
-    for (size_t i = 0; i < u_.states.size(); ++i) build_state(u_.states[i], "states[" + std::to_string(i) + "]");
-    build_national();
-    return std::move(out_);
+  void add_state(const u_state& st, const std::string& where, amsii_rows& out) {
+    out_ = &out;
+    build_state(st, where);
+  }
+
+  void add_national(const universe& u, amsii_rows& out) {
+    out_ = &out;
+    build_national(u);
   }
 
  private:
@@ -126,8 +138,8 @@ class builder {
     t.state_key = state_key;
     t.table = state_key >= 0 ? schema_name + "_" + std::to_string(state_key) : schema_name;
     t.columns = std::move(columns);
-    out_.tables.push_back(std::move(t));
-    return out_.tables.back();
+    out_->tables.push_back(std::move(t));
+    return out_->tables.back();
   }
 
   sql_value suffix_key(const std::string& suffix, const std::string& where) const {
@@ -157,10 +169,8 @@ class builder {
     state_keys s;
     s.code = st.code;
     if (st.code.size() != 2 || state_key_of(st.code.c_str(), &s.ape) == 0) fail(where + ": unknown state code " + st.code);
-    for (const int key : out_.state_keys) {
-      if (key == s.ape) fail(where + ": state " + st.code + " described twice");
-    }
-    out_.state_keys.push_back(s.ape);
+    if (!state_keys_.insert(s.ape).second) fail(where + ": state " + st.code + " described twice");
+    out_->state_keys.push_back(s.ape);
     for (const u_county& c : st.counties) {
       char cod[16];
       std::snprintf(cod, sizeof cod, "%s%03d", st.code.c_str(), c.number);
@@ -365,10 +375,9 @@ class builder {
                           num(zip_service[z.zip]), null(),
                           z.general_delivery_route >= 0 ? num(z.general_delivery_route) : null()});
     }
-    states_.push_back(std::move(s));
   }
 
-  void build_national() {
+  void build_national(const universe& u_) {
     table_rows& cnm = table("cnm", -1, {"cnm", "nam"});
     for (size_t i = 0; i < cnm_.texts().size(); ++i) cnm.rows.push_back({num(static_cast<int64_t>(i) + 1), txt(cnm_.texts()[i])});
     table_rows& pnm = table("pnm", -1, {"pnm", "nam"});
@@ -404,25 +413,49 @@ class builder {
     table("qezub", -1, {"version"}).rows.push_back({txt(version_)});
   }
 
-  const universe& u_;
   std::string version_;
-  amsii_rows out_;
+  amsii_rows* out_ = nullptr;
   std::map<std::string, int> suffix_keys_, unit_keys_;
+  std::set<int> state_keys_;
   text_keys cnm_, pnm_, unm_;
   int last_apu_ = 0;
   std::vector<row> counties_, firm_ranges_, urbs_;
-  std::vector<state_keys> states_;
 };
 
-}  // namespace
+amsii_row_builder::amsii_row_builder(const std::vector<std::string>& suffixes,
+                                     const std::vector<std::string>& unit_designators, const std::string& version)
+    : impl_(std::make_unique<impl>(suffixes, unit_designators, version)) {}
 
-std::optional<amsii_rows> build_amsii_rows(const universe& u, const std::string& version, std::string& error) {
+amsii_row_builder::~amsii_row_builder() = default;
+
+bool amsii_row_builder::add_state(const u_state& st, const std::string& where, amsii_rows& out, std::string& error) {
   try {
-    return builder(u, version).build();
+    impl_->add_state(st, where, out);
+    return true;
   } catch (const bad_universe& e) {
     error = e.what();
   }
-  return std::nullopt;
+  return false;
+}
+
+bool amsii_row_builder::add_national(const universe& u, amsii_rows& out, std::string& error) {
+  try {
+    impl_->add_national(u, out);
+    return true;
+  } catch (const bad_universe& e) {
+    error = e.what();
+  }
+  return false;
+}
+
+std::optional<amsii_rows> build_amsii_rows(const universe& u, const std::string& version, std::string& error) {
+  amsii_row_builder b(u.suffixes, u.unit_designators, version);
+  amsii_rows out;
+  for (size_t i = 0; i < u.states.size(); ++i) {
+    if (!b.add_state(u.states[i], "states[" + std::to_string(i) + "]", out, error)) return std::nullopt;
+  }
+  if (!b.add_national(u, out, error)) return std::nullopt;
+  return out;
 }
 
 const table_rows* find_table(const amsii_rows& rows, const std::string& table) {

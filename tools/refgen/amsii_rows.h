@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +56,32 @@ struct amsii_rows {
 // does not define (a ZIP, city, street id, suffix, unit designator,
 // directional or state code) or holds a value the schema cannot store.
 std::optional<amsii_rows> build_amsii_rows(const universe& u, const std::string& version, std::string& error);
+
+// Builds the rows a state at a time, for a universe that is generated and
+// written state by state: the same rows as build_amsii_rows gives for the
+// states in the same order. Each state's tables come as soon as it is
+// given; the national tables, whose keys number the texts of every state
+// (cnm, pnm, unm, apu), come last. Between the calls it holds only the
+// national keys and rows, not the states.
+class amsii_row_builder {
+ public:
+  amsii_row_builder(const std::vector<std::string>& suffixes, const std::vector<std::string>& unit_designators,
+                    const std::string& version);
+  ~amsii_row_builder();
+
+  // Appends the per-state tables of st to out (and its key to
+  // out.state_keys). `where` names the state in errors ("states[3]").
+  // Returns false with error set as build_amsii_rows does.
+  bool add_state(const u_state& st, const std::string& where, amsii_rows& out, std::string& error);
+
+  // Appends the national tables: the name tables of the states added, and
+  // the congress and SuiteLink tables of u (whose states it does not read).
+  bool add_national(const universe& u, amsii_rows& out, std::string& error);
+
+ private:
+  class impl;
+  std::unique_ptr<impl> impl_;
+};
 
 // The rows of one table, or null.
 const table_rows* find_table(const amsii_rows& rows, const std::string& table);

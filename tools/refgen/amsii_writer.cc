@@ -50,7 +50,8 @@ class writer {
 
 }  // namespace
 
-bool write_load_files(const amsii_rows& rows, const std::string& load_dir, std::string& error) {
+bool write_load_files(const amsii_rows& rows, const std::string& load_dir, std::string& error,
+                      std::vector<load_file>* written) {
   std::error_code ec;
   std::filesystem::create_directories(load_dir, ec);
   if (ec) {
@@ -59,6 +60,7 @@ bool write_load_files(const amsii_rows& rows, const std::string& load_dir, std::
   }
   for (const table_rows& t : rows.tables) {
     if (!write_load_file(t, load_dir, error)) return false;
+    if (written != nullptr) written->push_back(load_file_of(t));
   }
   return true;
 }
@@ -71,13 +73,15 @@ bool write_amsii(const amsii_rows& rows, const db_target& target, const reader_a
     error = "cannot make a folder for the load files: " + folder;
     return false;
   }
-  const bool ok = write_load_files(rows, folder, error) && load_amsii(rows, target, account, folder, error, refused);
+  std::vector<load_file> files;
+  const bool ok =
+      write_load_files(rows, folder, error, &files) && load_amsii(files, target, account, folder, error, refused);
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
   return ok;
 }
 
-bool load_amsii(const amsii_rows& rows, const db_target& target, const reader_account& account,
+bool load_amsii(const std::vector<load_file>& files, const db_target& target, const reader_account& account,
                 const std::string& load_dir, std::string& error, bool* refused, std::vector<table_load>* loads) {
   if (refused != nullptr) *refused = false;
   if (!amsii_valid_identifier(target.database)) {
@@ -120,7 +124,7 @@ bool load_amsii(const amsii_rows& rows, const db_target& target, const reader_ac
              " VALUES ('built by refgen from a universe description; refgen may drop and rebuild it')")) {
     return false;
   }
-  for (const table_rows& t : rows.tables) {
+  for (const load_file& t : files) {
     const amsii_table_def* def = amsii_table(t.schema_name);
     if (def == nullptr) {
       error = "no table " + t.schema_name + " in the schema";

@@ -51,15 +51,15 @@ struct reader_account {
 bool write_amsii(const amsii_rows& rows, const db_target& target, const reader_account& account, std::string& error,
                  bool* refused = nullptr);
 
-// Writes the load file of every table of rows into load_dir, creating it.
-// Returns false with error set.
-bool write_load_files(const amsii_rows& rows, const std::string& load_dir, std::string& error);
+// Writes the load file of every table of rows into load_dir, creating it,
+// and appends each to *written (if given). Returns false with error set.
+bool write_load_files(const amsii_rows& rows, const std::string& load_dir, std::string& error,
+                      std::vector<load_file>* written = nullptr);
 
-// Builds the database from the load files in load_dir that
-// write_load_files wrote for the same rows: creates it as above, then
-// creates and bulk-loads each table in the order of rows (load_table; one
-// load path for every universe). *loads (if given) receives what each
-// table's load took. Results as write_amsii's.
-bool load_amsii(const amsii_rows& rows, const db_target& target, const reader_account& account,
+// Builds the database from the load files in load_dir (write_load_files):
+// creates it as above, then creates and bulk-loads each table in the order
+// of files (load_table; one load path for every universe). *loads (if
+// given) receives what each table's load took. Results as write_amsii's.
+bool load_amsii(const std::vector<load_file>& files, const db_target& target, const reader_account& account,
                 const std::string& load_dir, std::string& error, bool* refused = nullptr,
                 std::vector<table_load>* loads = nullptr);

@@ -68,15 +68,20 @@ std::array<bool, 100> universe_served_prefixes(const universe& u) {
   return served;
 }
 
-bool add_dpv_files(const universe& u, std::vector<data_writer>& writers, std::string& error) {
-  const std::array<bool, 100> served = universe_served_prefixes(u);
-  const universe_zips zips(u);
-  dpv_data data;
-  data.points.reserve(u.dpv.points.size());
-  for (std::size_t i = 0; i < u.dpv.points.size(); ++i) {
-    const u_dpv_point& p = u.dpv.points[i];
-    const std::string where = "dpv.points[" + std::to_string(i) + "]: ";
-    if (const std::string fault = zip4_fault(zips, served, p.zip4); !fault.empty()) {
+universe_dpv_files::universe_dpv_files(const universe& u)
+    : served_(universe_served_prefixes(u)),
+      zips_(u),
+      builder_(std::make_shared<dpv_files_builder>(universe_complete_service_area(u))) {
+  std::string unused;
+  for (int p = 0; p < 100; ++p) {
+    if (served_[static_cast<std::size_t>(p)]) (void)builder_->add_section(p, &unused);  // 0 to 99: never refused
+  }
+}
+
+bool universe_dpv_files::add_points(const std::vector<u_dpv_point>& points, std::string& error) {
+  for (const u_dpv_point& p : points) {
+    const std::string where = "dpv.points[" + std::to_string(points_++) + "]: ";
+    if (const std::string fault = zip4_fault(zips_, served_, p.zip4); !fault.empty()) {
       error = where + fault;
       return false;
     }
@@ -84,33 +89,42 @@ bool add_dpv_files(const universe& u, std::vector<data_writer>& writers, std::st
       error = where + "a secondary may not begin with a blank";
       return false;
     }
-    data.points.push_back({p.zip4, p.primary, p.designator, p.secondary, p.cmra, p.vacant, p.no_stat});
+    std::string why;
+    if (!builder_->add_point({p.zip4, p.primary, p.designator, p.secondary, p.cmra, p.vacant, p.no_stat}, &why)) {
+      error = where + why;
+      return false;
+    }
   }
-  for (std::size_t i = 0; i < u.dpv.replacements.size(); ++i) {
-    const u_dpv_replacement& r = u.dpv.replacements[i];
+  return true;
+}
+
+bool universe_dpv_files::add_replacements(const std::vector<u_dpv_replacement>& replacements, std::string& error) {
+  for (std::size_t i = 0; i < replacements.size(); ++i) {
+    const u_dpv_replacement& r = replacements[i];
     const std::string where = "dpv.replacements[" + std::to_string(i) + "]: ";
-    std::string fault = zip4_fault(zips, served, r.zip4);
+    std::string fault = zip4_fault(zips_, served_, r.zip4);
     if (fault.empty() && !digits(r.addon, 4)) fault = "the add-on \"" + r.addon + "\" is not 4 digits";
-    const auto same_zip4 = [&](const dpv_replacement& d) {
-      return d.zip4 == static_cast<uint32_t>(std::stoul(r.zip4));
-    };
-    if (fault.empty() && std::any_of(data.replacements.begin(), data.replacements.end(), same_zip4)) {
+    if (fault.empty() && !replaced_.insert(static_cast<uint32_t>(std::stoul(r.zip4))).second) {
       fault = "ZIP+4 " + r.zip4 + " is replaced twice";
     }
     if (!fault.empty()) {
       error = where + fault;
       return false;
     }
-    data.replacements.push_back({static_cast<uint32_t>(std::stoul(r.zip4)), static_cast<uint16_t>(std::stoi(r.addon))});
+    builder_->add_replacement({static_cast<uint32_t>(std::stoul(r.zip4)), static_cast<uint16_t>(std::stoi(r.addon))});
   }
-  for (int p = 0; p < 100; ++p) {
-    if (served[static_cast<std::size_t>(p)]) data.sections.push_back(p);
-  }
-  const bool full_table = universe_complete_service_area(u);
-  // The points move into the writer: a national universe has millions.
-  writers.push_back({data_folder::dpv, "", "DPV",
-                     [data = std::move(data), full_table](const std::string& folder, std::string* why) {
-                       return dpv_write_files(folder, data, full_table, why);
-                     }});
+  return true;
+}
+
+data_writer universe_dpv_files::writer() const {
+  return {data_folder::dpv, "", "DPV", [builder = builder_](const std::string& folder, std::string* why) {
+            return builder->write(folder, why);
+          }};
+}
+
+bool add_dpv_files(const universe& u, std::vector<data_writer>& writers, std::string& error) {
+  universe_dpv_files files(u);
+  if (!files.add_points(u.dpv.points, error) || !files.add_replacements(u.dpv.replacements, error)) return false;
+  writers.push_back(files.writer());
   return true;
 }

@@ -19,11 +19,38 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "refdata/dpv_writer.h"
 #include "tools/refgen/data_files.h"
 #include "tools/refgen/universe.h"
+
+// The DPV files of a universe whose points come in parts (a generated
+// universe, a state at a time), with the checks of add_dpv_files: it holds
+// the tables (dpv_files_builder), not the points. The universe given
+// decides the sections and the ZIPs a point may have; only its states'
+// ZIPs are read, and it must outlive the builder.
+class universe_dpv_files {
+ public:
+  explicit universe_dpv_files(const universe& u);
+  // Adds points; false with error naming the point at fault (numbered
+  // over every call, "dpv.points[12]: ...").
+  bool add_points(const std::vector<u_dpv_point>& points, std::string& error);
+  bool add_replacements(const std::vector<u_dpv_replacement>& replacements, std::string& error);
+  // The writer of the files, sharing the tables built so far.
+  data_writer writer() const;
+
+ private:
+  std::array<bool, 100> served_;
+  universe_zips zips_;
+  std::shared_ptr<dpv_files_builder> builder_;
+  int64_t points_ = 0;
+  std::set<uint32_t> replaced_;
+};
 
 // Checks the universe's `dpv` and appends the writer of its files. Returns
 // false with error naming the description entry at fault ("dpv.points[2]:

@@ -47,17 +47,17 @@ bool route_of(const u_state& st, const u_elot_route& d, const std::string& where
 
 }  // namespace
 
-bool add_elot_files(const universe& u, const std::string& version, std::vector<data_file>& files, std::string& error) {
-  std::map<int, std::vector<elot_route>> sections;
-  for (size_t s = 0; s < u.states.size(); ++s) {
-    const u_state& st = u.states[s];
-    for (size_t i = 0; i < st.elot.size(); ++i) {
-      const std::string where = "states[" + std::to_string(s) + "].elot[" + std::to_string(i) + "]";
-      elot_route r;
-      if (!route_of(st, st.elot[i], where, &r, error)) return false;
-      sections[r.zip / 1000].push_back(std::move(r));
-    }
+bool add_elot_routes(const u_state& st, const std::string& where, elot_sections& sections, std::string& error) {
+  for (size_t i = 0; i < st.elot.size(); ++i) {
+    elot_route r;
+    if (!route_of(st, st.elot[i], where + ".elot[" + std::to_string(i) + "]", &r, error)) return false;
+    sections[r.zip / 1000].push_back(std::move(r));
   }
+  return true;
+}
+
+bool add_elot_section_files(const elot_sections& sections, const std::string& version, std::vector<data_file>& files,
+                            std::string& error) {
   for (const auto& [nn, routes] : sections) {
     data_file f{data_folder::elot, "", {}};
     char name[32];
@@ -70,4 +70,12 @@ bool add_elot_files(const universe& u, const std::string& version, std::vector<d
     files.push_back(std::move(f));
   }
   return true;
+}
+
+bool add_elot_files(const universe& u, const std::string& version, std::vector<data_file>& files, std::string& error) {
+  elot_sections sections;
+  for (size_t s = 0; s < u.states.size(); ++s) {
+    if (!add_elot_routes(u.states[s], "states[" + std::to_string(s) + "]", sections, error)) return false;
+  }
+  return add_elot_section_files(sections, version, files, error);
 }

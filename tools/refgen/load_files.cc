@@ -42,7 +42,11 @@ std::string first_warning(MYSQL* conn) {
 
 }  // namespace
 
-std::string load_file_name(const table_rows& t) { return t.table + ".tsv"; }
+load_file load_file_of(const table_rows& t) {
+  return {t.table, t.schema_name, t.state_key, t.columns, static_cast<int64_t>(t.rows.size())};
+}
+
+std::string load_file_name(const std::string& table) { return table + ".tsv"; }
 
 void append_load_value(std::string& out, const sql_value& v) {
   switch (v.k) {
@@ -68,7 +72,7 @@ void append_load_value(std::string& out, const sql_value& v) {
 }
 
 bool write_load_file(const table_rows& t, const std::string& folder, std::string& error) {
-  const std::string path = folder + "/" + load_file_name(t);
+  const std::string path = folder + "/" + load_file_name(t.table);
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(platform::open_file(path.c_str(), "wb"), &std::fclose);
   if (!out) {
     error = "cannot write " + path + ": " + std::strerror(errno);
@@ -101,9 +105,9 @@ bool write_load_file(const table_rows& t, const std::string& folder, std::string
 
 void allow_load_files(MYSQL* conn) { allow_local_infile(conn, &kLoadFileOnly); }
 
-bool load_table(MYSQL* conn, const table_rows& t, const std::string& folder, std::string& error, table_load* load) {
+bool load_table(MYSQL* conn, const load_file& t, const std::string& folder, std::string& error, table_load* load) {
   const auto start = std::chrono::steady_clock::now();
-  const std::string path = folder + "/" + load_file_name(t);
+  const std::string path = folder + "/" + load_file_name(t.table);
   std::vector<char> escaped(path.size() * 2 + 1);
   escaped.resize(mysql_real_escape_string(conn, escaped.data(), path.data(), path.size()));
   std::string sql = "LOAD DATA LOCAL INFILE '" + std::string(escaped.begin(), escaped.end()) + "' INTO TABLE " +
@@ -125,8 +129,8 @@ bool load_table(MYSQL* conn, const table_rows& t, const std::string& folder, std
             " warnings (a value cut or converted), the first: " + first_warning(conn);
     return false;
   }
-  if (affected != t.rows.size()) {
-    error = "table " + t.table + ": loaded " + std::to_string(affected) + " rows of " + std::to_string(t.rows.size());
+  if (affected != static_cast<my_ulonglong>(t.lines)) {
+    error = "table " + t.table + ": loaded " + std::to_string(affected) + " rows of " + std::to_string(t.lines);
     return false;
   }
   if (!run(conn, "ALTER TABLE " + t.table + " ENABLE KEYS", error)) return false;
@@ -141,9 +145,9 @@ bool load_table(MYSQL* conn, const table_rows& t, const std::string& folder, std
     if (MYSQL_ROW row = mysql_fetch_row(r); row != nullptr && row[0] != nullptr) held = std::atoll(row[0]);
     mysql_free_result(r);
   }
-  if (held != static_cast<int64_t>(t.rows.size())) {
+  if (held != t.lines) {
     error = "table " + t.table + ": holds " + std::to_string(held) + " rows where its load file has " +
-            std::to_string(t.rows.size()) + " lines";
+            std::to_string(t.lines) + " lines";
     return false;
   }
   if (load != nullptr) {

@@ -79,7 +79,7 @@ TEST_F(BulkLoad, LoadsEveryRowWithItsEscapes) {
   ASSERT_TRUE(write_load_file(t, dir_.path(), error)) << error;
   EXPECT_EQ(nuvtest::read_file(dir_.file("cnm.tsv")), "1\tA\\tB\\\\C\n2\tLINCOLN'S NEW SALEM\n");
   table_load load;
-  ASSERT_TRUE(load_table(conn_.get(), t, dir_.path(), error, &load)) << error;
+  ASSERT_TRUE(load_table(conn_.get(), load_file_of(t), dir_.path(), error, &load)) << error;
   EXPECT_EQ(load.rows, 2);
   EXPECT_EQ(rows_of_table(), "1\tA\tB\\C\t\n2\tLINCOLN'S NEW SALEM\t\n");
 }
@@ -105,7 +105,7 @@ TEST_P(FailedLoad, FailsNamingTheTable) {
                             {sql_value::of(int64_t{2}), sql_value::of(std::string("B"))}});
   nuvtest::write_file(dir_.file("cnm.tsv"), GetParam().file);
   std::string error;
-  EXPECT_FALSE(load_table(conn_.get(), t, dir_.path(), error, nullptr));
+  EXPECT_FALSE(load_table(conn_.get(), load_file_of(t), dir_.path(), error, nullptr));
   EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
 }
 

@@ -26,7 +26,8 @@
 // build/universe/SCALE-SEED) its data folders, the EWS file USPS.EWS, the
 // load files (load/), config.svc, truth.tsv, summary.txt, timings.txt and,
 // last, manifest.txt (universe_outputs.h); with --database it also loads
-// the database. --states (state scale; default NY,PR) is a comma list of
+// the database. It works state by state (scale_writer.h): each state is
+// written and freed before the next, so memory follows the largest states. --states (state scale; default NY,PR) is a comma list of
 // state codes; --jobs threads generate the states (the outputs are the same
 // whatever their number). --check N then checks N truth lines, spread over
 // the truth (0: every line), through the system's readers (truth_check.h)
@@ -55,6 +56,7 @@
 #include "tools/refgen/ews_writer.h"
 #include "tools/refgen/public_places.h"
 #include "tools/refgen/scale_universe.h"
+#include "tools/refgen/scale_writer.h"
 #include "tools/refgen/truth_check.h"
 #include "tools/refgen/universe_outputs.h"
 #include "tools/refgen/universe.h"
@@ -136,38 +138,39 @@ int build_scale(const scale_request& r) {
   if (!aliases) return fail(alias_path + ": " + error);
   place_unlocated_zips(*zips);
   clock.done("read_places");
-  std::optional<scale_universe> s = generate_scale_universe(*zips, *aliases, r.options, error);
-  if (!s) return fail(error);
-  clock.done("generate");
-  std::filesystem::create_directories(r.out, ec);
-  // The truth goes first, and its memory with it, before the data are built.
-  const bool gzip = r.options.scale == universe_scale::national;
-  if (!write_truth(s->truth, r.out, gzip, error)) return fail(error);
-  std::string().swap(s->truth);
-  clock.done("write_truth");
-  std::optional<amsii_rows> rows = build_amsii_rows(s->u, r.version, error);
-  if (!rows) return fail(error);
-  clock.done("rows");
-  const std::optional<universe_data_files> files = build_data_files(s->u, r.version, *rows, error);
-  if (!files) return fail(error);
-  clock.done("data_files");
-  // The DPV writer holds its own copy of the points.
-  std::vector<u_dpv_point>().swap(s->u.dpv.points);
-  if (!write_data_files(*files, r.out, error) || !write_ews_file(s->u, r.out + "/USPS.EWS", error)) return fail(error);
-  clock.done("write_data_files");
-  if (!write_load_files(*rows, r.out + "/load", error)) return fail(error);
-  clock.done("write_load_files");
+  const std::optional<scale_generator> generator = scale_generator::plan(*zips, *aliases, r.options, error);
+  if (!generator) return fail(error);
+  clock.done("plan");
+  // Each state is written and freed before the next is taken: memory
+  // follows the largest states, not the nation.
+  scale_writer writer(generator->frame(), r.out, r.version, r.options.scale == universe_scale::national);
+  if (!writer.open(error)) return fail(error);
+  double waited = 0;  // for the generating threads
+  auto asked = std::chrono::steady_clock::now();
+  const bool written = generator->run([&](scale_state&& s) {
+    waited += std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+    const bool ok = writer.add_state(std::move(s), error);
+    asked = std::chrono::steady_clock::now();
+    return ok;
+  });
+  if (!written) return fail(error);
+  clock.done("states");
+  if (!writer.finish(error)) return fail(error);
+  clock.done("national");
+  clock.add("state_wait_for_generation", waited);
+  for (const auto& [step, seconds] : writer.seconds()) clock.add(step, seconds);
   if (r.load) {
     std::vector<table_load> loads;
     bool refused = false;
-    if (!load_amsii(*rows, r.target, r.account, r.out + "/load", error, &refused, &loads)) {
+    if (!load_amsii(writer.load_files(), r.target, r.account, r.out + "/load", error, &refused, &loads)) {
       std::fprintf(stderr, "refgen: %s\n", error.c_str());
       return refused ? 2 : 1;
     }
     clock.done("load");
     for (const table_load& l : loads) clock.add("load_table " + l.table + " rows=" + std::to_string(l.rows), l.seconds);
   }
-  if (!write_summary(*s, r.options.scale, r.options.seed, r.version, r.out, error) ||
+  const scale_summary& summary = writer.summary();
+  if (!write_summary(summary, r.options.scale, r.options.seed, r.version, r.out, error) ||
       !write_universe_config(r.out, error)) {
     return fail(error);
   }
@@ -190,7 +193,7 @@ int build_scale(const scale_request& r) {
   clock.add("total", clock.total());
   if (!write_timings(clock.phases(), peak_rss_kib(), r.out, error)) return fail(error);
   std::printf("refgen: %s universe, seed %llu: %d ZIPs, %lld points, written to %s\n", scale_name(r.options.scale),
-              static_cast<unsigned long long>(r.options.seed), s->zips, static_cast<long long>(s->points),
+              static_cast<unsigned long long>(r.options.seed), summary.zips, static_cast<long long>(summary.points),
               r.out.c_str());
   return 0;
 }

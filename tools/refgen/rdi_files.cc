@@ -10,13 +10,13 @@ bool digits(const std::string& text, std::size_t n) {
 
 }  // namespace
 
-bool add_rdi_files(const universe& u, std::vector<data_writer>& writers, std::string& error) {
-  const universe_zips zips(u);
-  std::vector<rdi_business> rows;
-  for (std::size_t i = 0; i < u.rdi_business.size(); ++i) {
-    const u_rdi_business& b = u.rdi_business[i];
-    const std::string where = "rdi_business[" + std::to_string(i) + "]: ";
-    if (!digits(b.zip4, 9) || zips.state_of(std::string_view(b.zip4).substr(0, 5)) == nullptr) {
+universe_rdi_files::universe_rdi_files(const universe& u)
+    : zips_(u), builder_(std::make_shared<rdi_tables_builder>()) {}
+
+bool universe_rdi_files::add(const std::vector<u_rdi_business>& rows, std::string& error) {
+  for (const u_rdi_business& b : rows) {
+    const std::string where = "rdi_business[" + std::to_string(rows_++) + "]: ";
+    if (!digits(b.zip4, 9) || zips_.state_of(std::string_view(b.zip4).substr(0, 5)) == nullptr) {
       error = where + "\"" + b.zip4 + "\" is not a ZIP+4 of a ZIP of the universe";
       return false;
     }
@@ -24,10 +24,24 @@ bool add_rdi_files(const universe& u, std::vector<data_writer>& writers, std::st
       error = where + "the delivery point \"" + b.delivery_point + "\" is not 2 digits";
       return false;
     }
-    rows.push_back({b.zip4, b.delivery_point});
+    std::string why;
+    if (!builder_->add({b.zip4, b.delivery_point}, &why)) {
+      error = where + why;
+      return false;
+    }
   }
-  writers.push_back({data_folder::dpv, "", "RDI", [rows](const std::string& folder, std::string* why) {
-                       return rdi_write_files(folder, rows, why);
-                     }});
+  return true;
+}
+
+data_writer universe_rdi_files::writer() const {
+  return {data_folder::dpv, "", "RDI", [builder = builder_](const std::string& folder, std::string* why) {
+            return builder->write(folder, why);
+          }};
+}
+
+bool add_rdi_files(const universe& u, std::vector<data_writer>& writers, std::string& error) {
+  universe_rdi_files files(u);
+  if (!files.add(u.rdi_business, error)) return false;
+  writers.push_back(files.writer());
   return true;
 }

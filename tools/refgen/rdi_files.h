@@ -11,11 +11,31 @@
 // Thread-safety: pure; any thread.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "refdata/rdi_writer.h"
 #include "tools/refgen/data_files.h"
 #include "tools/refgen/universe.h"
+
+// The tables of a universe whose business points come in parts, with the
+// checks of add_rdi_files; it holds the two tables, not the rows. Only the
+// universe's states' ZIPs are read, and it must outlive the builder.
+class universe_rdi_files {
+ public:
+  explicit universe_rdi_files(const universe& u);
+  // False with error naming the row at fault, numbered over every call.
+  bool add(const std::vector<u_rdi_business>& rows, std::string& error);
+  // The writer of the tables, sharing the tables built so far.
+  data_writer writer() const;
+
+ private:
+  universe_zips zips_;
+  std::shared_ptr<rdi_tables_builder> builder_;
+  int64_t rows_ = 0;
+};
 
 // Checks the universe's `rdi_business` and appends the writer of the two
 // tables. Returns false with error naming the entry at fault

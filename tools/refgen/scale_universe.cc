@@ -1,9 +1,11 @@
 #include "tools/refgen/scale_universe.h"
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <utility>
@@ -96,22 +98,6 @@ struct state_plan {
   const std::set<int>* taken_zips = nullptr;                     // every ZIP of the nation
 };
 
-// What one state contributes.
-struct state_part {
-  u_state st;
-  std::vector<u_congress> congress;
-  std::vector<u_dpv_point> points;
-  std::vector<u_rdi_business> rdi;
-  std::vector<u_suitelink_record> suites;
-  std::vector<std::string> zip9;
-  u_lacslink lacs;
-  std::vector<u_ews_street> ews;
-  std::vector<truth_line> truth;  // while a ZIP is generated
-  std::string truth_text;         // then as truth.tsv lines without their id
-  int64_t truth_lines = 0;
-  std::map<std::string, int64_t> counts;
-};
-
 bool plain_letters(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return (c >= 'A' && c <= 'Z') || c == ' '; });
 }
@@ -121,7 +107,7 @@ class state_generator {
  public:
   state_generator(const state_plan& plan, uint64_t seed) : plan_(plan), rnd_(state_seed(seed, plan.code)) {}
 
-  state_part run() {
+  scale_state run() {
     u_state& st = part_.st;
     st.code = plan_.code;
     for (std::size_t i = 0; i < plan_.counties.size(); ++i) {
@@ -152,14 +138,21 @@ class state_generator {
       st.zips.push_back({z.zip, z.city, finance[z.city], z.county_number, {}, -1, false, 0});
       zip(z, i);
       // The ZIP's truth as text: a sixth of the memory of the fields.
-      for (const truth_line& t : part_.truth) {
+      for (const truth_line& t : truth_) {
         std::string line = truth_tsv_line(0, t);
-        part_.truth_text.append(line, line.find('\t') + 1);
-        part_.truth_text += '\n';
+        part_.truth.append(line, line.find('\t') + 1);
+        part_.truth += '\n';
       }
-      part_.truth_lines += static_cast<int64_t>(part_.truth.size());
-      part_.truth.clear();
+      part_.truth_lines += static_cast<int64_t>(truth_.size());
+      truth_.clear();
+      part_.csv_zips += z.csv ? 1 : 0;
     }
+    // Street names that several ZIPs of one city share.
+    std::map<std::pair<std::string, std::string>, std::set<std::string>> zips_of_name;
+    std::map<std::string, std::string> city_of_zip;
+    for (const u_zip& z : st.zips) city_of_zip[z.zip] = z.city;
+    for (const u_street& s : st.streets) zips_of_name[{city_of_zip[s.zip], s.name}].insert(s.zip);
+    for (const auto& [name, in] : zips_of_name) part_.counts["streets_in_several_zips"] += in.size() > 1 ? 1 : 0;
     return std::move(part_);
   }
 
@@ -252,7 +245,7 @@ class state_generator {
       part_.rdi.push_back({zip4, t.dp});
       count("rdi_business");
     }
-    part_.truth.push_back(std::move(t));
+    truth_.push_back(std::move(t));
   }
 
   void zip(const zip_plan& plan, std::size_t index) {
@@ -436,7 +429,7 @@ class state_generator {
         truth_line t = street_line(z, s, addon, route, elot, std::to_string(n));
         t.kind = "nonpoint";
         t.dpv = 'N';
-        part_.truth.push_back(std::move(t));
+        truth_.push_back(std::move(t));
         count("nonpoints");
         break;
       }
@@ -559,9 +552,11 @@ class state_generator {
     const std::string unit_addon = next_addon(z);
     const std::string unit_elot = elot_entry(z, route, unit_addon, unit_addon);
     const int first_unit = suites ? 100 : 1;
+    // The range reaches one number past the last unit: a secondary of the
+    // range that is no point.
     u_highrise h{s.id, sno, unit, building, {}, {}};
-    h.ranges.push_back({std::to_string(first_unit), std::to_string(first_unit + units - 1), false, "", 'B', unit_addon,
-                        "", "", route, "", 0, false});
+    h.ranges.push_back({std::to_string(first_unit), std::to_string(first_unit + units), false, "", 'B', unit_addon, "",
+                        "", route, "", 0, false});
     part_.st.highrises.push_back(h);
     count(suites ? "ste_ranges" : "apt_ranges");
     for (int u = 0; u < units; ++u) {
@@ -574,6 +569,7 @@ class state_generator {
       count("units");
       --z.budget;
     }
+    unit_nonpoint(z, s, sno, unit, std::to_string(first_unit + units), unit_addon, route, unit_elot);
     // The other unit kind too, so both appear.
     if (ref.index == z.streets.front().index) {
       const std::string apt_addon = next_addon(z);
@@ -592,6 +588,25 @@ class state_generator {
       }
     }
     firms(z, s, sno, def_addon, route);
+  }
+
+  // A unit of the building's range that is not a point: DPV confirms the
+  // building's number at the units' add-on (a point without secondary
+  // there), not the unit, and gives S.
+  void unit_nonpoint(zip_state& z, const u_street& s, const std::string& sno, const std::string& unit,
+                     const std::string& secondary, const std::string& addon, const std::string& route,
+                     const std::string& elot) {
+    part_.points.push_back({z.plan->zip + addon, sno, "", "", false, false, false});
+    count("dpv_points");
+    truth_line t = street_line(z, s, addon, route, elot, sno);
+    t.kind = "nonpoint";
+    t.type = 'H';
+    t.unit = unit;
+    t.secondary = secondary;
+    t.dp = secondary_dp(secondary);
+    t.dpv = 'S';
+    truth_.push_back(std::move(t));
+    count("unit_nonpoints");
   }
 
   // Firms at a building: kind 1 with a firm add-on and a SuiteLink suite;
@@ -681,9 +696,9 @@ class state_generator {
     std::string city = z.plan->city.substr(0, 13);
     city.erase(city.find_last_not_of(' ') + 1);
     part_.lacs.cities.push_back({last_line, plan_.code, city});
-    std::vector<std::size_t> targets;  // places in part_.truth, which grows below
-    for (std::size_t at = 0; at < part_.truth.size(); ++at) {
-      const truth_line& t = part_.truth[at];
+    std::vector<std::size_t> targets;  // places in truth_, which grows below
+    for (std::size_t at = 0; at < truth_.size(); ++at) {
+      const truth_line& t = truth_[at];
       if (t.zip == z.plan->zip && t.type == 'S' && t.kind == "point" && t.primary.find_first_not_of("0123456789") == std::string::npos &&
           t.urbanization.empty()) {
         targets.push_back(at);
@@ -691,7 +706,7 @@ class state_generator {
       if (targets.size() == 2) break;
     }
     for (std::size_t i = 0; i < targets.size(); ++i) {
-      const truth_line target = part_.truth[targets[i]];
+      const truth_line target = truth_[targets[i]];
       const u_street* street = nullptr;
       for (const u_street& s : part_.st.streets) {
         if (s.zip == target.zip && s.name == target.street && s.suffix == target.suffix && s.predir == target.predir &&
@@ -722,15 +737,21 @@ class state_generator {
       truth_line t = target;
       t.kind = "lacs";
       t.old_line = old_line;
-      part_.truth.push_back(std::move(t));
+      truth_.push_back(std::move(t));
       count(i == 0 ? "lacs_rural_to_street" : "lacs_renamed_streets");
     }
   }
 
   const state_plan& plan_;
   random_source rnd_;
-  state_part part_;
+  scale_state part_;
+  std::vector<truth_line> truth_;  // of the ZIP being generated
 };
+
+template <typename T>
+void append(std::vector<T>& to, std::vector<T>& from) {
+  to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
 
 // The density weight of each located ZIP: 1 + the located ZIPs in its cell
 // and the 8 cells around it.
@@ -805,19 +826,35 @@ const std::vector<std::string> kScaleRecordKinds = {
     "firms_kind5", "firm_addons", "suitelink_suites", "po_box_ranges", "po_boxes", "rural_routes",
     "highway_contracts", "general_delivery", "unique_zips", "unique_rows", "aliases_A", "aliases_C", "aliases_P",
     "aliases_E", "zip_moves", "ews_streets", "congress", "dpv_points", "cmra_points", "vacant_points",
-    "nostat_points", "nonpoints", "rdi_business", "lacs_rural_to_street", "lacs_renamed_streets"};
+    "nostat_points", "nonpoints", "unit_nonpoints", "rdi_business", "lacs_rural_to_street", "lacs_renamed_streets"};
 
-std::optional<scale_universe> generate_scale_universe(const std::vector<place_zip>& zips,
-                                                      const std::vector<place_alias>& aliases,
-                                                      const scale_options& options, std::string& error) {
+struct scale_generator::impl {
+  scale_options options;
+  std::set<int> taken;  // every ZIP of the nation; the plans point at it
+  std::vector<state_plan> plans;
+  universe frame;
+};
+
+scale_generator::scale_generator(std::unique_ptr<impl> i) : impl_(std::move(i)) {}
+scale_generator::scale_generator(scale_generator&&) noexcept = default;
+scale_generator::~scale_generator() = default;
+
+const universe& scale_generator::frame() const { return impl_->frame; }
+
+std::optional<scale_generator> scale_generator::plan(const std::vector<place_zip>& zips,
+                                                     const std::vector<place_alias>& aliases,
+                                                     const scale_options& options, std::string& error) {
   const refgen_words& words = refgen_word_lists();
+  auto self = std::make_unique<impl>();
+  self->options = options;
+  std::set<int>& taken = self->taken;
+  std::vector<state_plan>& plans = self->plans;
   // Every ZIP of the nation: the CSV's, then the synthetic ones.
   struct nation_zip {
     place_zip place;
     bool csv;
   };
   std::map<std::string, std::vector<nation_zip>> by_state;
-  std::set<int> taken;
   for (const place_zip& z : zips) {
     int key = -1;
     if (state_key_of(z.state.c_str(), &key) == 0) {
@@ -881,7 +918,6 @@ std::optional<scale_universe> generate_scale_universe(const std::vector<place_zi
     for (const nation_zip& z : list) national_weight += weight_of(z.place);
   }
 
-  std::vector<state_plan> plans;
   for (int key = 0; key < STATE_COUNT; ++key) {
     const state_entry* e = state_by_key(key);
     if (e == nullptr) continue;
@@ -960,64 +996,105 @@ std::optional<scale_universe> generate_scale_universe(const std::vector<place_zi
     for (zip_plan& z : p.zips) z.points = std::max(z.points, kMinZipPoints);
   }
 
-  // Generate the states, each on its own; join them in order.
-  std::vector<state_part> parts(plans.size());
-  std::atomic<std::size_t> next{0};
-  const auto work = [&] {
-    for (std::size_t i = next++; i < plans.size(); i = next++) parts[i] = state_generator(plans[i], options.seed).run();
-  };
-  std::vector<std::thread> threads;
-  for (int t = 1; t < std::max(1, options.jobs); ++t) threads.emplace_back(work);
-  work();
-  for (std::thread& t : threads) t.join();
-
-  scale_universe out;
-  universe& u = out.u;
+  universe& u = self->frame;
   u.suffixes = words.suffixes;
   u.unit_designators = {"APT", "BLDG", "FL", "LBBY", "PH", "RM", "STE", "UNIT"};
   // The SuiteLink word tables: the open needs rows in both.
   u.suitelink.dropped_words = {"THE", "INC", "CORP"};
   u.suitelink.translations = {{"CO", "COMPANY"}, {"INTL", "INTERNATIONAL"}};
   u.ews_description = "GENERATED " + std::string(scale_name(options.scale)) + " " + std::to_string(options.seed);
-  // Room for everything first, and each state's part freed once it is
-  // joined: the national lists would otherwise be held twice.
-  std::size_t points = 0, rdi = 0, truth = 0;
-  for (const state_part& part : parts) {
-    points += part.points.size();
-    rdi += part.rdi.size();
-    truth += part.truth_text.size();
+  for (const state_plan& p : plans) {
+    u_state& st = u.states.emplace_back();
+    st.code = p.code;
+    for (const zip_plan& z : p.zips) st.zips.push_back({z.zip, z.city, 0, z.county_number, {}, -1, false, 0});
   }
-  u.dpv.points.reserve(points);
-  u.rdi_business.reserve(rdi);
-  out.truth.reserve(truth);
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    state_part& part = parts[i];
-    // Street names that several ZIPs of one city share.
-    std::map<std::pair<std::string, std::string>, std::set<std::string>> zips_of_name;
-    std::map<std::string, std::string> city_of_zip;
-    for (const u_zip& z : part.st.zips) city_of_zip[z.zip] = z.city;
-    for (const u_street& s : part.st.streets) zips_of_name[{city_of_zip[s.zip], s.name}].insert(s.zip);
-    for (const auto& [name, in] : zips_of_name) part.counts["streets_in_several_zips"] += in.size() > 1 ? 1 : 0;
-    for (const u_zip& z : part.st.zips) {
-      ++out.zips;
-      out.csv_zips += plans[i].zips[static_cast<std::size_t>(&z - part.st.zips.data())].csv ? 1 : 0;
+  return scale_generator(std::move(self));
+}
+
+bool scale_generator::run(const std::function<bool(scale_state&&)>& take) const {
+  const std::vector<state_plan>& plans = impl_->plans;
+  const uint64_t seed = impl_->options.seed;
+  const std::size_t jobs = static_cast<std::size_t>(std::max(1, impl_->options.jobs));
+  if (jobs == 1) {
+    for (const state_plan& p : plans) {
+      if (!take(state_generator(p, seed).run())) return false;
     }
-    out.points += static_cast<int64_t>(part.points.size());
+    return true;
+  }
+  // Workers generate ahead of the taker by at most `jobs` states, so that
+  // memory holds a few states, not the nation; the taker takes them in
+  // order, whichever finishes first.
+  std::mutex m;
+  std::condition_variable changed;
+  std::vector<std::optional<scale_state>> done(plans.size());
+  std::size_t next = 0, taken = 0;
+  bool stop = false;
+  const auto work = [&] {
+    std::unique_lock<std::mutex> lock(m);
+    for (;;) {
+      changed.wait(lock, [&] { return stop || next >= plans.size() || next < taken + jobs; });
+      if (stop || next >= plans.size()) return;
+      const std::size_t i = next++;
+      lock.unlock();
+      scale_state st = state_generator(plans[i], seed).run();
+      lock.lock();
+      done[i] = std::move(st);
+      changed.notify_all();
+    }
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < jobs; ++t) threads.emplace_back(work);
+  bool ok = true;
+  for (std::size_t i = 0; i < plans.size() && ok; ++i) {
+    std::unique_lock<std::mutex> lock(m);
+    changed.wait(lock, [&] { return done[i].has_value(); });
+    scale_state st = std::move(*done[i]);
+    done[i].reset();
+    taken = i + 1;
+    changed.notify_all();
+    lock.unlock();
+    ok = take(std::move(st));
+  }
+  {
+    const std::lock_guard<std::mutex> lock(m);
+    stop = true;
+    changed.notify_all();
+  }
+  for (std::thread& t : threads) t.join();
+  return ok;
+}
+
+std::optional<scale_universe> generate_scale_universe(const std::vector<place_zip>& zips,
+                                                      const std::vector<place_alias>& aliases,
+                                                      const scale_options& options, std::string& error) {
+  const std::optional<scale_generator> g = scale_generator::plan(zips, aliases, options, error);
+  if (!g) return std::nullopt;
+  scale_universe out;
+  universe& u = out.u;
+  u = g->frame();
+  u.states.clear();
+  (void)g->run([&](scale_state&& part) {
+    join_state(part, u, out);
     u.states.push_back(std::move(part.st));
-    auto append = [](auto& to, auto& from) { to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end())); };
-    append(u.congress, part.congress);
     append(u.dpv.points, part.points);
     append(u.rdi_business, part.rdi);
-    append(u.suitelink.records, part.suites);
-    append(u.suitelink.zip9, part.zip9);
-    append(u.lacslink.lines, part.lacs.lines);
-    append(u.lacslink.records, part.lacs.records);
-    append(u.lacslink.cities, part.lacs.cities);
-    append(u.ews, part.ews);
-    out.truth += part.truth_text;
+    out.truth += part.truth;
     out.truth_lines += part.truth_lines;
-    out.counts.emplace_back(plans[i].code, std::move(part.counts));
-    part = state_part{};
-  }
+    return true;
+  });
   return out;
+}
+
+void join_state(scale_state& s, universe& u, scale_summary& summary) {
+  append(u.congress, s.congress);
+  append(u.suitelink.records, s.suites);
+  append(u.suitelink.zip9, s.zip9);
+  append(u.lacslink.lines, s.lacs.lines);
+  append(u.lacslink.records, s.lacs.records);
+  append(u.lacslink.cities, s.lacs.cities);
+  append(u.ews, s.ews);
+  summary.zips += static_cast<int>(s.st.zips.size());
+  summary.csv_zips += s.csv_zips;
+  summary.points += static_cast<int64_t>(s.points.size());
+  summary.counts.emplace_back(s.st.code, std::move(s.counts));
 }

@@ -107,6 +107,27 @@ TEST(SmallUniverse, TruthLinesAreAddressesOfTheUniverse) {
   EXPECT_EQ(types, (std::set<std::string>{"F", "H", "P", "R", "S"}));
 }
 
+// A taker that fails stops the generating threads: nothing waits for
+// ever, and no state comes after the failed one.
+TEST(SmallUniverse, AFailedTakeStopsTheGeneration) {
+  std::string error;
+  const std::optional<std::vector<place_zip>> zips =
+      read_zip_places(nuvtest::read_file(kPlaces + kZipPlacesFile), error);
+  const auto aliases = read_city_aliases(nuvtest::read_file(kPlaces + kAliasPlacesFile), error);
+  ASSERT_TRUE(zips && aliases) << error;
+  scale_options o;
+  o.jobs = 4;
+  const std::optional<scale_generator> g = scale_generator::plan(*zips, *aliases, o, error);
+  ASSERT_TRUE(g) << error;
+  std::vector<std::string> taken;
+  EXPECT_FALSE(g->run([&](scale_state&& s) {
+    taken.push_back(s.st.code);
+    return taken.size() < 3;
+  }));
+  ASSERT_EQ(taken.size(), 3u);
+  for (std::size_t i = 0; i < taken.size(); ++i) EXPECT_EQ(taken[i], g->frame().states[i].code);
+}
+
 TEST(ScaleNames, ReadAndWrite) {
   for (const universe_scale s : {universe_scale::small, universe_scale::state, universe_scale::national}) {
     EXPECT_EQ(parse_scale(scale_name(s)), s);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,9 +20,14 @@
 #include "refdata/amsii_schema.h"
 #include "refdata/amsii_test_support.h"
 #include "tests/support/test_support.h"
+#include "tools/refgen/amsii_writer.h"
+#include "tools/refgen/data_files.h"
+#include "tools/refgen/elot_files.h"
+#include "tools/refgen/ews_writer.h"
 #include "tools/refgen/refgen_test_support.h"
 #include "tools/refgen/scale_universe.h"
 #include "tools/refgen/truth_check.h"
+#include "tools/refgen/zip4_files.h"
 
 namespace {
 
@@ -140,6 +146,66 @@ TEST(SmallUniverseBuild, AFailedLoadLeavesNoManifest) {
   EXPECT_TRUE(fs::exists(dir.file("load/zp5_0.tsv")));
 }
 
+bool same_bytes(const fs::path& a, const fs::path& b) {
+  std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+  static std::vector<char> p(1 << 16), q(1 << 16);
+  while (x && y) {
+    x.read(p.data(), static_cast<std::streamsize>(p.size()));
+    y.read(q.data(), static_cast<std::streamsize>(q.size()));
+    if (x.gcount() != y.gcount() || std::memcmp(p.data(), q.data(), static_cast<std::size_t>(x.gcount())) != 0) {
+      return false;
+    }
+  }
+  return !x && !y;
+}
+
+// The fixture's build went state by state (scale_writer.h); the same
+// universe built whole, as the bundled universe is, gives the same load
+// files and ZIP+4 and eLOT files (whose keys, offsets and sections run
+// across the states), byte for byte, and the same truth. (The DPV and RDI
+// tables' builders are the writers' own, tested with them.)
+TEST(SmallUniverseBuild, StateByStateWritesWhatTheWholeBuildWrites) {
+  std::string error;
+  const std::optional<std::vector<place_zip>> zips =
+      read_zip_places(nuvtest::read_file(kPlaces + "/" + kZipPlacesFile), error);
+  const std::optional<std::vector<place_alias>> aliases =
+      read_city_aliases(nuvtest::read_file(kPlaces + "/" + kAliasPlacesFile), error);
+  ASSERT_TRUE(zips && aliases) << error;
+  std::vector<place_zip> located = *zips;
+  place_unlocated_zips(located);
+  const std::optional<scale_universe> s = generate_scale_universe(located, *aliases, scale_options{}, error);
+  ASSERT_TRUE(s) << error;
+  const std::string version = current_data_version();
+  std::optional<amsii_rows> rows = build_amsii_rows(s->u, version, error);
+  ASSERT_TRUE(rows) << error;
+  universe_data_files files;
+  ASSERT_TRUE(add_zip4_files(s->u, version, *rows, files.files, error) &&
+              add_elot_files(s->u, version, files.files, error))
+      << error;
+  nuvtest::temp_dir whole;
+  ASSERT_TRUE(write_data_files(files, whole.path(), error) &&
+              write_ews_file(s->u, whole.file("USPS.EWS"), error) &&
+              write_load_files(*rows, whole.file("load"), error))
+      << error;
+  int compared = 0;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(whole.path())) {
+    if (!e.is_regular_file()) continue;
+    const fs::path rel = fs::relative(e.path(), whole.path());
+    EXPECT_TRUE(same_bytes(e.path(), kDir / rel)) << rel;
+    ++compared;
+  }
+  EXPECT_GT(compared, 800);  // every table's load file, every ZIP+4 and eLOT file
+  // The truth: the header, then the lines numbered across the states.
+  std::string truth = std::string(kTruthColumns) + "\n";
+  int64_t id = 0;
+  for (std::size_t at = 0; at < s->truth.size();) {
+    const std::size_t end = s->truth.find('\n', at) + 1;
+    truth += std::to_string(++id) + "\t" + s->truth.substr(at, end - at);
+    at = end;
+  }
+  EXPECT_EQ(nuvtest::read_file(kDir + "/truth.tsv"), truth);
+}
+
 // The truth, checked through the readers of the system.
 class SmallUniverseTruth : public testing::Test {
  protected:
@@ -159,6 +225,8 @@ TEST_F(SmallUniverseTruth, EveryLineChecksOut) {
   EXPECT_EQ(r.failed, 0);
   for (const std::string& f : r.failures) ADD_FAILURE() << f;
   for (const char* kind : {"point", "default", "nonpoint", "lacs"}) EXPECT_GT(r.per_kind.at(kind), 0) << kind;
+  // S: units of a building's range that are no points.
+  for (const char* dpv : {"Y", "S", "D", "N"}) EXPECT_GT(r.per_dpv.count(dpv) ? r.per_dpv.at(dpv) : 0, 0) << dpv;
 }
 
 // A truth line that the data do not bear out fails, and says why.
@@ -173,6 +241,7 @@ const SpoiledCase kSpoiled[] = {
     {"OtherCity", "city", "NOWHERE", "the ZIP with its city not found"},
     {"OtherStreet", "street", "NO SUCH", "the street not found in its ZIP"},
     {"OtherDpv", "dpv", "N", "DPV gives"},
+    {"OtherDpvS", "dpv", "S", "DPV gives"},  // a point whose secondary would not be confirmed
     {"OtherRdi", "rdi", "!", "RDI"},  // "!": R and B swapped
     {"OtherElot", "elot", "A9999", "eLOT"},
     {"OtherOldLine", "old_line", "RR 1 BOX 1", "LACSLink"},

@@ -380,6 +380,7 @@ bool check_truth(const truth_check_request& request, truth_check_report* report,
       const std::string why = check_line(t, l);
       ++report->checked;
       ++report->per_kind[t["kind"]];
+      ++report->per_dpv[t["dpv"]];
       if (why.empty()) continue;
       ++report->failed;
       if (report->failures.size() < kFailuresKept) report->failures.push_back(line + ": " + why);

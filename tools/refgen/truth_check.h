@@ -12,6 +12,9 @@
 // |                                | row, the ZIP's PO boxes or the route     |
 // | dpv_interface                  | the dpv letter and the CMRA, vacant and  |
 // |                                | no-stat flags; a nonpoint not confirmed  |
+// |                                | (N), or, a unit of a building's range    |
+// |                                | that is no point, S: the building's      |
+// |                                | number confirmed, not the unit           |
 // | rdi_lookup                     | R or B                                   |
 // | elot_section, elot_code        | the eLOT code                            |
 // | lax_set_key, lax_sha_hsl       | lacs: the old line known, leading to the |
@@ -44,6 +47,7 @@ struct truth_check_request {
 struct truth_check_report {
   int64_t checked = 0;
   std::map<std::string, int64_t> per_kind;  // lines checked per kind
+  std::map<std::string, int64_t> per_dpv;   // lines checked per dpv letter of the truth
   int64_t failed = 0;
   std::vector<std::string> failures;  // the first 20: the line and what did not hold
 };

@@ -67,37 +67,54 @@ bool write_universe_config(const std::string& out_dir, std::string& error) {
                     error);
 }
 
-bool write_truth(const std::string& truth, const std::string& out_dir, bool gzip, std::string& error) {
-  const std::string path = out_dir + (gzip ? "/truth.tsv.gz" : "/truth.tsv");
+bool truth_file::open(const std::string& out_dir, bool gzip, std::string& error) {
+  path_ = out_dir + (gzip ? "/truth.tsv.gz" : "/truth.tsv");
   // gzopen writes a header without name or time: the same truth gives the
   // same file. "wbT" writes plain text through the same calls.
-  gzFile out = gzopen(path.c_str(), gzip ? "wb6" : "wbT");
-  bool ok = out != nullptr;
-  std::string chunk = std::string(kTruthColumns) + "\n";
-  int64_t id = 0;
-  for (std::size_t at = 0; ok && at < truth.size();) {
+  out_ = gzopen(path_.c_str(), gzip ? "wb6" : "wbT");
+  if (out_ == nullptr) {
+    error = "cannot write " + path_;
+    return false;
+  }
+  chunk_ = std::string(kTruthColumns) + "\n";
+  return true;
+}
+
+truth_file::~truth_file() {
+  if (out_ != nullptr) gzclose(out_);
+}
+
+bool truth_file::flush(std::string& error) {
+  if (gzwrite(out_, chunk_.data(), static_cast<unsigned>(chunk_.size())) != static_cast<int>(chunk_.size())) {
+    error = "cannot write " + path_;
+    return false;
+  }
+  chunk_.clear();
+  return true;
+}
+
+bool truth_file::append(const std::string& truth, std::string& error) {
+  for (std::size_t at = 0; at < truth.size();) {
     const std::size_t end = truth.find('\n', at);
     const std::size_t stop = end == std::string::npos ? truth.size() : end + 1;
-    chunk += std::to_string(++id);
-    chunk += '\t';
-    chunk.append(truth, at, stop - at);
+    chunk_ += std::to_string(++id_);
+    chunk_ += '\t';
+    chunk_.append(truth, at, stop - at);
     at = stop;
-    if (chunk.size() >= (1u << 22)) {
-      ok = gzwrite(out, chunk.data(), static_cast<unsigned>(chunk.size())) == static_cast<int>(chunk.size());
-      chunk.clear();
-    }
-  }
-  if (ok && !chunk.empty()) {
-    ok = gzwrite(out, chunk.data(), static_cast<unsigned>(chunk.size())) == static_cast<int>(chunk.size());
-  }
-  if (out == nullptr || gzclose(out) != Z_OK || !ok) {
-    error = "cannot write " + path;
-    return false;
+    if (chunk_.size() >= (1u << 22) && !flush(error)) return false;
   }
   return true;
 }
 
-bool write_summary(const scale_universe& s, universe_scale scale, uint64_t seed, const std::string& version,
+bool truth_file::close(std::string& error) {
+  const bool flushed = chunk_.empty() || flush(error);
+  const bool closed = gzclose(out_) == Z_OK;
+  out_ = nullptr;
+  if (flushed && !closed) error = "cannot write " + path_;
+  return flushed && closed;
+}
+
+bool write_summary(const scale_summary& s, universe_scale scale, uint64_t seed, const std::string& version,
                    const std::string& out_dir, std::string& error) {
   char head[256];
   std::snprintf(head, sizeof head, "scale=%s seed=%llu version=%s zips=%d csv_zips=%d points=%lld\n",

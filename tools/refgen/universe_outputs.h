@@ -22,6 +22,9 @@
 // Thread-safety: each function writes its own file; any thread.
 #pragma once
 
+#include <zlib.h>
+
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,11 +33,31 @@
 
 bool write_universe_config(const std::string& out_dir, std::string& error);
 
-// gzip: write truth.tsv.gz instead of truth.tsv.
-// truth: scale_universe::truth; the ids are numbered from 1 here.
-bool write_truth(const std::string& truth, const std::string& out_dir, bool gzip, std::string& error);
+// truth.tsv written a state at a time: the header, then the lines given
+// to append, numbered from 1 across the calls. Every function but the
+// destructor returns false with error set; a file not closed is not whole.
+class truth_file {
+ public:
+  truth_file() = default;
+  truth_file(const truth_file&) = delete;
+  truth_file& operator=(const truth_file&) = delete;
+  ~truth_file();
 
-bool write_summary(const scale_universe& s, universe_scale scale, uint64_t seed, const std::string& version,
+  // gzip: write truth.tsv.gz instead of truth.tsv.
+  bool open(const std::string& out_dir, bool gzip, std::string& error);
+  // truth: lines as scale_state::truth holds them (without id), each ending in LF.
+  bool append(const std::string& truth, std::string& error);
+  bool close(std::string& error);
+
+ private:
+  bool flush(std::string& error);
+  std::string path_;
+  gzFile out_ = nullptr;
+  std::string chunk_;  // written in chunks of 4 MiB
+  int64_t id_ = 0;
+};
+
+bool write_summary(const scale_summary& s, universe_scale scale, uint64_t seed, const std::string& version,
                    const std::string& out_dir, std::string& error);
 
 bool write_timings(const std::vector<std::pair<std::string, double>>& phases, long peak_rss_kib,

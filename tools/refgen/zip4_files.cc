@@ -199,19 +199,25 @@ class state_file {
 
 }  // namespace
 
-bool add_zip4_files(const universe& u, const std::string& version, amsii_rows& rows, std::vector<data_file>& files,
-                    std::string& error) {
+bool add_zip4_state_file(const u_state& st, const std::string& where, const std::string& version, amsii_rows& rows,
+                         std::vector<data_file>& files, std::string& error) {
   try {
-    for (size_t i = 0; i < u.states.size(); ++i) {
-      const u_state& st = u.states[i];
-      const std::string where = "states[" + std::to_string(i) + "]";
-      int ape = -1;
-      if (st.code.size() != 2 || state_key_of(st.code.c_str(), &ape) == 0) fail(where + ": unknown state code");
-      files.push_back({data_folder::zip4, st.code + version + ".ZP4", state_file(st, ape, where, rows).build()});
-    }
+    int ape = -1;
+    if (st.code.size() != 2 || state_key_of(st.code.c_str(), &ape) == 0) fail(where + ": unknown state code");
+    files.push_back({data_folder::zip4, st.code + version + ".ZP4", state_file(st, ape, where, rows).build()});
   } catch (const bad_range& e) {
     error = e.what();
     return false;
+  }
+  return true;
+}
+
+bool add_zip4_files(const universe& u, const std::string& version, amsii_rows& rows, std::vector<data_file>& files,
+                    std::string& error) {
+  for (size_t i = 0; i < u.states.size(); ++i) {
+    if (!add_zip4_state_file(u.states[i], "states[" + std::to_string(i) + "]", version, rows, files, error)) {
+      return false;
+    }
   }
   return true;
 }

@@ -50,6 +50,11 @@
 #include "tools/refgen/data_files.h"
 #include "tools/refgen/universe.h"
 
+// Appends the file of one state (`where` names it in errors, "states[3]")
+// and writes its block offsets into the state's tables in rows.
+bool add_zip4_state_file(const u_state& st, const std::string& where, const std::string& version, amsii_rows& rows,
+                         std::vector<data_file>& files, std::string& error);
+
 // Appends the state files to files and writes the block offsets into rows.
 // Returns false with error naming the description entry at fault.
 bool add_zip4_files(const universe& u, const std::string& version, amsii_rows& rows, std::vector<data_file>& files,

@@ -16,20 +16,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/word_pairing.h"
+
 // The words of one comparison: the record's name (A) and the request's
 // text (B), copied into one bounded text buffer.
-struct firm_workspace {
-  static constexpr int kMaxWords = 21;
+struct firm_workspace : word_pair_lists {
   static constexpr std::size_t kTextSize = 256;
 
-  const char* a_words[kMaxWords];
-  int a_count;
-  std::uint8_t a_score[kMaxWords];  // 0 not yet paired, else the score of its pairing
-  const char* b_words[kMaxWords];
-  int b_count;
-  // 0 not paired; k > 0 paired with A word k-1 by a full pairing; -(k+1)
-  // paired with A word k by similarity.
-  std::int8_t b_mark[kMaxWords];
   char text[kTextSize];  // A's words, then B's, each NUL-terminated
 };
 

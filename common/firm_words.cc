@@ -1,6 +1,7 @@
 #include "common/firm_words.h"
 
 #include <cstring>
+#include <unordered_set>
 
 #include "common/pub28_words.h"
 #include "common/thread_context.h"
@@ -68,8 +69,33 @@ const firm_word_row* firm_abbreviation_lookup(const char* word) {
   return nullptr;
 }
 
+bool firm_word_known(std::string_view word) {
+  static const std::unordered_set<std::string_view> known = [] {
+    std::unordered_set<std::string_view> words;
+    for (const firm_word_row& row : firm_word_table) {
+      words.insert(row.word);
+      const int group = firm_word_group(row.word[0]);
+      std::string_view list = row.abbreviations;
+      while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        const std::string_view abbreviation = list.substr(0, comma);
+        // firm_abbreviation_lookup looks in the rows of the word's own group.
+        if (!abbreviation.empty() && firm_word_group(abbreviation[0]) == group) words.insert(abbreviation);
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+      }
+    }
+    return words;
+  }();
+  return known.count(word) != 0;
+}
+
 int firm_word_normalize(const char* word) {
   if (city_prefix_word(word, thread_common_context().puerto_rico)) return 80;
+  return firm_legal_form_word(word);
+}
+
+int firm_legal_form_word(const char* word) {
   const char first = word[0];
   for (const legal_form_words& forms : kLegalForms) {
     const bool applies = forms.first != '\0' ? first == forms.first : first != 'L' && first != 'C';

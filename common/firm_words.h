@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 // Kinds of a firm word row: how many words the longest form of its
 // abbreviation list has beyond the first.
@@ -51,11 +52,21 @@ const char* firm_word_lookup(const char* word, int* kind);
 // nullptr (the reverse of firm_word_lookup).
 const firm_word_row* firm_abbreviation_lookup(const char* word);
 
+// True when `word` is the word of a row, or one of the abbreviations of a
+// row of its own group: firm_word_lookup finds a list for it, or
+// firm_abbreviation_lookup a row. By a set built once, on first use.
+bool firm_word_known(std::string_view word);
+
 // 80 when `word` is a legal-form or joining word (LIMITED, LLC, LTD,
 // COMPANY, CO, CORP, &, AND, INC) or a word that begins names but names
 // nothing (city_prefix_word, in the Puerto Rico mode on a Puerto Rico
 // address); else 0.
 int firm_word_normalize(const char* word);
+
+// 80 when `word` is a legal-form or joining word (LIMITED, LLC, LTD,
+// COMPANY, CO, CORP, &, AND, INC); else 0. Exact comparison; `word` is not
+// null.
+int firm_legal_form_word(const char* word);
 
 // 1 when both words name the same ordinal 1 to 5 (3, 3RD and III are one
 // ordinal); else 0.

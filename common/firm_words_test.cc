@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/thread_context.h"
 
@@ -151,6 +152,26 @@ TEST(FirmOrdinalEqual, OrdinalsOneToFive) {
   for (const OrdinalCase& c : kOrdinals) {
     SCOPED_TRACE(std::string(c.word1) + " " + c.word2);
     EXPECT_EQ(ordinal_equal(c.word1, c.word2), c.equal);
+  }
+}
+
+// The set answers as the two lookups do: for every word and abbreviation
+// of the table (an abbreviation of another group's letter, MD of DOCTOR,
+// is known only through its own row) and for words of no row.
+TEST(FirmWordKnown, AgreesWithTheLookups) {
+  std::vector<std::string> words = {"SMITH", "", "ZZZ", "M D", "1ST", "&"};
+  for (const firm_word_row& row : firm_word_table) {
+    words.emplace_back(row.word);
+    std::string list = row.abbreviations;
+    for (std::size_t start = 0, comma = 0; comma != std::string::npos; start = comma + 1) {
+      comma = list.find(',', start);
+      words.push_back(list.substr(start, comma - start));
+    }
+  }
+  for (const std::string& w : words) {
+    int kind = 0;
+    const bool by_lookup = *firm_word_lookup(w.c_str(), &kind) != '\0' || firm_abbreviation_lookup(w.c_str()) != nullptr;
+    EXPECT_EQ(firm_word_known(w), by_lookup) << w;
   }
 }
 

@@ -8,7 +8,7 @@
 #include "common/scratch_dir.h"
 #include "listproduct/list_record_fields.h"
 #include "listproduct/product_db.h"
-#include "listproduct/product_progress.h"
+#include "listproduct/progress_hook.h"
 #include "listproduct/product_schema.h"
 #include "lists/csv_reader.h"
 #include "platform/file.h"
@@ -234,7 +234,7 @@ int fetch_csv(int apr, int oid, fetch_mode mode) {
       end_line(line);
       main.write(line);
     }
-    if (++done % kProgressEvery == 0) report_orvx_progress(done, total);
+    if (++done % kProgressEvery == 0) report_list_progress(done, total);
   }
   const bool fetch_error = mysql_errno(product_connection()) != 0;
   mysql_free_result(result);
@@ -246,6 +246,6 @@ int fetch_csv(int apr, int oid, fetch_mode mode) {
     NUVLogErr(-10, kWhere, select.c_str(), "write to an output file failed");
     return -10;
   }
-  report_orvx_progress(done, total);
+  report_list_progress(done, total);
   return 0;
 }

@@ -9,7 +9,7 @@
 #include "listproduct/list_record_fields.h"
 #include "listproduct/product_db.h"
 #include "listproduct/product_load_rule.h"
-#include "listproduct/product_progress.h"
+#include "listproduct/progress_hook.h"
 #include "listproduct/product_schema.h"
 #include "lists/csv_reader.h"
 #include "platform/file.h"
@@ -86,7 +86,7 @@ int64_t load_csv(const list_catalogue_entry& entry, const std::string& original_
   }
   if (held != 0) return fail(kLoadRecordsFailed, table, "the list table already holds records");
 
-  report_orvx_progress(0, records);
+  report_list_progress(0, records);
   // No escape character: a backslash in a record is data, and a doubled
   // double quote inside a quoted field is one double quote.
   const std::string load = "LOAD DATA LOCAL INFILE " + sql_string(path) + " INTO TABLE " + table +
@@ -115,7 +115,7 @@ int64_t load_csv(const list_catalogue_entry& entry, const std::string& original_
     (void)execute_project("DELETE FROM " + table);  // a failure is logged by execute_project
     return kLoadRecordsFailed;
   }
-  report_orvx_progress(records, records);
+  report_list_progress(records, records);
 
   const std::string insert =
       "INSERT INTO lists (apr,oid,ov_key,broker_owner,count,svcs,date,name,ps3553,psr) VALUES (" +

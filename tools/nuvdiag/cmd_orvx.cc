@@ -24,7 +24,7 @@
 #include "listproduct/product_db.h"
 #include "listproduct/product_exports.h"
 #include "listproduct/product_load.h"
-#include "listproduct/product_progress.h"
+#include "listproduct/progress_hook.h"
 #include "listproduct/tracking_id.h"
 #include "tools/nuvdiag/command.h"
 
@@ -72,7 +72,7 @@ int run_load(const args_t& args) {
     std::fprintf(stderr, "nuvdiag orvx load: %s\n", text.c_str());
     return 1;
   }
-  set_orvx_progress_hook(&print_progress);
+  set_list_progress_hook(print_progress);
   const int32_t zero = 0, a = apr, o = oid, c = columns;
   return print_rc(orvxLoadCsv(&a, &o, &zero, &zero, &zero, path.c_str(), std::string(args[5]).c_str(), "", "", &c));
 }
@@ -87,7 +87,7 @@ int run_fetch(const args_t& args) {
     std::fprintf(stderr, "nuvdiag orvx fetch: %s\n", text.c_str());
     return 1;
   }
-  set_orvx_progress_hook(&print_progress);
+  set_list_progress_hook(print_progress);
   const int32_t a = apr, o = oid;
   return print_rc(orvxFetchCsv(&a, &o));
 }

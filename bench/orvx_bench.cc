@@ -115,6 +115,6 @@ int main(int argc, char** argv) {
   benchmark::AddCustomContext("server", "MariaDB on 127.0.0.1 (bench/orvx_bench.sh), MyISAM list table");
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  close_project();
+  close_product_db();
   return 0;
 }

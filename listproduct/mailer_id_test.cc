@@ -321,14 +321,14 @@ int reserve_many(const std::string& host, const nuvtest::test_db& db, int count,
     char tracking[kTrackingIdLength + 1] = "";
     failed += orvxInsertMID(kMid, "", "", "2030-01-02", &apr, "S", &none, &size, "", tracking) != 0;
   }
-  close_project();
+  close_product_db();
   return failed;
 }
 
 TEST_F(MailerIdTest, TwoProcessesReserveWithoutOverlap) {
   constexpr int kEach = 1000;
   constexpr int32_t kSize = 100;
-  close_project();  // the children must not share this connection
+  close_product_db();  // the children must not share this connection
   pid_t children[2];
   for (pid_t& child : children) {
     child = fork();

@@ -44,7 +44,7 @@ int run_once(const std::string& statement) {
 int fail_connect(int code, const std::string& message, std::string* text) {
   NUVLogErr(code, "connect_project()", message.c_str(), nullptr);
   *text = message;
-  close_project();
+  close_product_db();
   return code;
 }
 
@@ -71,7 +71,7 @@ bool split_project_host(std::string_view host_port, std::string* host, unsigned*
 }
 
 int connect_project(const char* host_port, const char* user, const char* password, std::string* text) {
-  close_project();
+  close_product_db();
   g_database = product_database_name();
   std::string host;
   unsigned port = 0;
@@ -121,7 +121,7 @@ bool product_connected() { return g_connected; }
 
 MYSQL* product_connection() { return g_connected ? g_conn : nullptr; }
 
-void close_project() {
+void close_product_db() {
   if (g_conn != nullptr) mysql_close(g_conn);
   g_conn = nullptr;
   g_connected = false;

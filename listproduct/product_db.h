@@ -66,7 +66,7 @@ bool product_connected();
 MYSQL* product_connection();
 
 // Closes the connection (when open).
-void close_project();
+void close_product_db();
 
 // Applies the retry rule to a first attempt's result (0 or MySQL's error
 // number) of `statement`; gives the second attempt's result, or `first`.

@@ -76,14 +76,14 @@ TEST_F(ProductDbTest, FirstOpenMakesTheDatabaseWithItsThreeTables) {
 TEST_F(ProductDbTest, AServerWithoutTheProjectDatabaseIsRefused) {
   // An account that sees no project database is a server without prj.prj.
   ASSERT_EQ(admin_sql("CREATE USER IF NOT EXISTS 'orvx_noprj'@'127.0.0.1' IDENTIFIED BY 'np'"), "");
-  close_project();
+  close_product_db();
   EXPECT_STREQ(orvxPrjOpen(host_text().c_str(), "orvx_noprj", "np", nullptr), "incorrect database type");
   EXPECT_FALSE(product_connected());
   EXPECT_NE(log().find("incorrect database type"), std::string::npos);
 }
 
 TEST_F(ProductDbTest, AWrongPasswordGivesTheServerText) {
-  close_project();
+  close_product_db();
   const std::string text = orvxPrjOpen(host_text().c_str(), db_.user.c_str(), "not-the-password", nullptr);
   EXPECT_NE(text.find("Access denied"), std::string::npos) << text;
   EXPECT_EQ(log().find("not-the-password"), std::string::npos);
@@ -128,7 +128,7 @@ TEST_F(ProductDbTest, UniqueProjectKeysCountUp) {
 TEST_F(ProductDbTest, TimestampIsTheServersTime) {
   ASSERT_EQ(execute_project("SET timestamp=UNIX_TIMESTAMP('2024-02-15 13:45:01')"), 0);
   EXPECT_STREQ(orvxCurrentTimestamp(), "2024-02-15 13:45:01");
-  close_project();
+  close_product_db();
   EXPECT_STREQ(orvxCurrentTimestamp(), "ERROR: TIMESTAMP");
 }
 

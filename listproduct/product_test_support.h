@@ -64,7 +64,7 @@ class ProductDbTest : public testing::Test {
     ASSERT_STREQ(open(), "OK");
   }
   void TearDown() override {
-    close_project();
+    close_product_db();
     NUVLogInit("", "", 0);
   }
 

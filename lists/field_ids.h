@@ -41,6 +41,8 @@ enum field_id : int32_t {
   kIdCity = 10,
   kIdState = 11,
   kIdZip = 12,
+  kIdFirstName = 13,
+  kIdLastName = 14,
   kIdLastLine = 15,
   kIdCassUrbanization = 16,
   kIdCassStreetNumber = 17,
@@ -66,12 +68,19 @@ enum field_id : int32_t {
   kIdCassAddressType = 37,
   kIdCassDeliveryLine2 = 38,
   kIdUserFlags = 39,
+  kIdCassFlags = 40,
+  kIdLotAscDesc = 41,
+  kIdLotSequence = 42,
   kIdCassEws = 43,
+  kIdCountyCode = 44,
+  kIdCassRdi = 45,
+  kIdCassSuiteLink = 46,
   kIdFirstFlag = 50,  // the n-th user flag is 50 + n inside a record
   kIdFirstDpv = 101,
   kIdDpvFootnotes = 104,
   kIdFirstLacs = 201,
   kIdFirstPave = 326,
+  kIdPaveOel = 348,
   kIdLastPave = 357,
   kIdUdf = 1000,  // the n-th user-defined field is 1000 + n
 };

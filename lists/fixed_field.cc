@@ -69,7 +69,8 @@ int read_fixed_field(uint32_t record_number, bool join_flags) {
     report(text);
     return kFixedWrongLength;
   }
-  const std::string rec(line, length);
+  c.fixed_record.assign(line, length);
+  const std::string& rec = c.fixed_record;
   bool ok = true;
   for (int id = 1; id <= kFieldSlots; ++id) {
     const int f = id - 1;

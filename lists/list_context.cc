@@ -19,6 +19,7 @@ void lists_context_reset() {
   c.parts = raw_address_parts{};
   c.csv = csv_store{};
   c.delimited_header.clear();
+  c.fixed_record.clear();
   for (std::FILE** stream : {&c.imp_fp, &c.auto_fp, &c.exc_fp, &c.udf_fp}) {
     if (*stream != nullptr) std::fclose(*stream);
     *stream = nullptr;

@@ -34,6 +34,7 @@ struct lists_context {
   raw_address_parts parts;
   csv_store csv;
   std::string delimited_header;  // header line of a delimited list, empty when none
+  std::string fixed_record;      // the last fixed-field record read (a delimited one is csv.raw)
   // The streams of one run: input list, output list, exception list and
   // user-defined-field file.
   std::FILE* imp_fp;

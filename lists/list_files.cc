@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "common/config.h"
 #include "common/log.h"
@@ -126,13 +127,13 @@ int AutoClose(void) { return close_stream(lists().auto_fp); }
 int ExceptionClose(void) { return close_stream(lists().exc_fp); }
 int udf_close(void) { return close_stream(lists().udf_fp); }
 
-int read_address_record(uint32_t record_number, bool join_flags) {
+int read_address_record(uint32_t record_number, bool join_flags, bool pave_fields) {
   lists_context& c = lists();
   int r;
   if (c.file_desc.type == kDescFixed) {
     r = read_fixed_field(record_number, join_flags);
   } else if (c.file_desc.type == kDescDelimited) {
-    r = read_delimited(record_number, join_flags ? kJoinFlags : 0, false, nullptr);
+    r = read_delimited(record_number, (join_flags ? kJoinFlags : 0) | (pave_fields ? kPaveFields : 0), false, nullptr);
   } else {
     return -99;
   }
@@ -168,25 +169,33 @@ int write_exception(const std::string& line) { return put_line(lists().exc_fp, l
 
 namespace {
 
+// The longest natural line: 64 user-defined values of 1,024 characters,
+// each quote doubled, with quotes and commas (a stage line is shorter).
+constexpr int kNaturalLineSize = 64 * (2 * 1024 + 3) + 64;
+
 int natural_line(std::FILE* in, uint8_t* mode, uint32_t record_number, std::string& line, const char* routine) {
-  char buffer[4099];
+  static std::vector<char> buffer(kNaturalLineSize + 2);
+  const int size = int(buffer.size());
   int stored = 0;
   errno = 0;
   char* got = nullptr;
   if (in != nullptr && mode != nullptr) {
-    got = ztgets(buffer, sizeof buffer, in, *mode, &stored);
-  } else if (in != nullptr && std::fgets(buffer, sizeof buffer, in) != nullptr) {
-    got = buffer;
-    stored = int(std::strcspn(buffer, "\r\n"));
-    buffer[stored] = '\0';
+    got = ztgets(buffer.data(), size, in, *mode, &stored);
+  } else if (in != nullptr && std::fgets(buffer.data(), size, in) != nullptr) {
+    got = buffer.data();
+    stored = int(std::strcspn(got, "\r\n"));
+    got[stored] = '\0';
   }
-  if (got != nullptr) {
-    line.assign(buffer, std::size_t(stored));
+  // A line that fills the buffer may have been cut: refused, never taken cut.
+  const bool too_long = got != nullptr && stored >= size - 2;
+  if (got != nullptr && !too_long) {
+    line.assign(got, std::size_t(stored));
     return stored;
   }
-  if (in != nullptr && std::ferror(in) == 0) return -9999;
+  if (!too_long && in != nullptr && std::ferror(in) == 0) return -9999;
   char text[96];
-  std::snprintf(text, sizeof text, "ERROR: fgets() rec=%d errno=%d", int(record_number) + 1, errno);
+  std::snprintf(text, sizeof text, "ERROR: fgets() rec=%d errno=%d%s", int(record_number) + 1, errno,
+                too_long ? " line too long" : "");
   NUVLogErr(-1, routine, text, nullptr);
   line = text;
   return -1;

@@ -26,9 +26,10 @@ NUV_EXPORT int ExceptionClose(void);
 int udf_close(void);
 
 // Reads the next record through the file description (fixed-field or
-// delimited) and normalises it. 0; -99 for another kind of description;
-// else the reader's code.
-[[nodiscard]] int read_address_record(uint32_t record_number, bool join_flags);
+// delimited) and normalises it. A fixed-field record always brings its
+// PAVE fields; a delimited one only with pave_fields. 0; -99 for another
+// kind of description; else the reader's code.
+[[nodiscard]] int read_address_record(uint32_t record_number, bool join_flags, bool pave_fields = false);
 
 // Builds the output record and writes it to the output list with CR LF.
 // 0; -99 for another kind; -1 a failed write; else the builder's code with

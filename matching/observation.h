@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "common/observation_names.h"
+
 enum observation_code : std::uint8_t {
   OBS_CITY = 0,
   OBS_CITY_NOISE = 1,
@@ -51,15 +53,4 @@ enum observation_code : std::uint8_t {
   OBS_NONE = 255,  // nothing decided yet
 };
 
-constexpr int OBSERVATION_NAMES = 46;
-
-// The names of codes 0 to 45, in code order (observation_names.cc).
-extern const char* const observation_names[OBSERVATION_NAMES];
-
-// The name of a code: "CITY" ... "CALL_NUV_SUPPORT" for 0 to 45; the empty
-// text for 255 and for any other value.
-const char* observation_name(int code);
-
-// The code whose name equals `name` exactly; 45 (CALL_NUV_SUPPORT) when no
-// name does, or when name is null.
-int observation_code(const char* name);
+// The names of the codes: common/observation_names.h.

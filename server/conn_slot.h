@@ -26,7 +26,7 @@
 #include <mutex>
 
 #include "matching/match_slot.h"
-#include "server/ps3553_counts.h"
+#include "common/ps3553_counts.h"
 
 // The longest request: one receive of at most this many bytes.
 constexpr std::size_t REQUEST_MAX = 1024;

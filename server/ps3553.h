@@ -4,7 +4,7 @@
 //
 // The counts are cumulative: read_3553 loads them from the one-row table
 // ps3553 of the AMS-II database at start, every answered address request
-// grows one set (ps3553_count), and save_3553 writes them back at stop.
+// grows one set (ps3553_count, common/ps3553_counts.h), and save_3553 writes them back at stop.
 // The merge file that the front end fills the form from is
 // ps3553_merge_file.h.
 //
@@ -25,7 +25,7 @@
 
 #include <string_view>
 
-#include "server/ps3553_counts.h"
+#include "common/ps3553_counts.h"
 
 struct server_state;
 
@@ -47,25 +47,6 @@ enum read_3553_rc : int {
 // it has no connection. Returns a read_3553_rc; each failure is logged and
 // leaves `global` unchanged.
 [[nodiscard]] int read_3553(ps3553_counts& global);
-
-// No record type: the request did not end in exactly one candidate.
-constexpr char kNoRecordType = '\0';
-
-// Counts one answered address request into `set`:
-//   record_type  first character of the candidate's AQF code, or kNoRecordType
-//   coding_level the coding level (second AQF character as a digit; -1 when
-//                no ZIP was resolved)
-//   flags        the AQF code from its second character on ('D' default,
-//                '.' LACSLink conversion, 'G' SuiteLink, 'H' residential)
-//   elot         the thread's eLOT code ("D0000" or empty: none)
-//   ews_hit      the thread's EWS hit flag
-// Rule: CNT always. Level 3 and up: ZP4, CRT, ZP5, DPV; for record types
-// 'H' and 'R' HDF or RDF with a 'D' in flags, else HEX or REX; LAX for '.',
-// SLK for 'G', RDI for 'H' in flags; LOT for an eLOT code. Level 1 or 2:
-// CRT and ZP5. Level 0: ZP5, and EWS for a hit. Below 0: EWS for a hit.
-// The caller counts a request once its reply was sent whole.
-void ps3553_count(ps3553_counts& set, char record_type, int coding_level, std::string_view flags,
-                  std::string_view elot, bool ews_hit);
 
 // Logs `global` as the entry "PS-3553 Statistics", one line per count
 // ("Total=", "Zip+4=", "CRT=", "Zip=", "HR(exact= default=)",

@@ -32,19 +32,11 @@
 
 #include <string>
 
-#include "common/daynum.h"
-#include "server/ps3553_counts.h"
+#include "common/ps3553_line.h"
 
 struct server_state;
 
-// The software's version text of field 21: a constant of this build.
-inline constexpr const char* kPs3553SoftwareVersion = "1.0";
-
-// The merge file's line (LF included) for `counts`, data version `version`
-// (four digits MMYY) and day number `today`, with the settings of
-// nuv_config. Empty when the version is not four digits with a month of 01
-// to 12, or today is negative.
-std::string ps3553_merge_line(const ps3553_counts& counts, const char* version, DAYNUM today);
+// The line itself: ps3553_merge_line (common/ps3553_line.h).
 
 // Writes the merge file of the loaded data version (amsii_data_version())
 // under NUV_ROOT from the global set of `server` (use_global), or from a

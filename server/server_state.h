@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "server/conn_slot.h"
-#include "server/ps3553_counts.h"
+#include "common/ps3553_counts.h"
 #include "server/svc_parts.h"
 
 // Where the server of the process is in its life.

@@ -142,7 +142,7 @@ int run_orvx(const args_t& args) {
     for (const orvx_command& c : kOrvxCommands) {
       if (c.word == args[0]) {
         const int status = c.run(args_t(args.begin() + 1, args.end()));
-        close_project();
+        close_product_db();
         return status;
       }
     }

@@ -1,6 +1,8 @@
 // One set of the PS Form 3553 counters: the 14 counts of answered address
 // requests that the CASS summary report asks for, in the order of the
-// table ps3553 and of its merge file.
+// table ps3553 and of its merge file; and the rule that counts one answered
+// request. The address server and the list library's certification count
+// with the same rule.
 //
 // A set is written by the one thread that serves its slot and may be read
 // by another (the 3553 command, the shutdown) at the same time: each count
@@ -9,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string_view>
 
 enum ps3553_counter : int {
   PS_CNT,  // answered address requests
@@ -42,3 +45,22 @@ struct ps3553_counts {
     for (int i = 0; i < PS3553_COUNTERS; ++i) add(i, other.get(i));
   }
 };
+
+// No record type: the request did not end in exactly one candidate.
+constexpr char kNoRecordType = '\0';
+
+// Counts one answered address request into `set`:
+//   record_type  first character of the candidate's AQF code, or kNoRecordType
+//   coding_level the coding level (second AQF character as a digit; -1 when
+//                no ZIP was resolved)
+//   flags        the AQF code from its second character on ('D' default,
+//                '.' LACSLink conversion, 'G' SuiteLink, 'H' residential)
+//   elot         the thread's eLOT code ("D0000" or empty: none)
+//   ews_hit      the thread's EWS hit flag
+// Rule: CNT always. Level 3 and up: ZP4, CRT, ZP5, DPV; for record types
+// 'H' and 'R' HDF or RDF with a 'D' in flags, else HEX or REX; LAX for '.',
+// SLK for 'G', RDI for 'H' in flags; LOT for an eLOT code. Level 1 or 2:
+// CRT and ZP5. Level 0: ZP5, and EWS for a hit. Below 0: EWS for a hit.
+// The server counts a request once its reply was sent whole.
+void ps3553_count(ps3553_counts& set, char record_type, int coding_level, std::string_view flags, std::string_view elot,
+                  bool ews_hit);

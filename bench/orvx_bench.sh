@@ -25,7 +25,7 @@ set -a
 . "$server/client.env"
 set +a
 MYSQL_PWD=$NUV_TEST_DB_PASSWORD mariadb --no-defaults -h "$NUV_TEST_DB_HOST" -P "$NUV_TEST_DB_PORT" \
-  -u "$NUV_TEST_DB_USER" -e "CREATE DATABASE IF NOT EXISTS prj; CREATE TABLE IF NOT EXISTS prj.prj (k int)"
+  -u "$NUV_TEST_DB_USER" -e "CREATE DATABASE IF NOT EXISTS prj; CREATE TABLE IF NOT EXISTS prj.prj (prj int NOT NULL, name varchar(64) NOT NULL) DEFAULT CHARSET=latin1"
 echo "machine: $(uname -srm), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 echo "server: $(mariadbd --version)"
 NUV_ROOT="$build/bench-orvx/root" "$bench" "$@"

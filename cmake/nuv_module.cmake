@@ -5,7 +5,8 @@ endif()
 
 # nuv_module(NAME [DEPS ...] [TEST_DEPS ...] [TEST_FIXTURE NAME])
 # The static library of one subsystem folder. Its sources are every *.cc of
-# the folder except *_test.cc; the *_test.cc files make NAME_tests, whose
+# the folder and its subfolders except *_test.cc and those of a subfolder
+# with a CMakeLists.txt of its own; the *_test.cc files make NAME_tests, whose
 # cases are registered with CTest one by one, labelled NAME, and need the
 # CTest fixture TEST_FIXTURE when one is given (e.g. testdb).
 function(nuv_module name)

@@ -99,8 +99,17 @@ constinit const CONFIG_KEY config_keys[] = {
     {"PSQL_TIMEOUT", nullptr, nullptr, 1, config_psql_timeout},
 };
 
+namespace {
+std::span<const CONFIG_KEY> g_program_keys;
+}  // namespace
+
+void config_use_program_keys(std::span<const CONFIG_KEY> rows) { g_program_keys = rows; }
+
 const CONFIG_KEY* config_key_find(const char* key) {
   for (const CONFIG_KEY& row : config_keys) {
+    if (std::strcmp(row.key, key) == 0) return &row;
+  }
+  for (const CONFIG_KEY& row : g_program_keys) {
     if (std::strcmp(row.key, key) == 0) return &row;
   }
   return nullptr;

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <span>
 
 #include "common/config.h"
 
@@ -52,8 +53,15 @@ struct CONFIG_KEY {
 inline constexpr std::size_t kConfigKeyCount = 82;
 extern const CONFIG_KEY config_keys[kConfigKeyCount];
 
-// The row of key (exact comparison, in table order), or null.
+// The row of key (exact comparison, in table order, then the program's own
+// rows), or null.
 const CONFIG_KEY* config_key_find(const char* key);
+
+// Keys of one program beyond the shared table (the batch list service's
+// own): read, checked and echoed like the shared rows, never written back
+// (their bindings have no writer). Set once, before the first ReadConfig;
+// none by default.
+void config_use_program_keys(std::span<const CONFIG_KEY> rows);
 
 // A postal E-code of CLASS and the class name it stands for.
 struct config_class_code {

@@ -49,3 +49,8 @@ std::string nuv_map_path(std::string_view original) {
   if (starts_with_nocase(original, kMedia)) return join(nuv_media(), slashes(original.substr(kMedia.size())));
   return slashes(original);
 }
+
+std::string nuv_run_path(std::string_view name) {
+  const char* run = std::getenv("NUV_RUN");
+  return join(run != nullptr && run[0] != '\0' ? std::string(run) : nuv_path("run"), name);
+}

@@ -25,3 +25,7 @@ std::string nuv_path(std::string_view relative);
 // (any letter case) becomes NUV_ROOT, "C:\DVD" becomes NUV_MEDIA, every
 // backslash becomes a slash. Other paths only have their backslashes turned.
 std::string nuv_map_path(std::string_view original);
+
+// The path of the message pipe NAME: NUV_RUN/NAME, where NUV_RUN defaults
+// to NUV_ROOT/run.
+std::string nuv_run_path(std::string_view name);

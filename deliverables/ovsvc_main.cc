@@ -1,8 +1,4 @@
-// The ovsvc program. Its run is built with its subsystem; until then it
-// says so and ends abnormally.
-#include <cstdio>
+// The ovsvc program: the batch list service (batchsvc/ovsvc_program.h).
+#include "batchsvc/ovsvc_program.h"
 
-int main() {
-  std::fputs("ovsvc: not built yet\n", stderr);
-  return 1;
-}
+int main(int argc, char** argv) { batchsvc::ovsvc_main(argc, argv); }

@@ -59,7 +59,7 @@ class ProductDbTest : public testing::Test {
   void SetUp() override {
     NUVLogInit(dir_.file("orvalis.log").c_str(), "orvx_test", 0);
     ASSERT_EQ(admin_sql("CREATE DATABASE IF NOT EXISTS prj"), "");
-    ASSERT_EQ(admin_sql("CREATE TABLE IF NOT EXISTS prj.prj (k int)"), "");
+    ASSERT_EQ(admin_sql("CREATE TABLE IF NOT EXISTS prj.prj (prj int NOT NULL, name varchar(64) NOT NULL) DEFAULT CHARSET=latin1"), "");
     ASSERT_EQ(admin_sql("DROP DATABASE IF EXISTS " + database_), "");
     ASSERT_STREQ(open(), "OK");
   }

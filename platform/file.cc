@@ -1,5 +1,7 @@
 #include "platform/file.h"
 
+#include <cerrno>
+
 #include "platform/fault.h"
 
 namespace platform {
@@ -7,6 +9,29 @@ namespace platform {
 std::FILE* open_file(const char* path, const char* mode) noexcept {
   if (fault_fires(sys_op::open)) return nullptr;
   return std::fopen(path, mode);
+}
+
+bool write_stream(std::FILE* f, const void* data, std::size_t n) noexcept {
+  if (fault_fires(sys_op::write)) return false;
+  return std::fwrite(data, 1, n, f) == n;
+}
+
+bool close_stream(std::FILE* f) noexcept {
+  bool ok = true;
+  int error = 0;
+  if (fault_fires(sys_op::write)) {
+    ok = false;
+    error = errno;
+  } else if (std::fflush(f) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (std::fclose(f) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) errno = error;
+  return ok;
 }
 
 }  // namespace platform

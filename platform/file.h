@@ -1,12 +1,24 @@
-// Files through the platform layer, so that tests can fail an open.
+// Files through the platform layer, so that tests can fail an open or a
+// write.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 namespace platform {
 
 // fopen() with fault injection (sys_op::open). Returns nullptr with errno
-// set on failure. The caller owns the stream and closes it with fclose().
+// set on failure. The caller owns the stream and closes it with fclose()
+// or close_stream().
 std::FILE* open_file(const char* path, const char* mode) noexcept;
+
+// Writes all n bytes (fault injection: sys_op::write). Returns true, or
+// false with errno (a full disk, a failed device).
+[[nodiscard]] bool write_stream(std::FILE* f, const void* data, std::size_t n) noexcept;
+
+// Flushes and closes f (fault injection of the flush: sys_op::write). The
+// stream is closed either way. Returns true, or false with errno when
+// buffered bytes could not be written or the close failed.
+[[nodiscard]] bool close_stream(std::FILE* f) noexcept;
 
 }  // namespace platform

@@ -35,7 +35,7 @@ class OrvalisExports : public testing::Test {
                                  db_.port, nullptr, 0),
               nullptr);
     for (const std::string& sql : {std::string("CREATE DATABASE IF NOT EXISTS prj"),
-                                  std::string("CREATE TABLE IF NOT EXISTS prj.prj (k int)"),
+                                  std::string("CREATE TABLE IF NOT EXISTS prj.prj (prj int NOT NULL, name varchar(64) NOT NULL) DEFAULT CHARSET=latin1"),
                                   "DROP DATABASE IF EXISTS " + database_}) {
       ASSERT_EQ(mysql_query(conn.get(), sql.c_str()), 0) << mysql_error(conn.get());
     }

@@ -12,6 +12,10 @@ constexpr std::string_view kCmdVersion = "<cmd=amsv>";
 // The answer to a damaged result: no length the server could have sent.
 constexpr std::string_view kDamagedAck = "00000";
 constexpr int kRequestSendsMax = 3;
+// A result is received again at most three times on one connection; then
+// the block is given up there and handed back, so a server that keeps
+// sending damaged results cannot hold a worker for ever.
+constexpr int kResultResendsMax = 3;
 
 // A whole text of decimal digits, as a number; -1 when it is not one (or
 // is beyond any block length).
@@ -88,13 +92,18 @@ burst_block_result burst_connection::failed(burst_block_result result, std::stri
 }
 
 burst_block_result burst_connection::run_block(const burst_header& header, std::string_view body) {
-  burst_block_result result;
   std::string block;
   if (!build_burst_block(header, body, &block)) {
+    burst_block_result result;
     result.error_step = "build_burst_block";
     result.error = "block over its limits or bad header";
     return result;
   }
+  return run_built_block(block, header.count);
+}
+
+burst_block_result burst_connection::run_built_block(const std::string& block, int count) {
+  burst_block_result result;
   if (fd_ < 0) {
     result.error = "not connected";
     return failed(std::move(result), "B1S(b)");
@@ -107,7 +116,7 @@ burst_block_result burst_connection::run_block(const burst_header& header, std::
     return failed(std::move(result), "B2R(d)");
   }
   if (!request_block(block, &result)) return result;
-  if (!receive_result(header.count, &result)) return result;
+  if (!receive_result(count, &result)) return result;
   result.ok = true;
   return result;
 }
@@ -159,7 +168,7 @@ bool burst_connection::request_block(const std::string& block, burst_block_resul
 }
 
 bool burst_connection::receive_result(int count, burst_block_result* result) {
-  for (;;) {
+  for (int receives = 1;; ++receives) {
     std::string packed;
     if (!burst_receive(fd_, kBurstWaitResult, &packed, &result->error)) {
       *result = failed(std::move(*result), "R1R(a)");
@@ -180,6 +189,7 @@ bool burst_connection::receive_result(int count, burst_block_result* result) {
     }
     if (decision == kBurstGood && intact) {
       result->error.clear();
+      result->result_bytes = packed.size();
       return true;
     }
     if (decision == kBurstDiss) {
@@ -189,6 +199,12 @@ bool burst_connection::receive_result(int count, burst_block_result* result) {
     if (decision != kBurstSend) {
       result->error = decision;
       *result = failed(std::move(*result), "R3R(c)");
+      return false;
+    }
+    if (receives > kResultResendsMax) {
+      std::string ignored;
+      (void)burst_send(fd_, kBurstDiss, &ignored);  // the connection closes either way
+      *result = failed(std::move(*result), "R4S -- TOO MANY RETRIES - GIVING UP");
       return false;
     }
     if (!burst_send(fd_, kBurstCont, &result->error)) {

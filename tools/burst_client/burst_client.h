@@ -29,8 +29,9 @@
 //
 // A noted text goes into the block's `error`; a failing step that has a
 // message text of its own (a receive time-out, a wrong answer) replaces it.
-// The result is received again as often as the server sends it (the server
-// gives up after its third send).
+// The result is received again at most three times; a fourth "<cmd=send>"
+// is answered "<cmd=diss>" and fails with "R4S -- TOO MANY RETRIES - GIVING
+// UP", so the block is handed back.
 //
 // The end: "<cmd=done>" (B1S(a)), "<done>" (B2R(b)), then the close.
 //
@@ -53,6 +54,7 @@ struct burst_block_result {
   int resends = 0;           // the block sent again plus the result received again
   std::string error_step;    // the failed step's state text ("Q2R(a)"); empty when ok
   std::string error;         // the failed step's message text (may be empty)
+  std::size_t result_bytes = 0;  // the accepted result block (compressed, with its digest)
 };
 
 class burst_connection {
@@ -81,6 +83,10 @@ class burst_connection {
   // anything is sent; the connection stays open then. Any other failure
   // closes the connection.
   burst_block_result run_block(const burst_header& header, std::string_view body);
+
+  // As run_block, for a block built beforehand (build_burst_block) that
+  // holds `count` records.
+  burst_block_result run_built_block(const std::string& block, int count);
 
   // Ends the conversation and closes the connection. True when the server
   // answered "<done>"; else false with the state text and reason in *error.

@@ -215,6 +215,22 @@ const ExchangeCase kExchangeCases[] = {
        s.finish();
      },
      true, "", 1},
+    // A server that keeps sending damaged results: three receptions more
+    // are taken, the fourth "<cmd=send>" is refused and the block given up.
+    {"damaged_result_three_times_more",
+     [](ScriptedServer& s) {
+       s.grant();
+       s.start_block();
+       s.take_block();
+       for (int receive = 1; receive <= 4; ++receive) {
+         s.offer_result(with_flipped_byte(packed(kResultLines)), true);
+         s.send("<cmd=send>");
+         if (receive < 4) s.expect("<cmd=cont>");
+       }
+       s.expect("<cmd=diss>");
+       s.expect_closed();
+     },
+     false, "R4S -- TOO MANY RETRIES - GIVING UP", 3},
     {"result_shorter_than_digest",
      [](ScriptedServer& s) {
        s.grant();

@@ -1,5 +1,6 @@
 // listgen: generates the data of list-processing tests.
 //
+//   listgen input N SEED OUTDIR [--fixed]
 //   listgen tables DIR
 //   listgen coded N SEED OUTDIR [--dup-rate R] [--odd]
 //
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr listgen_mode kModes[] = {
+    {"input", "N SEED OUTDIR [--fixed]", &run_input_mode},
     {"tables", "DIR", &run_tables_mode},
     {"coded", "N SEED OUTDIR [--dup-rate R] [--odd]", &run_coded_mode},
 };

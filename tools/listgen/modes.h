@@ -18,3 +18,6 @@ int run_tables_mode(const std::vector<std::string_view>& args);
 // listgen coded N SEED OUTDIR [--dup-rate R] [--odd]: a coded list with
 // known duplicates.
 int run_coded_mode(const std::vector<std::string_view>& args);
+// listgen input N SEED OUTDIR [--fixed]: a batch input list and its OVD
+// description from the test universe's addresses.
+int run_input_mode(const std::vector<std::string_view>& args);

@@ -26,7 +26,7 @@ class DiagOrvx : public testing::Test {
   void SetUp() override {
     const program_result r =
         run_program({"mariadb", "--no-defaults", "-h", db_.host, "-P", std::to_string(db_.port), "-u", db_.user, "-e",
-                     "CREATE DATABASE IF NOT EXISTS prj; CREATE TABLE IF NOT EXISTS prj.prj (k int); "
+                     "CREATE DATABASE IF NOT EXISTS prj; CREATE TABLE IF NOT EXISTS prj.prj (prj int NOT NULL, name varchar(64) NOT NULL) DEFAULT CHARSET=latin1; "
                      "DROP DATABASE IF EXISTS orvx_diag" + std::to_string(getpid())});
     ASSERT_EQ(r.exit_code, 0) << r.err;
   }

@@ -18,7 +18,6 @@
 //
 // Table lines: the first address line, a TAB, and the reply from its sixth
 // character on, with \t, \r, \n and \\ for TAB, CR, LF and backslash.
-#include <netinet/in.h>
 
 #include <charconv>
 #include <cstdio>
@@ -117,14 +116,6 @@ bool send_all(int fd, const std::string& data) {
   return true;
 }
 
-bool write_port_file(const std::string& path, int port) {
-  const std::string own = path + ".tmp";
-  std::FILE* f = std::fopen(own.c_str(), "w");
-  if (f == nullptr) return false;
-  std::fprintf(f, "%d\n", port);
-  return std::fclose(f) == 0 && std::rename(own.c_str(), path.c_str()) == 0;
-}
-
 std::string record_reply(const line_options& o, const std::map<std::string, std::string>& table,
                          const std::string& request) {
   const size_t first = request.find("\r\n");
@@ -153,14 +144,8 @@ int run_line_mode(const std::vector<std::string_view>& args) {
     return 2;
   }
   const std::map<std::string, std::string> table = load_replies(o.replies);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  const int listener = platform::tcp_listen(addr, 16);
-  sockaddr_in bound{};
-  if (listener < 0 || !platform::local_address(listener, &bound) ||
-      !write_port_file(o.port_file, ntohs(bound.sin_port))) {
+  const int listener = listen_with_port_file(o.port_file, 16);
+  if (listener < 0) {
     std::perror("standin line");
     return 1;
   }

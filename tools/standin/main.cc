@@ -1,4 +1,4 @@
-// standin MODE [ARGS]: a stand-in for the address server on loopback.
+// standin MODE ARGS...: plays an outside party of the system (modes.h).
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -9,23 +9,24 @@ namespace {
 
 constexpr standin_mode kModes[] = {
     {"line", "--port-file F [switches]: record replies for list certification", &run_line_mode},
+    {"burst", "--port-file F [--version MMYY] [--delay-us N] [--bad-ack N] [--bad-digest N] [--short-result] "
+              "[--close-after N]",
+     &run_burst_mode},
+    {"listsvc", "--port-file F [--answer OK|NO] [--log FILE]", &run_listsvc_mode},
 };
-
-int usage() {
-  std::fprintf(stderr, "usage: standin MODE [ARGS]\n");
-  for (const standin_mode& m : kModes) {
-    std::fprintf(stderr, "  %.*s %.*s\n", int(m.name.size()), m.name.data(), int(m.summary.size()), m.summary.data());
-  }
-  return 2;
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return usage();
-  const std::string_view name = argv[1];
-  for (const standin_mode& m : kModes) {
-    if (m.name == name) return m.run(std::vector<std::string_view>(argv + 2, argv + argc));
+  if (argc >= 2) {
+    for (const standin_mode& m : kModes) {
+      if (m.name == argv[1]) return m.run(std::vector<std::string_view>(argv + 2, argv + argc));
+    }
   }
-  return usage();
+  std::fprintf(stderr, "usage:\n");
+  for (const standin_mode& m : kModes) {
+    std::fprintf(stderr, "  standin %.*s %.*s\n", int(m.name.size()), m.name.data(), int(m.synopsis.size()),
+                 m.synopsis.data());
+  }
+  return 2;
 }

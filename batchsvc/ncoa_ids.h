@@ -1,0 +1,37 @@
+// NCOALink list owner and broker ids of a batch list job.
+//
+// OV_OWNER and OV_BROKER hold "::"-separated fields (16 for the owner, 10
+// for the broker; the last ends at ">" when there is one): field 1 the
+// party's key (decimal), field 2 a six-digit number, field 3 of the owner a
+// number 1 to 52 (any other counts as 99), of the broker a letter first.
+//
+//   | id     | form                       | last five characters           |
+//   |--------|----------------------------|--------------------------------|
+//   | owner  | "QTRX" NNNNNN NN "00000" L | (key + kOwnerKeyRotation) mod   |
+//   |        |   (L: list type letter)    | 36^5 in base 36, upper case    |
+//   | broker | "QTRX" NNNNNN C "00000"    | key in base 36, upper case     |
+// A key of 36^5 (60,466,176) or more, or below 0, gives "*** ERROR ***".
+//
+// Thread-safety: pure functions.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace batchsvc {
+
+inline constexpr int kOwnerFields = 16;
+inline constexpr int kBrokerFields = 10;
+inline constexpr long kNcoaKeyLimit = 60466176;  // 36^5
+// Decision: the fixed rotation of owner keys.
+inline constexpr long kOwnerKeyRotation = 1234567;
+inline constexpr const char* kBadNcoaId = "*** ERROR ***";
+
+// The fields of a party text, exactly n (missing ones empty).
+std::vector<std::string> split_party_fields(std::string_view text, int n);
+
+std::string owner_id(long key, int six_digits, int owner_number, char list_type);
+std::string broker_id(long key, int six_digits, char letter);
+
+}  // namespace batchsvc

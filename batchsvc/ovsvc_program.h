@@ -1,0 +1,40 @@
+// The batch list service program: codes one whole address list through
+// address servers and reports over its message pipe.
+//
+// Start, in order; each failure writes its pipe message (when the pipe is
+// open), logs and ends with exit code 1:
+//   | step                 | pipe message                              | exit reason                      |
+//   |----------------------|-------------------------------------------|----------------------------------|
+//   | switches             | none (pipe not open yet)                  | usage text                       |
+//   | pipe "orvalis"       | none                                      | "IPC Failure"                    |
+//   | job directory        | "-abort- Could Not Create Job Directory"  | "Could Not Create Job Directory" |
+//   | change directory     | "-abort- Change Directory Failure"        | "Change Directory Failure"       |
+//   | account (-a)         | "-abort- No Account Number"               | "No Account Number"              |
+//   | configuration        | "-abort- ReadConfig()"                    | "ReadConfig()"                   |
+//   | server list (-s)     | "-abort- set_servers()"                   | "set_servers()"                  |
+//   | no -s                | "-abort- no servers"                      | "set_config_server()"            |
+//   | description (-d)     | "-abort- read_OVD()"                      | "read_OVD()"                     |
+//   | QA mode (-q)         | "-abort- import_open_qa()"                | "import_open_qa()"               |
+//   | import (-i)          | "-abort- import_open()"                   | "import_open()"                  |
+//   | outputs              | "-abort- auto_open()"                     | "auto_open()"                    |
+//   | threads (-t)         | "-abort- No Threads"                      | "NO THREADS"                     |
+// Then: "-wait- Importing... N" every 100,000 imported records, "%d" per
+// merged block, "-wait-" while the next block is out, "-offline-" while
+// hosts are silent, and last "-done-" (exit 0) or "-abort- Network
+// Failure", "-abort- Toxic Data (ORDER.BLOCK.HOST)", "-abort- Write Failure
+// (FILE)", "-abort- Inconsistent AMS-II Rev Levels" (exit 1, a_list.csv
+// emptied).
+//
+// Settings beyond the configuration file (environment):
+//   NUV_OVSVC_CLIENT  the client address text of every block (default
+//                     "127.0.0.1")
+//   NUV_CLOCK_RATE    job seconds per real second of the network-failure
+//                     wait (default 1; tests run it faster)
+#pragma once
+
+namespace batchsvc {
+
+// The whole program; does not return (it ends through the program shell).
+[[noreturn]] void ovsvc_main(int argc, char** argv);
+
+}  // namespace batchsvc

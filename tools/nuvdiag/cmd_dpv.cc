@@ -38,15 +38,15 @@
 #include "refdata/slk.h"
 #include "tools/nuvdiag/command.h"
 #include "tools/nuvdiag/data_options.h"
+#include "tools/nuvdiag/dpv_query.h"
 
 namespace {
 
 // A ZIP+4 of "12345-6789" or "123456789" as its 9 digits; empty when it is
 // neither.
-std::string zip4_digits(std::string text) {
-  if (text.size() == 10 && text[5] == '-') text.erase(5, 1);
-  if (text.size() != 9 || text.find_first_not_of("0123456789") != std::string::npos) return "";
-  return text;
+std::string zip4_digits(const std::string& text) {
+  dpv_question q;
+  return parse_dpv_question(text, "", "", &q).empty() ? q.zip4 : "";
 }
 
 int run_dpv(const std::vector<std::string_view>& args) {
@@ -54,32 +54,14 @@ int run_dpv(const std::vector<std::string_view>& args) {
   const std::string bad = parse_data_options(args, {.file_mode = true, .dpv = true}, &o);
   if (!bad.empty()) return diag_usage_error("dpv", bad);
   if (o.rest.size() < 2 || o.rest.size() > 3) return diag_usage_error("dpv", "give ZIP+4 PRIMARY [SECONDARY]");
-  const std::string zip4 = zip4_digits(o.rest[0]);
-  if (zip4.empty()) return diag_usage_error("dpv", "ZIP+4 is 12345-6789 or 123456789");
-  // SECONDARY: "APT 5" is designator and number; one word is the number.
-  std::string designator, secondary = o.rest.size() == 3 ? o.rest[2] : "";
-  if (const std::size_t blank = secondary.find(' '); blank != std::string::npos) {
-    designator = secondary.substr(0, blank);
-    const std::size_t number = secondary.find_first_not_of(' ', blank);
-    secondary = number == std::string::npos ? "" : secondary.substr(number);
-  }
+  dpv_question q;
+  const std::string wrong = parse_dpv_question(o.rest[0], o.rest[1], o.rest.size() == 3 ? o.rest[2] : "", &q);
+  if (!wrong.empty()) return diag_usage_error("dpv", wrong);
+  q.type = o.type;
+  q.pmb = o.pmb;
   NUVLogInit("/dev/stderr", "", 0);
-  std::string folder;
-  if (!data_folder(o, &nuv_config_record::DPV_PATH, &folder)) return 1;
-  uint8_t served[100] = {};
-  served[std::stoi(zip4.substr(0, 2))] = 1;
-  dpv_open_options open;
-  open.data_version = o.version.c_str();
-  open.sections = !o.full;
-  open.memory_mode = !o.file_mode;
-  if (dpv_open(std::span<const uint8_t, 100>(served), folder.c_str(), open) != 0) return 1;  // logged
-  const uint8_t v =
-      dpv_interface(o.type, "", zip4.substr(0, 5), zip4.substr(5), o.rest[1], designator, secondary, "", o.pmb, false);
-  char footnotes[kDpvFootnoteSize];
-  char vacant = ' ';
-  char no_stat = ' ';
-  dpv_footnotes(footnotes, sizeof footnotes, v, o.type.empty() ? '\0' : o.type[0], &vacant, &no_stat);
-  std::printf("%u\t%s\t%c\t%c\n", static_cast<unsigned>(v), footnotes, vacant, no_stat);
+  if (!open_dpv_for(o, {q})) return 1;  // logged
+  std::printf("%s\n", dpv_answer(q).c_str());
   (void)dpv_tables_close();
   return 0;
 }

@@ -118,6 +118,24 @@ INSTANTIATE_TEST_SUITE_P(
                     DiagCase{"PointOfThreeDigits", {"rdi", "123456780", "055"}, 2, ""}),
     [](const auto& i) { return std::string(i.param.name); });
 
+// dpvlist answers each line as dpv answers the same question, with the
+// data opened once, and names a line of another form.
+TEST_F(DiagDpv, ListAnswersEachLineAsDpv) {
+  nuvtest::write_file(dir_.file("questions.tsv"),
+                      "S\t12345-6789\t123\t\nS\t123456789\t125\t\r\nS\t123456789\t123\tAPT 5\n"
+                      "HD\t123456789\t123\t\nS\t123456789\t124\t\n");
+  const diag_run_result r = run({"dpvlist", dir_.file("questions.tsv")});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "3\tYN AABB\tN\tN\n7\tYY AABBR1\tN\tN\n2\tSN AACC\tN\tN\n1\tDN AAN1\tN\tN\n0\tN NAAM3\t \t \n");
+  for (const char* bad : {"S\t1234-56789\t123\t\n", "S\t123456789\t123\n", "\t123456789\t123\t\n"}) {
+    nuvtest::write_file(dir_.file("bad.tsv"), std::string("S\t123456789\t123\t\n") + bad);
+    const diag_run_result b = run({"dpvlist", dir_.file("bad.tsv")});
+    EXPECT_EQ(b.exit_code, 2) << bad;
+    EXPECT_NE(b.err.find(dir_.file("bad.tsv") + ":2: "), std::string::npos) << b.err;
+    EXPECT_EQ(b.out, "");
+  }
+}
+
 TEST_F(DiagDpv, RdiWithoutDataFails) {
   std::filesystem::remove(dir_.file("rts.hs9"));
   const diag_run_result r = run({"rdi", "123456789"});

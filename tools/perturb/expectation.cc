@@ -1,0 +1,153 @@
+#include "tools/perturb/expectation.h"
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+namespace {
+
+bool street_like(const truth_line& t) {
+  return (t.type == 'S' || t.type == 'H' || t.type == 'F') && t.kind != "lacs";
+}
+
+bool has_kind(const perturbed_record& r, std::string_view kind) {
+  return std::find(r.kinds.begin(), r.kinds.end(), kind) != r.kinds.end();
+}
+
+// The code of the truth line: a point's, a default's, a lacs line's new
+// address; a nonpoint's ZIP alone with DPV N, unless it is a unit past a
+// highrise's last (DPV S), which keeps the units' ZIP+4.
+expectation truth_code(const truth_line& t) {
+  if (t.kind == "nonpoint" && t.dpv != 'S') return {"code", t.zip, "", "", "N"};
+  return {"code", t.zip, t.addon, t.dp, std::string(1, t.dpv)};
+}
+
+// Every written directional is one of the street's (before or after).
+bool directionals_agree(const street_name& written, const street_name& s) {
+  for (const std::string* d : {&written.predir, &written.postdir}) {
+    if (!d->empty() && *d != s.predir && *d != s.postdir) return false;
+  }
+  return true;
+}
+
+bool same_street(const street_name& a, const street_name& b) {
+  return a.predir == b.predir && a.name == b.name && a.suffix == b.suffix && a.postdir == b.postdir &&
+         a.urbanization == b.urbanization;
+}
+
+// True when the edit distance of a and b is at most `limit`; the cheap
+// cases first, since the area of a city holds thousands of names.
+bool within_distance(const std::string& a, const std::string& b, int limit) {
+  if (limit == 0) return a == b;
+  const std::size_t longer = std::max(a.size(), b.size()), shorter = std::min(a.size(), b.size());
+  if (longer - shorter > static_cast<std::size_t>(limit)) return false;
+  return edit_distance(a, b) <= limit;
+}
+
+// The street rule: "code", "nocode" or "either" for the written street and
+// number in the streets of its search area; only streets whose ranges reach
+// the number count.
+std::string street_rule(const street_name& written, const street_name& own, const std::string& primary,
+                        const std::vector<street_name>& area, const std::vector<street_name>& city,
+                        const street_index& index) {
+  const auto distinct = [](const std::vector<street_name>& found, std::set<std::string>* names,
+                           std::set<std::string>* zips) {
+    for (const street_name& s : found) {
+      names->insert(s.predir + "|" + s.name + "|" + s.suffix + "|" + s.postdir + "|" + s.urbanization);
+      zips->insert(s.zip);
+    }
+  };
+  std::vector<street_name> exact;
+  for (const street_name& s : area) {
+    if (same_street(s, written) && index.reaches(s, primary)) exact.push_back(s);
+  }
+  std::set<std::string> names, zips;
+  if (!exact.empty()) {
+    // The address as written is one of the area: the truth's own, or
+    // another street (then the input names another address).
+    distinct(exact, &names, &zips);
+    if (!same_street(exact.front(), own)) return "either";
+    return zips.size() > 1 ? "either" : "code";
+  }
+  // Written exactly as a street of another ZIP of the city: the engine may
+  // move the ZIP there.
+  for (const street_name& s : city) {
+    if (same_street(s, written) && index.reaches(s, primary)) return "either";
+  }
+  const int own_distance = edit_distance(written.name, own.name);
+  const auto candidates = [&](bool suffix_given) {
+    std::vector<street_name> out;
+    for (const street_name& s : area) {
+      if (!within_distance(written.name, s.name, own_distance)) continue;
+      if (suffix_given && !written.suffix.empty() && s.suffix != written.suffix) continue;
+      if (!directionals_agree(written, s)) continue;
+      if (!written.urbanization.empty() && s.urbanization != written.urbanization) continue;
+      if (!index.reaches(s, primary)) continue;
+      out.push_back(s);
+    }
+    return out;
+  };
+  std::vector<street_name> found = candidates(true);
+  const auto has_own = [&](const std::vector<street_name>& list) {
+    return std::any_of(list.begin(), list.end(), [&](const street_name& s) { return same_street(s, own); });
+  };
+  // A suffix that the street does not have is no clue.
+  if (!has_own(found)) found = candidates(false);
+  distinct(found, &names, &zips);
+  if (names.size() > 1) return "nocode";
+  if (zips.size() > 1) return "either";  // one street in several ZIPs of the city: the number decides
+  return "code";
+}
+
+}  // namespace
+
+int edit_distance(const std::string& a, const std::string& b) {
+  const std::size_t n = a.size(), m = b.size();
+  std::vector<std::vector<int>> d(n + 1, std::vector<int>(m + 1));
+  for (std::size_t i = 0; i <= n; ++i) d[i][0] = static_cast<int>(i);
+  for (std::size_t j = 0; j <= m; ++j) d[0][j] = static_cast<int>(j);
+  for (std::size_t i = 1; i <= n; ++i) {
+    for (std::size_t j = 1; j <= m; ++j) {
+      const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[n][m];
+}
+
+expectation decide_expectation(const perturbed_record& r, const truth_line& truth, const kind_context& c) {
+  expectation e = truth_code(truth);
+  const auto uncoded = [&](const char* how) { return expectation{how, truth.zip, "", "", ""}; };
+  if (has_kind(r, "no_unit") || has_kind(r, "wrong_unit")) {
+    const truth_row* building = c.index.building_default(truth);
+    if (building == nullptr) return uncoded("either");  // no default to expect
+    e.addon = building->t.addon;
+    e.dp = building->t.dp;
+    e.dpv.assign(1, has_kind(r, "no_unit") ? 'D' : 'S');
+  }
+  const bool zip_known = r.t.zip == truth.zip;
+  const bool city_known =
+      r.t.city == truth.city || (has_kind(r, "alias_city") && r.t.state == truth.state && !r.t.city.empty());
+  // Without the right ZIP the city is searched; a changed city name cannot
+  // be told from another city by these rules.
+  if (!zip_known && !city_known) return uncoded("either");
+  if (street_like(truth)) {
+    const std::vector<street_name>& area =
+        zip_known ? c.index.zip_streets(truth.zip) : c.index.city_streets(truth.city, truth.state);
+    const std::string rule = street_rule(street_of(r.t), street_of(truth), r.t.primary, area,
+                                         c.index.city_streets(truth.city, truth.state), c.index);
+    if (rule != "code") return uncoded(rule.c_str());
+  } else if (!zip_known && c.index.city_zips(truth.city, truth.state).size() > 1) {
+    return uncoded("either");  // a box or route number of a city of several ZIPs
+  }
+  return e;
+}
+
+std::string expectation_text(const perturbed_record& r, const expectation& e) {
+  std::string kinds;
+  for (const std::string& k : r.kinds) kinds += (kinds.empty() ? "" : ",") + k;
+  if (kinds.empty()) kinds = "none";
+  return std::to_string(r.id) + "\t" + kinds + "\t" + e.expect + "\t" + e.zip + "\t" + e.addon + "\t" + e.dp + "\t" +
+         e.dpv;
+}

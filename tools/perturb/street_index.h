@@ -1,0 +1,57 @@
+// The truth's streets per ZIP and per city, and its buildings, for the
+// expectation rules of perturb (README.md beside this file).
+//
+// A street is one name of a ZIP: directionals, name, suffix and
+// urbanization; only street-like records (types S, H and F) name streets.
+// A building is the address of a highrise default (kind "default") and
+// the units of its points.
+//
+// Thread-safety: built once; afterwards only read, from any thread.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/perturb/truth_file.h"
+
+struct street_name {
+  std::string predir, name, suffix, postdir, urbanization, zip;
+  auto operator<=>(const street_name&) const = default;
+};
+
+// The street of a truth line (its zip included).
+street_name street_of(const truth_line& t);
+
+class street_index {
+ public:
+  // rows must outlive the index (building_default points into them).
+  explicit street_index(const std::vector<truth_row>& rows);
+
+  // The distinct streets of a ZIP, of a city of a state (every ZIP of it).
+  const std::vector<street_name>& zip_streets(const std::string& zip) const;
+  const std::vector<street_name>& city_streets(const std::string& city, const std::string& state) const;
+  // The ZIPs of a city of a state.
+  const std::set<std::string>& city_zips(const std::string& city, const std::string& state) const;
+  // True when `city` is a postal city of `state` in the truth.
+  bool is_postal_city(const std::string& city, const std::string& state) const;
+
+  // The default of the building of a highrise line (same ZIP, number and
+  // street), or nullptr when the truth has none.
+  const truth_row* building_default(const truth_line& t) const;
+  // The unit numbers of the building's points.
+  const std::set<std::string>& building_units(const truth_line& t) const;
+
+  // True when the street has an address of the truth in the hundred-block
+  // of `primary` on its side (even or odd): the street's ranges reach the
+  // number. A number without leading digits reaches every street.
+  bool reaches(const street_name& s, const std::string& primary) const;
+
+ private:
+  std::map<std::string, std::vector<street_name>> by_zip_, by_city_;
+  std::map<std::string, std::set<std::string>> city_zips_;
+  std::map<std::string, const truth_row*> defaults_;
+  std::map<std::string, std::set<std::string>> units_;
+  std::map<street_name, std::set<long>> blocks_;  // hundred-block * 2 + parity of each address
+};

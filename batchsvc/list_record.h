@@ -1,4 +1,5 @@
-// LIST_RECORD: one line of the coded list "a_list.csv" and of the category
+// LIST_RECORD as the merge writes it (lists/list_record.h holds the layout
+// every reader shares): one line of the coded list "a_list.csv" and of the category
 // files, which the duplicate detection and presort programs and the list
 // library read back. Fields are comma-separated, each in CSV form
 // (append_csv_field), field 7 also quoted for bytes above 127; the line
@@ -38,23 +39,24 @@
 #include <string_view>
 
 #include "batchsvc/result_text.h"
+#include "lists/list_record.h"
 
 namespace batchsvc {
 
 enum list_record_field : int {
-  kFieldKey = 0,
-  kFieldResult = 1,
-  kFieldPerson = 2,
-  kFieldCompany = 3,
-  kFieldExtraLine = 4,
-  kFieldDeliveryLine = 5,
-  kFieldLastLine = 6,
-  kFieldRoutingCode = 7,
-  kFieldInputLineA = 8,
-  kFieldInputLineB = 9,
-  kFieldInputLast = 10,
-  kFieldNcoaFirst = 11,
-  kFieldEchoFirst = 15,
+  kFieldKey = kOvKey,
+  kFieldResult = kOvCod,
+  kFieldPerson = kOvNm1,
+  kFieldCompany = kOvNm2,
+  kFieldExtraLine = kOvAd1,
+  kFieldDeliveryLine = kOvAd2,
+  kFieldLastLine = kOvLst,
+  kFieldRoutingCode = kOvRouting,
+  kFieldInputLineA = kOvInputLine1,
+  kFieldInputLineB = kOvInputLine2,
+  kFieldInputLast = kOvInputLast,
+  kFieldNcoaFirst = kOvNcoaFirst,
+  kFieldEchoFirst = kOvEchoFirst,
 };
 
 inline constexpr int kResultFields = 4;      // result text, extra, delivery, last line

@@ -13,22 +13,23 @@
 //   5      OV_AD2  delivery line
 //   6      OV_LST  last line ("CITY ST 12345" or "CITY ST 12345-6789")
 //
-// The batch list service defines the whole line; these positions must stay
-// equal to its own.
+// lists/list_record.h defines the whole line; these names take their
+// positions from it.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-enum list_record_field : int {
-  LIST_FIELD_RESULT_CODE = 1,
-  LIST_FIELD_NAME_1 = 2,
-  LIST_FIELD_NAME_2 = 3,
-  LIST_FIELD_DELIVERY_LINE = 5,
-  LIST_FIELD_LAST_LINE = 6,
+#include "lists/list_record.h"
+enum dup_list_field : int {
+  LIST_FIELD_RESULT_CODE = kOvCod,
+  LIST_FIELD_NAME_1 = kOvNm1,
+  LIST_FIELD_NAME_2 = kOvNm2,
+  LIST_FIELD_DELIVERY_LINE = kOvAd2,
+  LIST_FIELD_LAST_LINE = kOvLst,
   // A line must hold at least this many fields to be parsed.
-  LIST_FIELDS_READ = 7,
+  LIST_FIELDS_READ = kOvLst + 1,
 };
 
 // Appends one coded-list line of `fields` to *out: the fields joined by

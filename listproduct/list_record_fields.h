@@ -1,5 +1,6 @@
 // The fields of the coded list record (one line of a_list.csv, written by
-// the batch list service's merge) that the product library reads, and the
+// the batch list service's merge; lists/list_record.h gives the layout)
+// that the product library reads, and the
 // list table column that holds each after a load ("f" and the field number
 // plus one; fields 15 and on go to u1, u2, ...).
 //
@@ -21,16 +22,17 @@
 // and tags (M=, Q=, F=, R=, D=, ...).
 #pragma once
 
-enum list_record_field : int {
-  kListKey = 0,
-  kListResult = 1,
-  kListName1 = 2,
-  kListName2 = 3,
-  kListAddress1 = 4,
-  kListAddress2 = 5,
-  kListLastLine = 6,
-  kListRouting = 7,
-  kListFixedFields = 15,  // fields 0 to 14 are the list table's f1 to f15
+#include "lists/list_record.h"
+enum product_list_field : int {
+  kListKey = kOvKey,
+  kListResult = kOvCod,
+  kListName1 = kOvNm1,
+  kListName2 = kOvNm2,
+  kListAddress1 = kOvAd1,
+  kListAddress2 = kOvAd2,
+  kListLastLine = kOvLst,
+  kListRouting = kOvRouting,
+  kListFixedFields = kOvEchoFirst,  // fields 0 to 14 are the list table's f1 to f15
 };
 
 // The longest record read back from a coded list: the echoed input record

@@ -6,7 +6,7 @@
 
 #include "common/config.h"
 #include "common/log.h"
-#include "presort/core/list_record.h"
+#include "lists/list_record.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "common/log.h"
 #include "lists/csv_reader.h"
 #include "lists/setleaf.h"
-#include "presort/core/list_record.h"
+#include "lists/list_record.h"
 #include "presort/core/piece_keys.h"
 #include "presort/core/piece_order.h"
 #include "presort/core/presort_rejects.h"

@@ -17,6 +17,7 @@
 
 #include "platform/message_pipe.h"
 #include "platform/process.h"
+#include "tests/support/piped_program.h"
 #include "tests/support/test_support.h"
 
 namespace batchsvc::testing_support {
@@ -115,22 +116,7 @@ class ovsvc_job : public ::testing::Test {
     const pid_t pid = platform::start_program(argv, program_env());
     EXPECT_GT(pid, 0);
     run_result r;
-    int conn = -1;
-    bool ended = false;
-    while (conn < 0 && !ended) {
-      conn = platform::pipe_accept(listener, 20'000);
-      if (conn < 0) ended = platform::poll_program(pid, &r.end) == 1;
-    }
-    for (std::string m; conn >= 0 && platform::pipe_receive(conn, &m, 120'000'000) == 1;) {
-      r.messages.push_back(m);
-      if (on_message) on_message(m);
-      if (m.starts_with("-done-") || m.starts_with("-abort-")) break;
-    }
-    platform::pipe_close(conn);
-    platform::pipe_close(listener);
-    if (!ended) {
-      EXPECT_TRUE(platform::wait_program(pid, &r.end));
-    }
+    r.messages = nuvtest::collect_pipe_messages(listener, pid, &r.end, on_message);
     r.log = nuvtest::read_file(job_dir() + "/ovsvc.log") + nuvtest::read_file(dir_.path() + "/root/log/ovsvc.log");
     return r;
   }

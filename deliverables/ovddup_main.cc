@@ -1,8 +1,4 @@
-// The ovddup program. Its run is built with its subsystem; until then it
-// says so and ends abnormally.
-#include <cstdio>
+// The ovddup program: duplicate detection (dedupe/ovddup_program.h).
+#include "dedupe/ovddup_program.h"
 
-int main() {
-  std::fputs("ovddup: not built yet\n", stderr);
-  return 1;
-}
+int main(int argc, char** argv) { dedupe::ovddup_main(argc, argv); }

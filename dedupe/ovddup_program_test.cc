@@ -97,6 +97,30 @@ TEST_P(OvddupRun, SplitsTheListOrAborts) {
   }
 }
 
+// 1,000 sortable records report their sorting, then each 500th, and a
+// category-0 record goes to neither output.
+TEST_F(OvddupRun, ReportsSortingAndDropsCategoryZero) {
+  std::string list;
+  for (int n = 1; n <= 1000; ++n) {
+    list += list_line(std::to_string(n), "4av D=12", "PERSON " + std::to_string(n), std::to_string(n) + " MAIN ST",
+                      "ALBANY NY 12345-6789");
+  }
+  const std::string category0 = list_line("z", "0nz", "NOBODY", "NOWHERE", "");
+  nuvtest::write_file(job_file("a_list.csv"), list + category0);
+  const run_result r = run({"-j", dir_.path() + "/job"});
+  EXPECT_EQ(r.end.code, 0);
+  EXPECT_EQ(r.last(), "-done- duplicates=0");
+  std::vector<std::string> sorting;
+  for (const std::string& m : r.messages) {
+    if (m.starts_with("-wait- Sorting")) sorting.push_back(m);
+  }
+  EXPECT_EQ(sorting, (std::vector<std::string>{"-wait- Sorting...", "-wait- Sorting... 500", "-wait- Sorting... 1000"}));
+  const std::string kept = nuvtest::read_file(job_file("a_ddup.csv"));
+  EXPECT_EQ(kept.size(), list.size()) << "every sortable record is kept";
+  EXPECT_EQ(kept.find("NOBODY"), std::string::npos);
+  EXPECT_EQ(nuvtest::read_file(job_file("x_ddup.csv")), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Jobs, OvddupRun, testing::ValuesIn(kCases),
                          [](const auto& i) { return std::string(i.param.name); });
 

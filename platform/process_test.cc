@@ -50,7 +50,13 @@ TEST_F(RunningChild, StartsInASessionOfItsOwnWithTheExtraEnvironment) {
   platform::program_end end;
   ASSERT_EQ(platform::wait_program_for(pid_, 1000, &end), 0);
   EXPECT_EQ(session_of(pid_), pid_);
-  const std::string env = std::string(1, '\0') + environment_of(pid_);
+  // The environment reads empty until the program's start has completed,
+  // which a loaded machine can delay: look until it is there (5 s at most).
+  std::string env;
+  for (int tries = 0; tries < 5000 && env.find("NUV_RUN=") == std::string::npos; ++tries) {
+    if (tries > 0) usleep(1000);
+    env = std::string(1, '\0') + environment_of(pid_);
+  }
   EXPECT_NE(env.find(std::string("NUV_RUN=/x/run\0", 15)), std::string::npos);
   // The replaced variable appears once, with its new value.
   const std::string entry = std::string("\0PATH=", 6);

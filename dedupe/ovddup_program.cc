@@ -16,6 +16,7 @@
 #include "platform/file.h"
 #include "presort/shell/pipe_client.h"
 #include "presort/shell/program_exit.h"
+#include "presort/shell/program_start.h"
 #include "presort/shell/signal_trap.h"
 #include "presort/shell/switches.h"
 
@@ -53,11 +54,6 @@ void empty_outputs() {
   }
 }
 
-[[noreturn]] void abort_run(const char* message, const char* reason) {
-  shell::ipc_write(std::string("-abort- ") + message);
-  shell::ipc_close();
-  shell::pgm_exit(reason, "abort");
-}
 
 void send_count(const char* lead, std::int64_t n) { shell::ipc_write(lead + std::to_string(n)); }
 
@@ -75,7 +71,7 @@ bool write_line(std::FILE* f, std::string_view text) {
 
 [[noreturn]] void save_failed(const char* title, std::string_view text) {
   NUVLog(title, std::string(text).c_str(), std::strerror(errno));
-  abort_run("ovddup.save_records()", "save_records() Failure");
+  shell::abort_program("ovddup.save_records()", "save_records() Failure");
 }
 
 // Writes the category-1 lines, then each list's kept records to a_ddup.csv
@@ -127,21 +123,15 @@ std::FILE* open_or_abort(const std::string& path, const char* mode, const char* 
   std::FILE* f = platform::open_file(path.c_str(), mode);
   if (f == nullptr) {
     NUVLogErr(errno, location, path.c_str(), std::strerror(errno));
-    abort_run(message, reason);
+    shell::abort_program(message, reason);
   }
   return f;
 }
 
 void ovddup_init(const std::string& job_dir) {
-  if (!shell::ipc_open(kPipeName)) {
-    char title[600];
-    std::snprintf(title, sizeof title, "ERROR: ipc_open(%s) %d %s", nuv_run_path(kPipeName).c_str(), errno,
-                  std::strerror(errno));
-    NUVLog(title, nullptr, nullptr);
-    shell::pgm_exit("IPC Failure", "abort");
-  }
+  shell::open_pipe_or_exit(kPipeName);
   const std::string dir = nuv_map_path(job_dir);
-  if (::chdir(dir.c_str()) != 0) abort_run("ovddup_init.chdir()", "Change Directory Failure");
+  if (::chdir(dir.c_str()) != 0) shell::abort_program("ovddup_init.chdir()", "Change Directory Failure");
   NUVLogInit((dir + "/vovar.log").c_str(), "ovddup - Orvalis find and remove duplicates", 0);
   shell::set_crash_log(nuv_log_path());
   config_use_profile(config_profile::program);
@@ -149,7 +139,7 @@ void ovddup_init(const std::string& job_dir) {
   ReadConfig("C:\\NUV\\cfg\\config.svc", 1, message, kProgramMask);
   if (message[0] != '\0') {
     NUVLogErr(-1, "ReadConfig()", message, nullptr);
-    abort_run("ovddup_init.ReadConfig()", "ReadConfig() Failure");
+    shell::abort_program("ovddup_init.ReadConfig()", "ReadConfig() Failure");
   }
   g_files.list_path = dir + "/a_list.csv";
   g_files.list = open_or_abort(g_files.list_path, "rb", "svc_open()", "ovddup_init.svc_open()", "svc_open() Failure");
@@ -163,7 +153,7 @@ void ovddup_init(const std::string& job_dir) {
 // Sorts, links and searches the list; returns the number of duplicates.
 std::int64_t svc_load(std::string_view list, int level, dup_lists* lists) {
   shell::ipc_write("-wait- Sorting...");
-  if (read_dup_list(list, lists) < 0) abort_run("ovddup.svc_load()", "svc_load() Failure");
+  if (read_dup_list(list, lists) < 0) shell::abort_program("ovddup.svc_load()", "svc_load() Failure");
   // Decision: the list is read whole before the sorted counts are sent, so
   // they follow one another; their texts and order are unchanged.
   const std::int64_t sorted = lists->total - static_cast<std::int64_t>(lists->category_1.size());
@@ -186,12 +176,9 @@ std::int64_t svc_load(std::string_view list, int level, dup_lists* lists) {
 }  // namespace
 
 [[noreturn]] void ovddup_main(int argc, char** argv) {
-  shell::program_init({"ovddup", kUsage});
   // Decision: until the job's vovar.log is started, entries go to
   // C:\NUV\log\ovddup.log, as the batch list service does with its own.
-  NUVLogInit(nuv_map_path("C:\\NUV\\log\\ovddup.log").c_str(), "ovddup", 0);
-  shell::set_crash_log(nuv_log_path());
-  if (!shell::install_signal_trap()) shell::pgm_exit("signal_trap", "abort");
+  shell::start_program_shell({"ovddup", kUsage}, "C:\\NUV\\log\\ovddup.log");
   shell::set_abnormal_cleanup(&empty_outputs);
   std::string job_dir;
   const int level = parse_level(argc, argv, &job_dir);
@@ -200,7 +187,7 @@ std::int64_t svc_load(std::string_view list, int level, dup_lists* lists) {
   std::string list;
   if (!read_list(g_files.list, &list)) {
     NUVLog("FATAL: fread()", g_files.list_path.c_str(), std::strerror(errno));
-    abort_run("ovddup.svc_load()", "svc_load() Failure");
+    shell::abort_program("ovddup.svc_load()", "svc_load() Failure");
   }
   std::fclose(std::exchange(g_files.list, nullptr));
   dup_lists lists;

@@ -1,8 +1,4 @@
-// The presort program. Its run is built with its subsystem; until then it
-// says so and ends abnormally.
-#include <cstdio>
+// The presort program (presort/ravov_program.h).
+#include "presort/ravov_program.h"
 
-int main() {
-  std::fputs("presort: not built yet\n", stderr);
-  return 1;
-}
+int main(int argc, char** argv) { presort::presort_main(argc, argv); }

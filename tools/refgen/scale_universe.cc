@@ -12,6 +12,7 @@
 
 #include "common/delivery_point.h"
 #include "common/state_table.h"
+#include "tools/refgen/random_source.h"
 #include "tools/refgen/word_lists.h"
 
 namespace {
@@ -24,28 +25,6 @@ constexpr int kMinZipPoints = 40;
 constexpr int kRoutePoints = 500;
 // The density grid: cells of half a degree.
 constexpr double kCellDegrees = 0.5;
-
-// splitmix64: small, fast and the same on every platform.
-class random_source {
- public:
-  explicit random_source(uint64_t seed) : state_(seed) {}
-  uint64_t next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  int below(int n) { return n <= 1 ? 0 : static_cast<int>(next() % static_cast<uint64_t>(n)); }
-  int between(int low, int high) { return low + below(high - low + 1); }
-  bool chance(double p) { return static_cast<double>(next() >> 11) * 0x1.0p-53 < p; }
-  template <typename T>
-  const T& pick(const std::vector<T>& v) {
-    return v[static_cast<std::size_t>(below(static_cast<int>(v.size())))];
-  }
-
- private:
-  uint64_t state_;
-};
 
 // The seed of a state: the run's seed mixed with the state code.
 uint64_t state_seed(uint64_t seed, const std::string& code) {

@@ -1,0 +1,12 @@
+// presortgen pieces: generated presort lists (pieces_main.cc has the
+// command line, pieces_zips.h the destinations, pieces_record.h the
+// records).
+#pragma once
+
+// The files written into the job folder.
+inline constexpr const char* kPiecesListFile = "a_list.csv";
+inline constexpr const char* kPiecesHeaderFile = "input.hdr";
+
+// Runs "presortgen pieces"; argv[0] is the word "pieces", the options
+// follow. Returns the exit status: 0 done, 1 failed, 2 bad arguments.
+int presortgen_pieces(int argc, char** argv);

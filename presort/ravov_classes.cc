@@ -3,6 +3,8 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "presort/core/zone_chart.h"
+
 namespace {
 
 driver_outcome no_driver(const class_run&) {
@@ -33,7 +35,7 @@ int class_options(const presort_class& cls, bool news) {
   return cls.cls == kClassPeriodicals && news ? 6 : 2;
 }
 
-run_ending run_end(const driver_outcome& outcome, std::string_view manual) {
+run_ending run_end(const driver_outcome& outcome) {
   char text[200];
   switch (outcome.end) {
     case driver_end::complete:
@@ -41,8 +43,7 @@ run_ending run_end(const driver_outcome& outcome, std::string_view manual) {
                     outcome.pieces_placed);
       return {text, "", "", true};
     case driver_end::no_zone_chart:
-      return {"-abort- Hint: Load the USPS ZoneChart (See page 12 " + std::string(manual) + ")", "",
-              "USPS ZoneChart", false};
+      return {"-abort- " + zone_chart_hint(), "", "USPS ZoneChart", false};
     case driver_end::insufficient:
       std::snprintf(text, sizeof text, "ERROR: Insufficient automated-mail pieces\r\nMinimum pieces (%" PRId64
                                        ") to qualify",

@@ -68,8 +68,9 @@ struct run_ending {
   bool normal;          // normal (exit 0) or abnormal (exit 1) end
 };
 
-// manual: where the configuration manual is found (the zone-chart hint).
-run_ending run_end(const driver_outcome& outcome, std::string_view manual);
+// The zone-chart hint names the configuration manual's place
+// (zone_chart_hint, presort/core/zone_chart.h).
+run_ending run_end(const driver_outcome& outcome);
 
 // The option bits of a class run: 2, with bit 4 for Periodicals with NEWS.
 int class_options(const presort_class& cls, bool news);

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_support.h"
+
 namespace {
 
 TEST(RunEnd, EachDriverEnd) {
+  nuvtest::scoped_env manual("NUV_CONFIG_MANUAL", "MANUAL");
   driver_outcome complete;
   complete.end = driver_end::complete;
   complete.containers = 12;
@@ -30,12 +33,12 @@ TEST(RunEnd, EachDriverEnd) {
       {few, "-abort- Insufficient pieces --  Menu->Logs->Mail Preparation", "Insufficient Pieces", false},
   };
   for (const auto& c : cases) {
-    const run_ending e = run_end(c.outcome, "MANUAL");
+    const run_ending e = run_end(c.outcome);
     EXPECT_EQ(e.message, c.message);
     EXPECT_STREQ(e.reason, c.reason);
     EXPECT_EQ(e.normal, c.normal);
   }
-  EXPECT_EQ(run_end(few, "").log, "ERROR: Insufficient automated-mail pieces\r\nMinimum pieces (120) to qualify");
+  EXPECT_EQ(run_end(few).log, "ERROR: Insufficient automated-mail pieces\r\nMinimum pieces (120) to qualify");
 }
 
 TEST(PresortClasses, NamesTitlesAndOptions) {

@@ -231,11 +231,6 @@ void close_outputs() {
   g_run.tracking.close();
 }
 
-// Where the configuration manual is found, for the zone-chart hint.
-// Decision: a setting (NUV_CONFIG_MANUAL), by default the manual's place
-// under the install root.
-std::string manual_location() { return env_or("NUV_CONFIG_MANUAL", nuv_path("doc/configuration.pdf").c_str()); }
-
 }  // namespace
 
 [[noreturn]] void presort_main(int argc, char** argv) {
@@ -255,7 +250,7 @@ std::string manual_location() { return env_or("NUV_CONFIG_MANUAL", nuv_path("doc
   const class_run run{g_run.origin, class_options(*cls, nuv_config.NEWS != 0), g_run.entry_zip};
   const driver_outcome outcome = cls->driver(run);
   close_outputs();
-  const run_ending ending = run_end(outcome, manual_location());
+  const run_ending ending = run_end(outcome);
   if (!ending.log.empty()) NUVLog(ending.log.c_str(), nullptr, nullptr);
   shell::ipc_write(ending.message);
   shell::ipc_close();

@@ -16,6 +16,7 @@
 #include "common/log.h"
 #include "lists/csv_reader.h"
 #include "platform/fault.h"
+#include "presort/core/logged_test.h"
 #include "presort/core/piece_keys.h"
 #include "tests/support/test_support.h"
 
@@ -44,17 +45,8 @@ using file_ptr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 // Fixture: nuv_config at its defaults, the log in a temporary folder, and
 // a read of an in-memory list with rejects.csv in the same folder.
-class PresortRead : public testing::Test {
+class PresortRead : public presort_testing::logged_test {
  protected:
-  void SetUp() override {
-    config_reset_defaults();
-    NUVLogInit(dir_.file("ravov.log").c_str(), "", 0);
-  }
-  void TearDown() override {
-    NUVLogInit("", "", 0);
-    config_reset_defaults();
-  }
-
   int64_t read(const std::string& list, int32_t filter) {
     list_ = list;
     file_ptr in(fmemopen(list_.data(), list_.size(), "rb"), &std::fclose);
@@ -63,7 +55,6 @@ class PresortRead : public testing::Test {
     return read_delimited(in.get(), filter, rejects.get(), pieces_);
   }
   std::string rejects() const { return nuvtest::read_file(dir_.file("rejects.csv")); }
-  std::string log() const { return nuvtest::read_file(dir_.file("ravov.log")); }
 
   // The pieces of a tree in order.
   static std::vector<PIECE> walk(const LIMB* tree) {
@@ -75,7 +66,6 @@ class PresortRead : public testing::Test {
     return out;
   }
 
-  nuvtest::temp_dir dir_;
   std::string list_;
   presort_pieces pieces_;
 };

@@ -6,7 +6,3 @@
 // The files written into the job folder.
 inline constexpr const char* kPiecesListFile = "a_list.csv";
 inline constexpr const char* kPiecesHeaderFile = "input.hdr";
-
-// Runs "presortgen pieces"; argv[0] is the word "pieces", the options
-// follow. Returns the exit status: 0 done, 1 failed, 2 bad arguments.
-int presortgen_pieces(int argc, char** argv);

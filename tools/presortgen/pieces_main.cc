@@ -27,6 +27,7 @@
 #include "common/sha256.h"
 #include "platform/file.h"
 #include "tools/presortgen/pieces.h"
+#include "tools/presortgen/presortgen.h"
 #include "tools/presortgen/pieces_record.h"
 #include "tools/presortgen/pieces_zips.h"
 

@@ -35,7 +35,7 @@
 #include <string>
 
 #include "tools/presortgen/pieces_zips.h"
-#include "tools/refgen/random_source.h"
+#include "common/random_source.h"
 
 struct address_record;
 

@@ -21,6 +21,7 @@
 #include "presort/core/presort_records.h"
 #include "tests/support/test_support.h"
 #include "tools/presortgen/pieces.h"
+#include "tools/presortgen/presortgen.h"
 #include "tools/presortgen/pieces_zips.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "tools/refgen/public_places.h"
-#include "tools/refgen/random_source.h"
+#include "common/random_source.h"
 
 struct piece_zip {
   std::string zip;     // 5 digits

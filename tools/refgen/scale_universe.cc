@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "common/delivery_point.h"
+#include "common/random_source.h"
 #include "common/state_table.h"
-#include "tools/refgen/random_source.h"
 #include "tools/refgen/word_lists.h"
 
 namespace {

@@ -1,14 +1,27 @@
 #include "presort/ravov_classes.h"
 
 #include <cinttypes>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "common/log.h"
+#include "platform/file.h"
+#include "presort/core/presort_rejects.h"
 
 #include "presort/core/zone_chart.h"
 
 namespace {
 
-driver_outcome no_driver(const class_run&) {
+// The drivers to come run the set-up first; until they exist, a run ends
+// after it as not presorted.
+driver_outcome no_driver(const class_run& run) {
+  presort_run_data data;
+  int64_t automation = 0;
   driver_outcome outcome;
+  if (!class_setup(run, data, &automation, &outcome)) return outcome;
+  outcome.pieces_read = automation;
   outcome.failure = kNoDriverFailure;
   return outcome;
 }
@@ -33,6 +46,37 @@ const presort_class* find_presort_class(std::string_view name) {
 
 int class_options(const presort_class& cls, bool news) {
   return cls.cls == kClassPeriodicals && news ? 6 : 2;
+}
+
+mail_class run_mail_class(const presort_class& cls, bool news) {
+  return cls.cls == kClassPeriodicals && news ? kClassPeriodicalsNews : cls.cls;
+}
+
+bool class_setup(const class_run& run, presort_run_data& data, int64_t* automation, driver_outcome* failed) {
+  std::FILE* rejects = platform::open_file(kRejectsFile, "wb");
+  if (rejects == nullptr) {
+    NUVLogErr(errno, "init()", kRejectsFile, std::strerror(errno));
+    failed->end = driver_end::failed;
+    failed->failure = std::string(run.name) + ".rejects_open()";
+    return false;
+  }
+  presort_init_args args;
+  args.bin_folder = run.bin_folder;
+  args.entry_zip = run.entry_zip;
+  args.cls = run.cls;
+  args.list = run.list;
+  args.filter = run.filter;
+  args.rejects = rejects;
+  *automation = presort_init(args, data);
+  // Every rejected record must reach the file: a failed close is a failed set-up.
+  const bool closed = platform::close_stream(rejects);
+  if (*automation < 0 || !closed) {
+    if (!closed) NUVLogErr(errno, "init()", kRejectsFile, std::strerror(errno));
+    failed->end = driver_end::failed;
+    failed->failure = std::string(run.name) + ".init()";
+    return false;
+  }
+  return true;
 }
 
 run_ending run_end(const driver_outcome& outcome) {

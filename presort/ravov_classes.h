@@ -25,18 +25,25 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "presort/core/presort_levels.h"
+#include "presort/core/presort_setup.h"
 
 struct driver_outcome;
 
 // What a class driver is given.
 struct class_run {
+  const char* name = "";  // the CLASS value
   std::string origin;     // "CITY ST ZIP5"
   int options = 0;        // 2; Periodicals with NEWS 6 (bit 4: NEWS)
   std::string entry_zip;  // the origin's ZIP5
+  mail_class cls = kClassFirstClass;  // Periodicals with NEWS: kClassPeriodicalsNews
+  std::FILE* list = nullptr;          // the coded list, at its start
+  int32_t filter = 0;                 // the -f bitmap
+  std::string bin_folder;             // the labeling tables and l00.dat
 };
 
 struct presort_class {
@@ -74,6 +81,16 @@ run_ending run_end(const driver_outcome& outcome);
 
 // The option bits of a class run: 2, with bit 4 for Periodicals with NEWS.
 int class_options(const presort_class& cls, bool news);
+
+// The mail class code of a run: Periodicals with NEWS is its own code.
+mail_class run_mail_class(const presort_class& cls, bool news);
+
+// The set-up every driver runs first (presort/core/presort_setup.h), with
+// rejects.csv created in the work directory (the current one). True with
+// the automation count in *automation; false with *failed set to the
+// driver's failure ("CLASS.rejects_open()" or "CLASS.init()").
+[[nodiscard]] bool class_setup(const class_run& run, presort_run_data& data, int64_t* automation,
+                               driver_outcome* failed);
 
 // The failure of a class whose driver this program does not have yet.
 inline constexpr const char* kNoDriverFailure = "Presort class driver not available";

@@ -247,7 +247,15 @@ void close_outputs() {
     shell::abort_program(std::string("Unknown presort CLASS (") + nuv_config.CLASS + ")", "CLASS Failure");
   }
   shell::ipc_write(cls->title);
-  const class_run run{g_run.origin, class_options(*cls, nuv_config.NEWS != 0), g_run.entry_zip};
+  class_run run;
+  run.name = cls->name;
+  run.origin = g_run.origin;
+  run.options = class_options(*cls, nuv_config.NEWS != 0);
+  run.entry_zip = g_run.entry_zip;
+  run.cls = run_mail_class(*cls, nuv_config.NEWS != 0);
+  run.list = g_run.list;
+  run.filter = g_run.switches.filter;
+  run.bin_folder = nuv_map_path("C:\\NUV\\bin");
   const driver_outcome outcome = cls->driver(run);
   close_outputs();
   const run_ending ending = run_end(outcome);

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,8 +23,10 @@
 
 namespace {
 
-constexpr const char* kGoodConfig = "ORIGIN=ALBANY NY 12345\nPER_TRAY=500\n";
-constexpr const char* kList = "\"1\",\"4av\",\"JOHN SMITH\",\"12 MAIN ST\",\"ALBANY NY 12345-6789\"\r\n";
+constexpr const char* kGoodConfig = "ORIGIN=ALBANY NY 12208\nPER_TRAY=500\n";
+// One automation record of the coded list (key, result, name, delivery
+// line in field 5, last line in field 6).
+constexpr const char* kList = "\"1\",\"7aa M=1 Q=H F=..\",NAME,,,50 W 34TH ST,\"NEW YORK NY 10001-1001\",,,,,,,,\r\n";
 
 struct run_result {
   std::vector<std::string> messages;
@@ -37,6 +40,8 @@ class PresortRun : public testing::Test {
     for (const char* d : {"/root", "/root/cfg", "/root/log", "/root/run", "/job"}) {
       ASSERT_EQ(mkdir((dir_.path() + d).c_str(), 0755), 0);
     }
+    // The hand-made labeling tables of the core's tests.
+    std::filesystem::copy(nuvtest::source_dir() + "/presort/core/testdata/labeling", dir_.file("root/bin"));
     config(kGoodConfig);
     nuvtest::write_file(job_file("a_list.csv"), kList);
   }
@@ -103,6 +108,8 @@ struct StartUpCase {
   std::vector<std::string> args;  // "JOB" stands for the job folder
   const char* message;
   const char* reason;
+  const char* title = nullptr;  // set-up failures come after the class title
+  enum { keep, remove_l00, no_periodicals_adc, damaged } tables = keep;
 };
 
 const StartUpCase kStartUpCases[] = {
@@ -117,6 +124,14 @@ const StartUpCase kStartUpCases[] = {
      "-abort- Given Weight Ozs to high - function ravov_init.PresortPlan()", "PresortPlan() Failure"},
     {"NoList", "", "a_list.csv", {"-j", "JOB"}, "-abort- ravov_init.list_open()", "list_open() Failure"},
     {"DeduplicatedListMissing", "", nullptr, {"-J", "JOB"}, "-abort- ravov_init.list_open()", "list_open() Failure"},
+    {"EntryZipWithoutScf", std::string(kGoodConfig) + "ORIGIN=SOMEWHERE NY 99901\n", nullptr, {"-j", "JOB"},
+     "-abort- FCM_LTRS.init()", "SCF ERROR: Entry Zip(99901)", "First-Class Letters"},
+    {"PeriodicalsEntryWithoutAdc", std::string(kGoodConfig) + "CLASS=PER_LTRS\n", nullptr, {"-j", "JOB"},
+     "-abort- PER_LTRS.init()", "ADC ERROR: Entry Zip(12208)", "Periodical Letters", StartUpCase::no_periodicals_adc},
+    {"NoL00", "", nullptr, {"-j", "JOB"}, "-abort- FCM_LTRS.init()", "OPEN ERROR: l00.dat", "First-Class Letters",
+     StartUpCase::remove_l00},
+    {"DamagedTables", "", nullptr, {"-j", "JOB"}, "-abort- FCM_LTRS.init()", "LOAD ERROR: labeling tables",
+     "First-Class Letters", StartUpCase::damaged},
     {"SevenDigitMailerId", std::string(kGoodConfig) + "MAILERID=1234567\n", nullptr, {"-j", "JOB"},
      "-abort- ravov_init(BAD MAILERID)", "a_list_open() Failure"},
 };
@@ -135,13 +150,26 @@ TEST_P(PresortStartUp, AbortsWithItsMessage) {
   } else if (c.job_file != nullptr) {
     ASSERT_EQ(unlink(job_file(c.job_file).c_str()), 0);
   }
+  if (c.tables == StartUpCase::remove_l00) {
+    ASSERT_EQ(unlink(dir_.file("root/bin/l00.dat").c_str()), 0);
+  } else if (c.tables == StartUpCase::damaged) {
+    nuvtest::write_file(dir_.file("root/bin/lbl_3digit.txt"), "10X\tnot a row\n");
+  } else if (c.tables == StartUpCase::no_periodicals_adc) {
+    std::string adc = nuvtest::read_file(dir_.file("root/bin/lbl_adc.txt"));
+    const std::size_t row = adc.find("122\t120\t120\t120\t120");
+    ASSERT_NE(row, std::string::npos);
+    adc.replace(row, 19, "122\t120\t120\t0\t120");
+    nuvtest::write_file(dir_.file("root/bin/lbl_adc.txt"), adc);
+  }
   std::vector<std::string> args = c.args;
   for (std::string& a : args) {
     if (a.starts_with("JOB")) a = dir_.path() + "/job" + a.substr(3);
   }
   const run_result r = run(args);
   EXPECT_EQ(r.end.code, 1);
-  EXPECT_EQ(r.messages, std::vector<std::string>{c.message}) << "no class title before a start-up failure";
+  std::vector<std::string> expected = {c.message};
+  if (c.title != nullptr) expected.insert(expected.begin(), c.title);
+  EXPECT_EQ(r.messages, expected);
   const std::string log = work_log() + early_log();
   EXPECT_NE(log.find(c.reason), std::string::npos) << log;
   EXPECT_NE(log.find("ravov -- Abnormal Shutdown"), std::string::npos) << log;
@@ -150,8 +178,9 @@ TEST_P(PresortStartUp, AbortsWithItsMessage) {
 INSTANTIATE_TEST_SUITE_P(Steps, PresortStartUp, testing::ValuesIn(kStartUpCases),
                          [](const auto& i) { return std::string(i.param.name); });
 
-// Every class sends its title, then ends as not presorted: no class driver
-// is built into this program yet, and a run without one is no success.
+// Every class sends its title and runs the set-up, then ends as not
+// presorted: no class driver is built into this program yet, and a run
+// without one is no success.
 TEST_F(PresortRun, ClassTitleThenNoDriverAbort) {
   const struct {
     const char* cls;
@@ -163,7 +192,9 @@ TEST_F(PresortRun, ClassTitleThenNoDriverAbort) {
   };
   for (const auto& c : cases) {
     config(std::string(kGoodConfig) + "CLASS=" + c.cls + "\nMAILERID=123456\n");
-    const run_result r = run(job_args());
+    std::vector<std::string> args = job_args();
+    args.insert(args.end(), {"-f", "255"});
+    const run_result r = run(args);
     EXPECT_EQ(r.end.code, 1) << c.cls;
     EXPECT_EQ(r.messages, (std::vector<std::string>{c.title, "-abort- Presort class driver not available"}));
     for (const std::string& m : r.messages) EXPECT_LT(m.size(), 1024u);
@@ -172,6 +203,9 @@ TEST_F(PresortRun, ClassTitleThenNoDriverAbort) {
   EXPECT_NE(log.find("Presort Parameters"), std::string::npos) << log;
   EXPECT_NE(log.find("Entry Point"), std::string::npos) << log;
   EXPECT_NE(log.find("00704123456000000000"), std::string::npos) << "the Periodicals base record: " << log;
+  // The set-up ran: the one automation record read, nothing rejected.
+  EXPECT_NE(log.find("Automated Count (1)"), std::string::npos) << log;
+  EXPECT_EQ(nuvtest::read_file(job_file("presort/rejects.csv")), "");
   for (const char* f : {"pwiz.dat", "q_rprt.txt", "labels.dat", "auto_list.csv"}) {
     struct stat st {};
     EXPECT_EQ(stat(job_file(std::string("presort/") + f).c_str(), &st), 0) << f;

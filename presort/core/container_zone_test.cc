@@ -12,6 +12,9 @@
 
 #include "common/log.h"
 #include "platform/fault.h"
+#include "presort/core/labeling_tables.h"
+#include "presort/core/presort_levels.h"
+#include "presort/core/zone_codes.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -174,3 +177,29 @@ TEST_F(ContainerZone, UnwritableReportKeepsResultAndSaysSo) {
 }
 
 }  // namespace
+
+// The discounts compared through the hand-made labeling tables: prefixes
+// 121 and 122 share the SCF and the ADC of the entry 12208; 100 has its own.
+TEST_F(ContainerZone, DiscountsThroughTheLabelingTables) {
+  labeling_tables tables;
+  ASSERT_EQ(load_labeling_tables(nuvtest::source_dir() + "/presort/core/testdata/labeling", tables), 0);
+  const labeling_columns columns = labeling_columns_for_class(kClassPeriodicals);
+  setup_.entry_zip = "12208";
+  setup_.entry = labeling_destination_codes(tables, columns, "12208");
+  setup_.piece_codes = labeling_piece_codes(tables, columns);
+  const struct {
+    bool scf, adc;
+    std::vector<piece_spec> pieces;
+    const char* zone;
+  } cases[] = {
+      {true, false, {{"12101"}, {"12203"}}, "SCF"},
+      {false, true, {{"12101"}, {"12203"}}, "ADC"},
+      {false, false, {{"12101"}}, "2"},  // zone 1 of the chart
+      {true, true, {{"10001"}}, "2"},    // another SCF and ADC: by the chart
+  };
+  for (const auto& c : cases) {
+    setup_.scf_discount = c.scf;
+    setup_.adc_discount = c.adc;
+    EXPECT_EQ(run(c.pieces).zone, c.zone) << c.pieces[0].zip5 << " scf=" << c.scf << " adc=" << c.adc;
+  }
+}

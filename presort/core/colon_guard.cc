@@ -1,0 +1,17 @@
+#include "presort/core/colon_guard.h"
+
+#include <algorithm>
+
+#include "common/log.h"
+
+std::string colon_guard::clean(std::string_view text, std::string_view key) {
+  std::string out(text);
+  if (text.find(':') == std::string_view::npos) return out;
+  std::replace(out.begin(), out.end(), ':', ' ');
+  if (logged_.find(key) == logged_.end()) {
+    logged_.emplace(key);
+    const std::string warning = "WARNING: ':' replaced by a blank in " + std::string(key);
+    NUVLog(location_, warning.c_str(), nullptr);
+  }
+  return out;
+}

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -10,13 +11,12 @@
 
 #include "common/tcp_client.h"
 #include "listproduct/caller_text.h"
-#include "listproduct/host_probe.h"
+#include "platform/host_probe.h"
 #include "platform/net.h"
 
 namespace {
 
 constexpr int kEchoTimeoutMs = 2500;
-constexpr char kEchoPayload[] = "ICMP SEND DATA";
 constexpr int kFirstSendWaitUs = 50000;
 constexpr int kSecondSendWaitUs = 500000;
 constexpr int kReplyWaitSeconds = 5;
@@ -63,7 +63,13 @@ int32_t orvxPing(void) {
   // A dotted address is taken as it is; a name is resolved (the default
   // target "localhost" is one).
   if (inet_pton(AF_INET, g_host.c_str(), &addr) != 1 && !platform::resolve_ipv4(g_host.c_str(), &addr)) return -1;
-  return current_host_probe().echo_ms(addr, kEchoPayload, kEchoTimeoutMs);
+  char dotted[INET_ADDRSTRLEN];
+  inet_ntop(AF_INET, &addr, dotted, sizeof dotted);
+  const auto start = std::chrono::steady_clock::now();
+  const int port = static_cast<int>(std::strtol(g_port.c_str(), nullptr, 0));  // checked by orvxNet
+  if (!platform::probe_host(dotted, port, kEchoTimeoutMs).answered) return -1;
+  return static_cast<int32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
 }
 
 const char* orvxNetRqst(const char* request) {

@@ -22,9 +22,11 @@ constexpr int kInitConflictTextSize = 256;
 // nothing after it. 0, or -1 with the previous target kept.
 NUV_EXPORT int32_t orvxNet(const char* host, const char* port);
 
-// One echo to the target host (a dotted IPv4 address, or a name, which is
-// resolved first): the round trip in milliseconds, or -1 when no reply came
-// within 2500 ms or the name does not resolve.
+// Whether the target host (a dotted IPv4 address, or a name, which is
+// resolved first) answers the platform's host probe (platform/host_probe.h:
+// an ICMP echo, or where no ICMP socket may be opened a TCP connection to
+// the target port): the elapsed time in milliseconds, or -1 when no answer
+// came within 2500 ms or the name does not resolve.
 NUV_EXPORT int32_t orvxPing(void);
 
 // Sends the request to the target and returns its reply without the

@@ -1,12 +1,9 @@
 // The target setting, echo, raw requests and status replies.
 #include "listproduct/reachability.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include "listproduct/host_probe.h"
+#include "platform/host_probe.h"
 #include "tests/support/fake_server.h"
 
 namespace {
@@ -17,7 +14,7 @@ class Target : public testing::Test {
   void SetUp() override { ASSERT_EQ(orvxNet("localhost", "7500"), 0); }
   void TearDown() override {
     (void)orvxNet("localhost", "7500");
-    install_host_probe(nullptr);
+    platform::set_host_probe(nullptr);
   }
 };
 
@@ -41,23 +38,18 @@ const NetCase kNetCases[] = {
     {"negative", "10.0.0.1", "-1", -1},
 };
 
-// An echo probe that records the address it was asked about.
-class recording_probe : public host_probe {
- public:
-  int echo_ms(const in_addr& addr, const char* payload, int timeout_ms) override {
-    char text[INET_ADDRSTRLEN];
-    asked = inet_ntop(AF_INET, &addr, text, sizeof text);
-    sent = payload;
-    timeout = timeout_ms;
-    return 7;
-  }
-  std::string asked, sent;
-  int timeout = 0;
-};
+// A host probe in place of the network's: records the host it was asked
+// about and answers as told.
+std::string g_asked;
+bool g_answers = true;
+bool recording_probe(const char* host) {
+  g_asked = host;
+  return g_answers;
+}
 
 TEST_F(Target, RefusalsKeepThePreviousTarget) {
-  recording_probe probe;
-  install_host_probe(&probe);
+  platform::set_host_probe(&recording_probe);
+  g_answers = true;
   ASSERT_EQ(orvxNet("127.0.0.9", "7500"), 0);
   for (const NetCase& c : kNetCases) {
     if (c.rc == 0) continue;
@@ -65,10 +57,8 @@ TEST_F(Target, RefusalsKeepThePreviousTarget) {
   }
   EXPECT_EQ(orvxNet(nullptr, "7500"), -1);
   EXPECT_EQ(orvxNet("h", nullptr), -1);
-  EXPECT_EQ(orvxPing(), 7);
-  EXPECT_EQ(probe.asked, "127.0.0.9");
-  EXPECT_EQ(probe.sent, "ICMP SEND DATA");
-  EXPECT_EQ(probe.timeout, 2500);
+  EXPECT_GE(orvxPing(), 0);
+  EXPECT_EQ(g_asked, "127.0.0.9");
 }
 
 class NetPorts : public Target, public testing::WithParamInterface<NetCase> {};
@@ -77,21 +67,27 @@ INSTANTIATE_TEST_SUITE_P(Targets, NetPorts, testing::ValuesIn(kNetCases),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(Target, PingResolvesNames) {
-  recording_probe probe;
-  install_host_probe(&probe);
-  EXPECT_EQ(orvxPing(), 7);  // the default target "localhost"
-  EXPECT_EQ(probe.asked, "127.0.0.1");
+  platform::set_host_probe(&recording_probe);
+  g_answers = true;
+  EXPECT_GE(orvxPing(), 0);  // the default target "localhost"
+  EXPECT_EQ(g_asked, "127.0.0.1");
   ASSERT_EQ(orvxNet("no-such-host.invalid", "7500"), 0);
-  probe.asked.clear();
+  g_asked.clear();
   EXPECT_EQ(orvxPing(), -1);
-  EXPECT_EQ(probe.asked, "");
+  EXPECT_EQ(g_asked, "");
 }
 
-TEST_F(Target, DefaultProbeEchoesLoopback) {
-  // The default probe needs unprivileged ICMP sockets (ping_group_range).
-  const int fd = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_ICMP);
-  if (fd < 0) GTEST_SKIP() << "ICMP datagram sockets are not permitted here";
-  ::close(fd);
+TEST_F(Target, SilentHostGivesMinusOne) {
+  platform::set_host_probe(&recording_probe);
+  g_answers = false;
+  ASSERT_EQ(orvxNet("10.0.0.1", "7500"), 0);
+  EXPECT_EQ(orvxPing(), -1);
+  EXPECT_EQ(g_asked, "10.0.0.1");
+}
+
+TEST_F(Target, PlatformProbeAnswersForLoopback) {
+  // ICMP where the system allows it, else a TCP connection to the target
+  // port, which a refused connection answers too.
   ASSERT_EQ(orvxNet("127.0.0.1", "7500"), 0);
   EXPECT_GE(orvxPing(), 0);
 }

@@ -45,6 +45,32 @@ NUV_EXPORT int32_t NUVOz_conversion(const char* weight);
 // stat is logged "fcmn_directory test: %s, %s".
 NUV_EXPORT int32_t fcmn_directory(const char* path);
 
+// The presort run's output for display; the job directory may be given in
+// the original form ("C:\NUV\...").
+//
+// NUVPwizSlides: JOB/presort/pwiz.dat (the postage statement data) split
+// into pages. Its first line, without its line end and cut to
+// kPwizFirstLineSize - 1 characters, goes to first_line; each further line,
+// however long, becomes JOB/presort/pwiz_slide_NN.txt (NN from 01) with
+// every ':' turned into a TAB and its line end kept. Returns the number of
+// slide files written; 0 with first_line untouched when pwiz.dat cannot be
+// opened, 0 with first_line empty when it is empty. A slide that cannot be
+// written is logged under "NUVPwizSlides(" and ends the split.
+inline constexpr int kPwizFirstLineSize = 4064;
+NUV_EXPORT int32_t NUVPwizSlides(const char* job_dir, char* first_line);
+// NUVTags: JOB/presort/labels.dat (the container tag labels) copied to
+// JOB/presort/labels.txt with every ':' turned into a TAB, byte for byte
+// otherwise, streamed in chunks. 0; -1 "FATAL: fopen() %s" (either file),
+// -6 "FATAL: fread() %s" or "FATAL: fwrite() %s"; each failure names the job
+// directory, is logged under "NUVTags(" and leaves no labels.txt behind.
+NUV_EXPORT int32_t NUVTags(const char* job_dir);
+
+// The 65 Intelligent Mail barcode letters (F, A, D, T) of the first 20
+// characters of the tracking code and the first 11 of the routing code,
+// into out (66 bytes): 65 blanks and a NUL when the encoder refuses the
+// codes. Returns the encoder's result (presort/core/imb_code.h).
+NUV_EXPORT int32_t orvxIMB(const char* tracking, const char* routing, char* out);
+
 // The host name, at most 31 characters and the NUL, into out (32 bytes); 1.
 NUV_EXPORT int32_t orvxHost(char* out);
 // Starts the library's log; NUVLogInit's result.

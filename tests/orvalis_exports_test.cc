@@ -1,15 +1,18 @@
 // The list-processing library's own exports, called through the loaded
 // liborvalis.so as a front end calls them: a coded list loaded into the
-// product database of the test server and fetched back, and a few of the
-// small services.
+// product database of the test server and fetched back, a duplicate
+// detection job run to its end, and a few of the small services.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <mysql.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/test_support.h"
 
@@ -86,6 +89,45 @@ TEST_F(OrvalisExports, SmallServices) {
   char digest[45];
   EXPECT_EQ(fn<int32_t (*)(const char*, char*)>("orvxSha")(dir_.file("empty").c_str(), digest), 0);
   EXPECT_STREQ(digest, "e3b0c442 98fc1c14 9afbf4c8 996fb924 27ae41e4");
+  char bars[66];
+  EXPECT_EQ(fn<int32_t (*)(const char*, const char*, char*)>("orvxIMB")("01234567094987654321", "01234567891", bars),
+            0);
+  EXPECT_STREQ(bars, "AADTFFDFTDADTAADAATFDTDDAAADDTDTTDAFADADDDTFFFDDTTTADFAAADFTDAADA");
+}
+
+// The real ovddup installed in the test's root, started through the loaded
+// library on a job holding a blank in its path, its messages read to the
+// end.
+TEST_F(OrvalisExports, RunsADuplicateDetectionJob) {
+  for (const char* d : {"bin", "cfg", "log", "run", "my job"}) std::filesystem::create_directories(dir_.file(d));
+  nuvtest::write_file(dir_.file("cfg/config.svc"), "");
+  std::filesystem::copy_file(OVDDUP_PROGRAM, dir_.file("bin/ovddup"));
+  nuvtest::scoped_env run_dir("NUV_RUN", "");
+  const std::string first = "1,4av D=12,JOHN SMITH,,,12 MAIN ST,ALBANY NY 12345-6789,\r\n";
+  const std::string later = "2,4av D=12,JOHN SMITH,,,12 MAIN ST,ALBANY NY 12345-6789,\r\n";
+  const std::string other = "3,4av D=12,ANN LEE,,,5 ELM ST,ALBANY NY 12345-6789,\r\n";
+  nuvtest::write_file(dir_.file("my job/a_list.csv"), first + other + later);
+
+  using start_fn = int32_t (*)(char*, const char*);
+  using read_fn = int32_t (*)(char*);
+  char msg[1024] = "";
+  ASSERT_EQ(fn<start_fn>("orvxDdup")(msg, dir_.file("my job").c_str()), 0) << msg;
+  std::vector<std::string> messages;
+  while (messages.size() < 1000 && fn<read_fn>("orvxMsg")(msg) == 0) {
+    messages.emplace_back(msg);
+    if (std::strncmp(msg, "-done-", 6) == 0 || std::strncmp(msg, "-abort-", 7) == 0) break;
+  }
+  ASSERT_FALSE(messages.empty()) << msg;
+  EXPECT_EQ(messages.back(), "-done- duplicates=1");
+  EXPECT_EQ(nuvtest::read_file(dir_.file("my job/a_ddup.csv")), later + other);  // in sorted order
+  EXPECT_EQ(nuvtest::read_file(dir_.file("my job/x_ddup.csv")), first);
+
+  // The pipe closed with "-done-": a read fails, and the next start works.
+  EXPECT_EQ(fn<read_fn>("orvxMsg")(msg), 1);
+  ASSERT_EQ(fn<start_fn>("orvxDdup")(msg, dir_.file("my job").c_str()), 0) << msg;
+  while (fn<read_fn>("orvxMsg")(msg) == 0 && std::strncmp(msg, "-done-", 6) != 0) {
+  }
+  EXPECT_STREQ(msg, "-done- duplicates=1");
 }
 
 }  // namespace

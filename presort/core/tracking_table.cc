@@ -3,6 +3,8 @@
 #include <errmsg.h>
 #include <mysqld_error.h>
 
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -146,4 +148,59 @@ int open_tracking_table(std::string_view tracking_id, tracking_table* table) {
   NUVLog("Table Scratched", table->name.c_str(), nullptr);
   table->connection = conn;
   return kTrackingOk;
+}
+
+namespace {
+
+std::string escaped_literal(MYSQL* connection, std::string_view text) {
+  std::string out(text.size() * 2 + 1, '\0');
+  out.resize(mysql_real_escape_string(connection, out.data(), text.data(), (unsigned long)text.size()));
+  return "'" + out + "'";
+}
+
+}  // namespace
+
+std::string tracking_insert_statement(MYSQL* connection, std::string_view table, std::string_view parm, int32_t seq,
+                                      int32_t sub_seq, std::string_view value) {
+  std::string s = "INSERT INTO " + quoted_identifier(table) + " (parm,seq,sub_seq,val) VALUES (" +
+                  escaped_literal(connection, parm) + ",";
+  if (seq == 0) {
+    s += "0,0,";
+  } else {
+    s += std::to_string(seq) + "," + (sub_seq == 0 ? std::string("0") : std::to_string(sub_seq)) + ",";
+  }
+  return s + escaped_literal(connection, value) + ")";
+}
+
+int insert_tid(tracking_table& table, std::string_view parm, int32_t seq, int32_t sub_seq, std::string_view value) {
+  MYSQL* conn = table.connection;
+  if (conn == nullptr) {
+    NUVLogErr(kTrackingStatementFailed, "insert_tid()", "ERROR: insert_tid.mysql_query()", "no connection");
+    return kTrackingStatementFailed;
+  }
+  const std::string statement = tracking_insert_statement(conn, table.name, parm, seq, sub_seq, value);
+  int rc = mysql_real_query(conn, statement.data(), statement.size());
+  if (rc != 0 && mysql_errno(conn) == CR_SERVER_GONE_ERROR && mysql_ping(conn) == 0) {
+    rc = mysql_real_query(conn, statement.data(), statement.size());
+  }
+  if (rc != 0) {
+    const std::string text = statement + "\r\n" + mysql_error(conn);
+    NUVLogErr(int(mysql_errno(conn)), "insert_tid()", "ERROR: insert_tid.mysql_query()", text.c_str());
+    return kTrackingStatementFailed;
+  }
+  if (mysql_affected_rows(conn) != 1) {
+    // The text is split where "??)" would read as a trigraph.
+    NUVLogErr(kTrackingNotOneRow, "insert_tid()", "ERROR: insert_tid.mysql_affected_rows(??? no-rows ??" "?)",
+              statement.c_str());
+    return kTrackingNotOneRow;
+  }
+  return kTrackingInserted;
+}
+
+std::string tracking_piece_value(int stid, std::string_view identifier, std::string_view mailer_id, int64_t seq_no,
+                                 std::string_view routing) {
+  char number[24];
+  std::snprintf(number, sizeof number, "%" PRId64, seq_no);
+  return "F::" + std::to_string(stid & 0xFFFF) + "::" + std::string(identifier) + "::" + std::string(mailer_id) +
+         "::" + number + "::" + std::string(routing) + "::" + number;
 }

@@ -16,11 +16,21 @@
 // The connection is over TCP (so the port counts for "localhost" too) with
 // automatic reconnection on.
 //
+// Rows (insert_tid): parm, seq, sub_seq and val; every text is written as an
+// escaped string literal through the connection, never pasted in as it is.
+// The presorted list adds one row per piece: parm "M", seq the piece's
+// SEQ_NO (unique in the run, so the key parm+seq+sub_seq is too), sub_seq 0,
+// and val in its long form (tracking_piece_value):
+//   "F::STID::ID::MAILERID::SEQ_NO::ROUTING::SEQ_NO"
+// STID the class's service type identifier (the 16-bit number of the form),
+// ID the piece's 2-character barcode identifier, ROUTING its routing code.
+//
 // Thread-safety: one tracking table belongs to one thread.
 #pragma once
 
 #include <mysql.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -60,3 +70,28 @@ struct tracking_table {
 // server's message; a failed connection with its error number and a reason
 // (the client's own text would name the host or the account).
 [[nodiscard]] int open_tracking_table(std::string_view tracking_id, tracking_table* table);
+
+// Results of insert_tid.
+enum tracking_insert_result : int {
+  kTrackingInserted = 0,
+  kTrackingStatementFailed = -1,  // "ERROR: insert_tid.mysql_query()" with the statement and the server's text
+  kTrackingNotOneRow = -2,        // "ERROR: insert_tid.mysql_affected_rows(??? no-rows ???)"
+};
+
+// The INSERT statement of one row, texts escaped through the connection:
+//   seq 0:      INSERT INTO `T` (parm,seq,sub_seq,val) VALUES ('P',0,0,'V')
+//   sub_seq 0:  ... VALUES ('P',SEQ,0,'V')
+//   otherwise:  ... VALUES ('P',SEQ,SUB,'V')
+// REQUIRES: an open connection (the escaping follows its character set).
+std::string tracking_insert_statement(MYSQL* connection, std::string_view table, std::string_view parm, int32_t seq,
+                                      int32_t sub_seq, std::string_view value);
+
+// Inserts one row into the open table; after a lost connection (client error
+// 2006) pings and runs the statement once more. Failures are logged (code
+// and "insert_tid()") and returned; the caller's run goes on.
+[[nodiscard]] int insert_tid(tracking_table& table, std::string_view parm, int32_t seq, int32_t sub_seq,
+                             std::string_view value);
+
+// The long form of a piece's row value (above).
+std::string tracking_piece_value(int stid, std::string_view identifier, std::string_view mailer_id, int64_t seq_no,
+                                 std::string_view routing);

@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "common/log.h"
+#include "presort/core/upd_list.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -141,6 +143,80 @@ TEST_F(TrackingTable, CreatesTheTableAndRecreatesItEmpty) {
   EXPECT_NE(l.find("*** Table Scratched ***\n" + id_ + "\n"), std::string::npos) << l;
   EXPECT_EQ(l.find(db_.password), std::string::npos);
   EXPECT_EQ(l.find(db_.host), std::string::npos);
+}
+
+// Rows: the three statement forms, texts escaped, a second row of one key
+// refused and logged.
+TEST_F(TrackingTable, InsertsRowsWithEscapedTexts) {
+  tracking_table table;
+  ASSERT_EQ(open_tracking_table(id_, &table), kTrackingOk) << log();
+  EXPECT_EQ(tracking_insert_statement(table.connection, id_, "M", 0, 5, "a'b"),
+            "INSERT INTO `" + id_ + "` (parm,seq,sub_seq,val) VALUES ('M',0,0,'a\\'b')");
+  EXPECT_EQ(tracking_insert_statement(table.connection, id_, "M", 7, 0, "v"),
+            "INSERT INTO `" + id_ + "` (parm,seq,sub_seq,val) VALUES ('M',7,0,'v')");
+  EXPECT_EQ(tracking_insert_statement(table.connection, id_, "M", 7, 2, "v"),
+            "INSERT INTO `" + id_ + "` (parm,seq,sub_seq,val) VALUES ('M',7,2,'v')");
+
+  const std::string hostile = "O'Neil \\' \"x\"); DROP TABLE t; --";
+  EXPECT_EQ(insert_tid(table, "P'1", 3, 1, hostile), kTrackingInserted) << log();
+  EXPECT_EQ(value("SELECT CONCAT(parm, '|', val) FROM orvalis." + quoted_identifier(id_) + " WHERE seq=3"),
+            "P'1|" + hostile);
+  EXPECT_EQ(insert_tid(table, "P'1", 3, 1, "again"), kTrackingStatementFailed);
+  EXPECT_NE(log().find("ERROR: insert_tid.mysql_query()"), std::string::npos) << log();
+  EXPECT_EQ(value("SELECT COUNT(*) FROM orvalis." + quoted_identifier(id_)), "1");
+}
+
+// With a tracking table the presorted list writes one row per piece, keyed
+// by SEQ_NO; quotes in the record reach the table unchanged.
+TEST_F(TrackingTable, OneRowPerPieceOfThePresortedList) {
+  tracking_table table;
+  ASSERT_EQ(open_tracking_table(id_, &table), kTrackingOk) << log();
+  const std::string list =
+      "K1,4av,\"O'NEIL, \"\"RED\"\"\",,,1 A ST,X IL 62703-1234,627031234011\r\n"
+      "K2,4av,ANN,,,2 A ST,X IL 62703-1234,62703'1\r\n"
+      "K3,4av,BOB,,,3 A ST,X IL 62703-1234,62703\r\n";
+  nuvtest::write_file(dir_.file("a_list.csv"), list);
+  std::FILE* input = std::fopen(dir_.file("a_list.csv").c_str(), "rb");
+  std::FILE* auto_list = std::fopen(dir_.file("auto_list.csv").c_str(), "wb");
+  ASSERT_NE(input, nullptr);
+  ASSERT_NE(auto_list, nullptr);
+  PIECE pieces[3];
+  for (int i = 0; i < 3; ++i) {
+    std::strcpy(pieces[i].zip5, "62703");
+    if (i < 2) pieces[i].next = &pieces[i + 1];
+  }
+  pieces[1].offset = int64_t(list.find("K2"));
+  pieces[2].offset = int64_t(list.find("K3"));
+  SORT_GROUP group;
+  group.first = &pieces[0];
+  group.last = &pieces[2];
+  group.total = 3;
+  group.level = LEVEL_AUTO_5DG;
+
+  presorted_list_settings settings;
+  settings.input = input;
+  settings.auto_list = auto_list;
+  settings.group_dir = dir_.path();
+  settings.imb_base = "00700123456000000000";
+  settings.force_oel = true;
+  settings.tracking = &table;
+  presorted_list_options options;
+  options.mailer_id = "123456";
+  {
+    presorted_list_writer writer(settings, options);
+    EXPECT_EQ(writer.UpdList(group, group.first, 3, 3, 1), kUpdOk);
+    EXPECT_EQ(writer.finish(), kUpdOk);
+    EXPECT_EQ(writer.tracking_errors(), 0);
+  }
+  std::fclose(input);
+  std::fclose(auto_list);
+  const std::string t = "orvalis." + quoted_identifier(id_);
+  EXPECT_EQ(value("SELECT COUNT(*) FROM " + t), "3");
+  EXPECT_EQ(value("SELECT GROUP_CONCAT(CONCAT(parm, seq, '/', sub_seq, '=', val) ORDER BY seq SEPARATOR ' ') "
+                  "FROM " + t),
+            "M1/0=F::700::20::123456::1::62703123401::1 M2/0=F::700::20::123456::2::62703'1::2 "
+            "M3/0=F::700::20::123456::3::62703::3");
+  EXPECT_NE(nuvtest::read_file(dir_.file("group_1.csv")).find("\"O'NEIL, \"\"RED\"\"\""), std::string::npos);
 }
 
 // Connection failures: the result tells the shell which abort to send, and

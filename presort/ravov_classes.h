@@ -31,6 +31,7 @@
 
 #include "presort/core/presort_levels.h"
 #include "presort/core/presort_setup.h"
+#include "presort/core/upd_list.h"
 
 struct driver_outcome;
 
@@ -44,6 +45,9 @@ struct class_run {
   std::FILE* list = nullptr;          // the coded list, at its start
   int32_t filter = 0;                 // the -f bitmap
   std::string bin_folder;             // the labeling tables and l00.dat
+  // The presorted list writer's files, switches and PANIC EXIT sink; the
+  // driver adds the OEL code lookups of its labeling lists.
+  presorted_list_settings output;
 };
 
 struct presort_class {

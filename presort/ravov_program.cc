@@ -20,6 +20,7 @@
 #include "presort/core/presort_override.h"
 #include "presort/core/presort_plan.h"
 #include "presort/core/tracking_table.h"
+#include "presort/panic_exit.h"
 #include "presort/ravov_classes.h"
 #include "presort/shell/pipe_client.h"
 #include "presort/shell/program_exit.h"
@@ -224,6 +225,23 @@ void ravov_init() {
   open_tracking();
 }
 
+// What the presorted list writer of the class driver works with. Group
+// files are made in the current folder, the work directory.
+presorted_list_settings list_settings(const presort_class& cls) {
+  presorted_list_settings s;
+  s.input = g_run.list;
+  s.auto_list = g_run.auto_list;
+  s.imb_base = g_run.imb_base;
+  s.force_oel = g_run.switches.force_oel;
+  s.cls = run_mail_class(cls, nuv_config.NEWS != 0);
+  s.shape = !cls.letters                                           ? kShapeFlat
+            : cls.cls == kClassFirstClass && nuv_config.CARDS != 0 ? kShapeCard
+                                                                   : kShapeLetter;
+  s.tracking = g_run.switches.tracking_id.empty() ? nullptr : &g_run.tracking;
+  s.sink = panic_exit_sink();
+  return s;
+}
+
 void close_outputs() {
   for (std::FILE** f : {&g_run.labels, &g_run.qrpt, &g_run.pwiz, &g_run.auto_list, &g_run.list}) {
     if (*f != nullptr) std::fclose(std::exchange(*f, nullptr));
@@ -256,6 +274,7 @@ void close_outputs() {
   run.list = g_run.list;
   run.filter = g_run.switches.filter;
   run.bin_folder = nuv_map_path("C:\\NUV\\bin");
+  run.output = list_settings(*cls);
   const driver_outcome outcome = cls->driver(run);
   close_outputs();
   const run_ending ending = run_end(outcome);

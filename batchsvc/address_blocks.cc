@@ -9,7 +9,11 @@ block_builder::block_builder(std::uint32_t mask, std::string client, bool keyed,
 
 bool block_builder::add(const input_record& r, int record, std::string* error) {
   record_.clear();
-  append_request_record(record_, r);
+  if (qa_form_) {
+    append_request_record(record_, r, qa_name_part(r));
+  } else {
+    append_request_record(record_, r);
+  }
   const bool full = current_.count == kBurstRecordsMax || body_.size() + record_.size() > kBurstAreaSize;
   if (current_.count > 0 && full && !close_block(error)) return false;
   if (current_.count == 0) current_.first_record = record;
@@ -23,11 +27,11 @@ bool block_builder::finish(std::string* error) { return current_.count == 0 || c
 
 bool block_builder::close_block(std::string* error) {
   burst_header header;
-  header.index = static_cast<int>(out_->size());
+  header.index = qa_form_ ? -1 : static_cast<int>(out_->size());
   header.count = current_.count;
   header.service = mask_;
   std::strncpy(header.client, client_.c_str(), kBurstClientTextMax);
-  current_.index = header.index;
+  current_.index = static_cast<int>(out_->size());
   if (!build_burst_block(header, body_, &current_.request)) {
     *error = "import_open.compress block=" + std::to_string(header.index);
     return false;

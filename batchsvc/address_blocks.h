@@ -41,6 +41,10 @@ class block_builder {
   // cannot be built (its compressed form over the block limit).
   [[nodiscard]] bool add(const input_record& r, int record, std::string* error);
 
+  // Builds the blocks of a quality-assurance run from here on: headers
+  // without an index ("<b c=..."), name parts of qa_name_part.
+  void use_qa_form() { qa_form_ = true; }
+
   // Closes the last block. False with *error as add.
   [[nodiscard]] bool finish(std::string* error);
 
@@ -55,6 +59,7 @@ class block_builder {
   std::uint32_t mask_;
   std::string client_;
   bool keyed_;
+  bool qa_form_ = false;
   std::vector<address_block>* out_;
   address_block current_;
   std::string body_;

@@ -69,12 +69,20 @@ std::string burst_name_part(const input_record& r) {
   return "\"" + company + "\"::" + person;
 }
 
+std::string qa_name_part(const input_record& r) {
+  return clean_burst_text(r.company.empty() ? r.person : r.company);
+}
+
 size_t append_request_record(std::string& body, const input_record& r) {
+  return append_request_record(body, r, burst_name_part(r));
+}
+
+size_t append_request_record(std::string& body, const input_record& r, std::string_view name_part) {
   const size_t before = body.size();
   const burst_lines lines = burst_address_lines(r);
   // The empty fourth line gives the LF that ends LAST.
   const std::array<std::string_view, 4> address = {lines.a, lines.b, lines.last, ""};
-  append_burst_record(body, burst_name_part(r), "", address);
+  append_burst_record(body, name_part, "", address);
   return body.size() - before;
 }
 

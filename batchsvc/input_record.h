@@ -47,7 +47,13 @@ burst_lines burst_address_lines(const input_record& r);
 // The name part of the burst record, cleaned and quoted as above.
 std::string burst_name_part(const input_record& r);
 
-// Appends the record's burst record to body; returns the bytes appended.
+// The name part of a quality-assurance run: the company, or the personal
+// name when there is no company, cleaned, without quotes or "::".
+std::string qa_name_part(const input_record& r);
+
+// Appends the record's burst record to body with the name part given (by
+// default burst_name_part); returns the bytes appended.
 size_t append_request_record(std::string& body, const input_record& r);
+size_t append_request_record(std::string& body, const input_record& r, std::string_view name_part);
 
 }  // namespace batchsvc

@@ -83,6 +83,7 @@ struct job {
   coded_outputs outputs;
   list_reader echo;  // the input list, read again by the merge
   int record_count = 0;
+  int qa_named = 0;  // quality-assurance runs: records sent with a name
   job_clock clock;
 
   std::atomic<int> end{kJobRunning};
@@ -98,6 +99,7 @@ struct job {
   std::mutex text_mutex;  // guards the texts below
   std::string toxic_text;
   std::string revision;   // MMYY of the first server's version answer
+  std::string ncoa_date;  // NCOALink jobs: the data date of that answer
 
   // Ends the job with `state` unless it has ended already. True when this
   // call ended it.

@@ -1,5 +1,6 @@
 #include "batchsvc/job_threads.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
@@ -47,6 +48,21 @@ bool host_answers(const server_entry& server) {
   shell::pgm_exit("WRITE FAILURE", ("abort " + file).c_str());
 }
 
+namespace {
+
+// Writes one report file whole, or ends the program with its write failure.
+void write_report(const std::string& dir, const char* name, const char* location, const std::string& text) {
+  std::FILE* f = platform::open_file((dir + "/" + name).c_str(), "wb");
+  if (f == nullptr) {
+    NUVLogErr(errno, location, name, std::strerror(errno));
+    abort_write_failure(name);
+  }
+  const bool written = platform::write_stream(f, text.data(), text.size());
+  if (!platform::close_stream(f) || !written) abort_write_failure(name);
+}
+
+}  // namespace
+
 job_threads::~job_threads() {
   job_.finish(kJobDone);  // a normal end has set it already; this only wakes stragglers
   for (auto& slot : slots_) slot->wake.notify_all();
@@ -84,6 +100,11 @@ int job_threads::start(int threads) {
     slots_.push_back(std::move(slot));
   }
   if (slots_.empty()) return 0;
+  if (options_.ncoa_job) {
+    ncoa_detail_ = parse_ncoa_detail(ovsvc_config.OV_DET);
+    ncoa_parties_ = set_ncoa_ids(ovsvc_config.OV_OWNER, ovsvc_config.OV_BROKER, ncoa_detail_);
+    NUVLog("NCOALink ids", ncoa_parties_.owner_id.c_str(), ncoa_parties_.broker_id.c_str());
+  }
   threads_.emplace_back([this] { scheduler(); });
   threads_.emplace_back([this] { supervisor(); });
   for (auto& slot : slots_) {
@@ -96,13 +117,17 @@ int job_threads::start(int threads) {
 bool job_threads::open_connection(worker_slot& slot, burst_connection& conn) {
   const server_entry& server = job_.servers.servers[size_t(slot.server)];
   std::string error;
+  if (options_.ncoa_job) conn.use_ncoa_version();
   if (!conn.open(server.host, server.port, job_.settings.order_id, job_.settings.client_text, &error, true)) {
     return false;
   }
   bool same = true;
   {
     std::lock_guard lock(job_.text_mutex);
-    if (job_.revision.empty()) job_.revision = conn.data_revision();
+    if (job_.revision.empty()) {
+      job_.revision = conn.data_revision();
+      job_.ncoa_date = conn.ncoa_date();
+    }
     same = job_.revision == conn.data_revision();
   }
   if (!same) {
@@ -257,27 +282,56 @@ void job_threads::scheduler() {
 void job_threads::finish_list() {
   std::string failed;
   if (!job_.outputs.close(&failed)) abort_write_failure(failed);
-  if (!job_.settings.qa_mode) {
-    NUVLog(nullptr, "Preparing PS-3553", nullptr);
-    std::string revision;
-    {
-      std::lock_guard lock(job_.text_mutex);
-      revision = job_.revision;
-    }
-    const char list_type = std::strlen(ovsvc_config.OV_DET) > 4 ? ovsvc_config.OV_DET[4] : '\0';
-    const std::string line =
-        ps3553_line(counts_, revision, today_daynum(nullptr, nullptr, nullptr), list_type_description(list_type));
-    std::FILE* f = platform::open_file((job_.dir + "/ps3553.dat").c_str(), "wb");
-    if (f == nullptr) {
-      NUVLogErr(errno, "prepare_ps3553.fopen()", "ps3553.dat", std::strerror(errno));
-      abort_write_failure("ps3553.dat");
-    }
-    const bool written = platform::write_stream(f, line.data(), line.size());
-    if (!platform::close_stream(f) || !written) abort_write_failure("ps3553.dat");
-  }
+  if (!job_.settings.qa_mode) prepare_ps3553();
+  if (options_.ncoa_job) prepare_ncoa_stats();
   performance_report();
   job_.finish(kJobDone);
+  if (job_.settings.qa_mode) {
+    const std::string counts = qa_.message(job_.qa_named);
+    NUVLog(nullptr, counts.c_str(), nullptr);
+    shell::ipc_write(counts);
+  }
   shell::ipc_write("-done-");
+}
+
+void job_threads::prepare_ps3553() {
+  NUVLog(nullptr, "Preparing PS-3553", nullptr);
+  std::string revision;
+  {
+    std::lock_guard lock(job_.text_mutex);
+    revision = job_.revision;
+  }
+  const char list_type = std::strlen(ovsvc_config.OV_DET) > 4 ? ovsvc_config.OV_DET[4] : '\0';
+  const std::string line = ps3553_line(counts_.ps3553, revision, today_daynum(nullptr, nullptr, nullptr),
+                                       list_type_description(list_type));
+  write_report(job_.dir, "ps3553.dat", "prepare_ps3553.fopen()", line);
+}
+
+void job_threads::prepare_ncoa_stats() {
+  NUVLog(nullptr, "Preparing NCOA Stats", nullptr);
+  std::string reply;
+  report_date date;
+  if (list_service_request("<time>", &reply) && parse_service_time(reply, &date)) {
+    NUVLog("Orvalis System TimeStamp", reply.c_str(), nullptr);
+  } else {
+    NUVLog("FAILURE: ov_rpt.sbsys_time() time reponse:", reply.c_str(), nullptr);
+    date = local_report_date();
+  }
+  std::string revision, ncoa_date;
+  {
+    std::lock_guard lock(job_.text_mutex);
+    revision = job_.revision;
+    ncoa_date = job_.ncoa_date;
+  }
+  const std::string request = ncoa_stats_request(job_.settings.order_id, counts_.ncoa, ncoa_parties_, ncoa_detail_,
+                                                 date, revision, ncoa_date);
+  NUVLog(nullptr, "Preparing CSL Stats", nullptr);
+  // A failed report is logged and the run goes on.
+  if (list_service_request(request, &reply) && reply != "OK") {
+    NUVLogErr(-1, "prepare_ncoa_stats.orvxNetRqst()", request.c_str(), reply.c_str());
+  }
+  write_report(job_.dir, "psr.dat", "prepare_ncoa_stats.fopen()",
+               psr_line(ncoa_parties_, ncoa_detail_, date, counts_.ncoa, counts_.ps3553));
 }
 
 void job_threads::performance_report() {
@@ -303,7 +357,7 @@ int job_threads::finalize_scan() {
     block_state& state = job_.states[size_t(b)];
     if (!state.done.load(std::memory_order_acquire)) break;
     std::string failed;
-    const int rc = merge_block(job_, b, options_, &counts_, &failed);
+    const int rc = job_.settings.qa_mode ? merge_qa(job_, b, &qa_) : merge_block(job_, b, options_, &counts_, &failed);
     if (rc == kMergeWriteFailure) abort_write_failure(failed);
     if (rc == kMergeEchoFailure) {
       shell::ipc_write("-abort- ECHO_INPUT()");

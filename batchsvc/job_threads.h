@@ -16,7 +16,10 @@
 // Supervisor: merges finished blocks strictly in block order (merge.h),
 // writes "%d" per merged block and "-wait-" after a pass that merged
 // nothing, and after the last block closes the outputs, writes ps3553.dat
-// and only then "-done-". It also watches for lost connections: when more
+// (and, in an NCOALink job, sends the statistics to the list service and
+// writes psr.dat) and only then "-done-". A quality-assurance run only
+// counts its block (merge_qa) and writes its "QA cnt=..." line before
+// "-done-". It also watches for lost connections: when more
 // than two hosts (the list service's counted) stop answering it writes
 // "-offline-", and after 120 job seconds with at least as many silent hosts
 // as servers it ends the job with a network failure.
@@ -75,6 +78,8 @@ class job_threads {
   void supervisor();
   int finalize_scan();
   void finish_list();
+  void prepare_ps3553();
+  void prepare_ncoa_stats();
   void performance_report();
   int supervisor_scan();
   int count_unresponsive();
@@ -82,7 +87,10 @@ class job_threads {
 
   job& job_;
   merge_options options_;
-  ps3553_counts counts_;
+  report_counts counts_;
+  qa_tally qa_;  // quality-assurance runs
+  ncoa_detail ncoa_detail_;    // NCOALink jobs: set at start
+  ncoa_parties ncoa_parties_;
   // The scheduler's poll step ends early when a worker becomes idle or a
   // block is handed back, so a worker never waits a whole step for work.
   std::mutex schedule_mutex_;

@@ -57,14 +57,21 @@ std::string routing_code(int category, std::string_view input_last, std::string_
   return code;
 }
 
-std::string build_list_record(std::string_view key, const request_fields& request, const result_fields& result,
-                              int category, const diag_record& diag, std::string_view echo,
-                              const list_record_options& options) {
+coded_lines coded_address_lines(const request_fields& request, const result_fields& result, int category) {
   const bool unmatched = category == 0 || category == 1;
   const std::string input_last = category == 1 ? cut_zip4(request.last) : request.last;
   auto or_input = [&](const std::string& value, const std::string& input) -> const std::string& {
     return unmatched && value.empty() ? input : value;
   };
+  return {or_input(result.field[1], request.line_a), or_input(result.field[2], request.line_b),
+          or_input(result.field[3], input_last)};
+}
+
+std::string build_list_record(std::string_view key, const request_fields& request, const result_fields& result,
+                              int category, const diag_record& diag, std::string_view echo,
+                              const list_record_options& options) {
+  const std::string input_last = category == 1 ? cut_zip4(request.last) : request.last;
+  const coded_lines lines = coded_address_lines(request, result, category);
   const bool company_is_line_b = category >= 2 && diag.aqf.find('Q') != std::string::npos;
   const std::string routing = routing_code(category, request.last, result.field[3], diag.dp);
   std::string line;
@@ -78,9 +85,9 @@ std::string build_list_record(std::string_view key, const request_fields& reques
   field(result.field[0]);
   field(request.person);
   field(company_is_line_b ? request.line_b : request.company);
-  field(or_input(result.field[1], request.line_a));
-  field(or_input(result.field[2], request.line_b));
-  field(or_input(result.field[3], input_last));
+  field(lines.extra);
+  field(lines.delivery);
+  field(lines.last);
   field(routing, true);
   field(request.line_a);
   field(request.line_b);

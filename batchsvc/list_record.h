@@ -90,6 +90,14 @@ std::string cut_zip4(std::string_view last);
 std::string routing_code(int category, std::string_view input_last, std::string_view result_last,
                          std::string_view dp);
 
+// Fields 4 to 6 (extra, delivery and last line): the result's lines; for
+// categories 0 and 1 an empty one is the input's line (the last line cut
+// as for category 1).
+struct coded_lines {
+  std::string extra, delivery, last;
+};
+coded_lines coded_address_lines(const request_fields& request, const result_fields& result, int category);
+
 struct list_record_options {
   bool ncoa_job = false;
   bool short_svcfile = false;

@@ -16,9 +16,13 @@
 // Thread-safety: the supervisor alone merges.
 #pragma once
 
+#include <array>
+#include <deque>
 #include <string>
 
 #include "batchsvc/job.h"
+#include "common/limb.h"
+#include "batchsvc/ncoa_stats.h"
 #include "batchsvc/ps3553.h"
 
 namespace batchsvc {
@@ -32,6 +36,40 @@ struct merge_options {
   bool debug = false;  // OV_DEBUG above 1: log results and echoes
 };
 
-int merge_block(job& j, int block, const merge_options& options, ps3553_counts* counts, std::string* failed);
+// The counters the merge raises: PS Form 3553 always, NCOALink in an
+// NCOALink job.
+struct report_counts {
+  ps3553_counts ps3553;
+  ncoa_counts ncoa;
+};
+
+int merge_block(job& j, int block, const merge_options& options, report_counts* counts, std::string* failed);
+
+// The counts of a quality-assurance run, over its blocks: records, distinct
+// (name part, extra line, delivery line, last line) items (kept in a limb
+// tree), records of category 2 or more and of category 4 or more.
+class qa_tally {
+ public:
+  qa_tally() = default;
+  ~qa_tally();
+  qa_tally(const qa_tally&) = delete;
+  qa_tally& operator=(const qa_tally&) = delete;
+
+  void add(std::array<std::string, 4> item, int category);
+  // "QA cnt=%d unq=%d nam=%d crt=%d zp4=%d" with `named` records of the import.
+  std::string message(int named) const;
+
+ private:
+  static int compare(const void* key, const void* item);
+  std::deque<std::array<std::string, 4>> items_;  // the tree points into it
+  LIMB* root_ = nullptr;
+  int records_ = 0, unique_ = 0, crt_ = 0, zp4_ = 0;
+};
+
+// The quality-assurance merge of one block: counts into *tally and writes
+// nothing. A record's category is the digit its result text begins with;
+// the result lines of categories 0 and 1 that are empty count as the
+// input's lines. Returns 0, or -1 and -2 as merge_block (nothing counted).
+int merge_qa(job& j, int block, qa_tally* tally);
 
 }  // namespace batchsvc

@@ -1,6 +1,10 @@
 #include "batchsvc/ncoa_ids.h"
 
 #include <cstdio>
+#include <cstdlib>
+
+#include "batchsvc/request_mask.h"
+#include "common/log.h"
 
 namespace batchsvc {
 namespace {
@@ -49,6 +53,38 @@ std::string broker_id(long key, int six_digits, char letter) {
   std::string id = text;
   put_key(id, key);
   return id;
+}
+
+ncoa_detail parse_ncoa_detail(std::string_view ov_det) {
+  const auto at = [&](size_t i) { return i < ov_det.size() ? ov_det[i] : ' '; };
+  ncoa_detail d;
+  d.service = at(0);
+  d.number = ncoa_detail_number(ov_det);
+  d.fourth = at(3);
+  d.list_type = at(4);
+  if (ov_det.size() > 5) d.rest = std::string(ov_det.substr(5));
+  return d;
+}
+
+ncoa_parties set_ncoa_ids(std::string_view owner_text, std::string_view broker_text, const ncoa_detail& detail) {
+  ncoa_parties p;
+  p.owner = split_party_fields(owner_text, kOwnerFields);
+  const long owner_key = std::atol(p.owner[0].c_str());
+  p.owner_id = owner_id(owner_key, std::atoi(p.owner[1].c_str()), std::atoi(p.owner[2].c_str()), detail.list_type);
+  if (p.owner_id == kBadNcoaId) {
+    NUVLogErr(-1, "set_owner_id()", ("set_owner_id() Bad owner key " + std::to_string(owner_key)).c_str(), nullptr);
+  }
+  if (broker_text.empty()) return p;
+  std::vector<std::string> broker = split_party_fields(broker_text, kBrokerFields);
+  if (broker[0] == p.owner[0]) return p;
+  p.broker = std::move(broker);
+  p.broker_flag = true;
+  const long broker_key = std::atol(p.broker[0].c_str());
+  p.broker_id = broker_id(broker_key, std::atoi(p.broker[1].c_str()), p.broker[2].empty() ? ' ' : p.broker[2][0]);
+  if (p.broker_id == kBadNcoaId) {
+    NUVLogErr(-1, "set_broker_id()", ("set_broker_id() Bad broker key " + std::to_string(broker_key)).c_str(), nullptr);
+  }
+  return p;
 }
 
 }  // namespace batchsvc

@@ -34,4 +34,30 @@ std::vector<std::string> split_party_fields(std::string_view text, int n);
 std::string owner_id(long key, int six_digits, int owner_number, char list_type);
 std::string broker_id(long key, int six_digits, char letter);
 
+// The NCOALink detail record of OV_DET: its first character (service), the
+// number of its second and third, its fourth, its fifth (list type) and the
+// text from its sixth on. A missing character is a blank.
+struct ncoa_detail {
+  char service = ' ';
+  int number = 0;
+  char fourth = ' ';
+  char list_type = ' ';
+  std::string rest;
+};
+ncoa_detail parse_ncoa_detail(std::string_view ov_det);
+
+// The list owner and broker of an NCOALink job. The broker counts only when
+// OV_BROKER is given and its key field differs from the owner's.
+struct ncoa_parties {
+  std::vector<std::string> owner;   // kOwnerFields
+  std::vector<std::string> broker;  // kBrokerFields, empty without a broker
+  std::string owner_id;
+  std::string broker_id;            // empty without a broker
+  bool broker_flag = false;
+};
+
+// Cuts the party texts and builds the ids; a refused key is logged
+// ("set_owner_id() Bad owner key %d", "set_broker_id() Bad broker key %d").
+ncoa_parties set_ncoa_ids(std::string_view owner_text, std::string_view broker_text, const ncoa_detail& detail);
+
 }  // namespace batchsvc

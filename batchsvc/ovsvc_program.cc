@@ -12,7 +12,6 @@
 
 #include "batchsvc/job_threads.h"
 #include "batchsvc/list_import.h"
-#include "batchsvc/ncoa_ids.h"
 #include "batchsvc/ovsvc_config.h"
 #include "batchsvc/request_mask.h"
 #include "common/config.h"
@@ -150,9 +149,14 @@ void start_job(job& j) {
   if (const char* rate = std::getenv("NUV_CLOCK_RATE"); rate != nullptr && std::atof(rate) > 0) {
     j.clock.rate = std::atof(rate);
   }
-  // Decision: the quality-assurance import is not part of this program yet;
-  // a QA run ends at its import step.
-  if (s.qa_mode) abort_start("import_open_qa()", "import_open_qa()");
+  if (s.qa_mode) {
+    // A quality-assurance run codes one sample block on one thread and
+    // writes no file.
+    j.settings.threads = 1;
+    if (import_list_qa(j, nuv_config.SPC_DELIM) < 0) abort_start("import_open_qa()", "import_open_qa()");
+    j.states = std::make_unique<block_state[]>(j.blocks.size());
+    return;
+  }
   const int imported = import_list(j, ovsvc_config.SHORT_SVCFILE != 0, nuv_config.SPC_DELIM, [](int n) {
     shell::ipc_write("-wait- Importing... " + std::to_string(n));
   });
@@ -163,31 +167,6 @@ void start_job(job& j) {
     NUVLogErr(errno, "auto_open.fopen()", failed.c_str(), std::strerror(errno));
     abort_start("auto_open()", "auto_open()");
   }
-}
-
-// The NCOALink list owner and broker ids of an NCOALink job, logged at the
-// start of its threads.
-void log_ncoa_ids() {
-  const std::vector<std::string> owner = split_party_fields(ovsvc_config.OV_OWNER, kOwnerFields);
-  const char list_type = std::strlen(ovsvc_config.OV_DET) > 4 ? ovsvc_config.OV_DET[4] : ' ';
-  const long owner_key = std::atol(owner[0].c_str());
-  const std::string owner_text =
-      owner_id(owner_key, std::atoi(owner[1].c_str()), std::atoi(owner[2].c_str()), list_type);
-  if (owner_text == kBadNcoaId) {
-    NUVLogErr(-1, "set_owner_id()", ("set_owner_id() Bad owner key " + owner[0]).c_str(), nullptr);
-  }
-  std::string broker_text;
-  if (ovsvc_config.OV_BROKER[0] != '\0') {
-    const std::vector<std::string> broker = split_party_fields(ovsvc_config.OV_BROKER, kBrokerFields);
-    if (broker[0] != owner[0]) {
-      broker_text = broker_id(std::atol(broker[0].c_str()), std::atoi(broker[1].c_str()),
-                              broker[2].empty() ? ' ' : broker[2][0]);
-      if (broker_text == kBadNcoaId) {
-        NUVLogErr(-1, "set_broker_id()", ("set_broker_id() Bad broker key " + broker[0]).c_str(), nullptr);
-      }
-    }
-  }
-  NUVLog("NCOALink ids", owner_text.c_str(), broker_text.c_str());
 }
 
 }  // namespace
@@ -207,7 +186,6 @@ void log_ncoa_ids() {
   options.short_svcfile = ovsvc_config.SHORT_SVCFILE != 0;
   options.debug = ovsvc_config.OV_DEBUG > 1;
   NUVLog("DEBUG", "ovsvc debug: thread_init", nullptr);
-  if (options.ncoa_job) log_ncoa_ids();
   static job_threads threads(j, options);
   shell::set_crash_truncate_fd(j.outputs.list_descriptor());
   if (threads.start(j.settings.threads) == 0) {

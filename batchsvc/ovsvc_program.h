@@ -23,7 +23,12 @@
 // hosts are silent, and last "-done-" (exit 0) or "-abort- Network
 // Failure", "-abort- Toxic Data (ORDER.BLOCK.HOST)", "-abort- Write Failure
 // (FILE)", "-abort- Inconsistent AMS-II Rev Levels" (exit 1, a_list.csv
-// emptied).
+// emptied). A normal end has written a_list.csv, the category files and
+// ps3553.dat (and psr.dat in an NCOALink job) before "-done-".
+//
+// Quality-assurance run (-q): pipe "orvalis_qa", log "ovqa.log", one
+// thread, one sample block (list_import.h), no file written; it ends with
+// "1", "QA cnt=N unq=N nam=N crt=N zp4=N" and "-done-".
 //
 // Settings beyond the configuration file (environment):
 //   NUV_OVSVC_CLIENT  the client address text of every block (default

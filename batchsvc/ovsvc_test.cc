@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -148,7 +149,7 @@ TEST_F(OvsvcRun, RetriesLeaveTheCodedListUnchanged) {
 // after the first failure its header asks for a dump (capital B).
 TEST_F(OvsvcRun, ToxicDataEndsTheJob) {
   child bad;
-  const int port = start_standin({"burst", "--short-result"}, &bad);
+  const int port = start_standin({"burst", "--short-result", "--log", dir_.file("headers.log")}, &bad);
   write_config();
   testing_support::write_list(list_path(), 5);
   const run_result r = run_ovsvc({"-a", "1", "-o", "9", "-i", list_path(), "-s", servers({port}, ":"), "-t", "1"});
@@ -156,6 +157,8 @@ TEST_F(OvsvcRun, ToxicDataEndsTheJob) {
   EXPECT_EQ(last_message(r), "-abort- Toxic Data (9.0.127.0.0.1)");
   EXPECT_NE(r.log.find("Possible Toxic Data"), std::string::npos) << r.log;
   EXPECT_EQ(nuvtest::read_file(job_file("a_list.csv")), "");
+  // The block as the server saw it: first plain, then with the dump request.
+  EXPECT_EQ(nuvtest::read_file(dir_.file("headers.log")), "<b=0 c=5 s=1 a=127.0.0.1>\n<B=0 c=5 s=1 a=127.0.0.1>\n");
 }
 
 // Three servers and the list service silent: "-offline-", then after 120
@@ -172,6 +175,25 @@ TEST_F(OvsvcRun, SilentHostsAreANetworkFailure) {
   EXPECT_NE(r.log.find("FATAL NETWORK FAILURE"), std::string::npos);
 }
 
+// The import reports every 100,000 records, before any block is merged.
+TEST_F(OvsvcRun, ImportReportsEveryHundredThousandRecords) {
+  child a, b;
+  const int pa = start_standin({"burst"}, &a), pb = start_standin({"burst"}, &b);
+  write_config();
+  testing_support::write_list(list_path(), 100001);
+  const run_result r = run_ovsvc({"-a", "1", "-i", list_path(), "-s", servers({pa, pb}, ":"), "-t", "4"});
+  EXPECT_EQ(r.end.code, 0) << r.log;
+  EXPECT_EQ(last_message(r), "-done-");
+  std::vector<std::string> importing;
+  for (const std::string& m : r.messages) {
+    if (m.starts_with("-wait- Importing")) importing.push_back(m);
+  }
+  EXPECT_EQ(importing, std::vector<std::string>{"-wait- Importing... 100000"});
+  const auto at = std::find(r.messages.begin(), r.messages.end(), "-wait- Importing... 100000");
+  EXPECT_LT(at, std::find(r.messages.begin(), r.messages.end(), "1"));
+  EXPECT_NE(std::find(r.messages.begin(), r.messages.end(), "196"), r.messages.end());  // 195 full blocks and 1
+}
+
 TEST_F(OvsvcRun, EmptyListEndsAtOnce) {
   child a;
   const int port = start_standin({"burst"}, &a);
@@ -184,21 +206,30 @@ TEST_F(OvsvcRun, EmptyListEndsAtOnce) {
   EXPECT_TRUE(nuvtest::read_file(job_file("ps3553.dat")).starts_with("0\t0\t0\t0\t"));
 }
 
-// One of two servers is killed after the first merged block: its blocks
+// One of two servers is killed while it holds a block: its blocks
 // go to the other, and the coded list is whole, in input order, and the
 // same as a run on one server with one thread.
 TEST_F(OvsvcRun, NoRecordLostWhenAServerDies) {
   constexpr int kRecords = 20000;
   child a, b;
-  const int pa = start_standin({"burst", "--delay-us", "2000"}, &a);
+  // The server killed answers slowly and dies once it holds a block (its
+  // log shows the block's header), so a block is in flight with it however
+  // loaded the machine is.
+  const std::string a_log = dir_.file("a_blocks.log");
+  const int pa = start_standin({"burst", "--delay-us", "300000", "--log", a_log}, &a);
   const int pb = start_standin({"burst", "--delay-us", "2000"}, &b);
   start_list_service("OK");
   write_config();
   testing_support::write_list(list_path(), kRecords);
+  bool killed = false;
   const run_result r = run_ovsvc({"-a", "1", "-i", list_path(), "-s", servers({pa, pb}), "-t", "4"},
-                                 [&](const std::string& m) {
-                                   if (m == "1") a.kill_now(SIGKILL);
+                                 [&](const std::string&) {
+                                   if (!killed && !nuvtest::read_file(a_log).empty()) {
+                                     a.kill_now(SIGKILL);
+                                     killed = true;
+                                   }
                                  });
+  ASSERT_TRUE(killed) << "the slow server never got a block";
   EXPECT_EQ(r.end.code, 0) << r.log;
   EXPECT_EQ(last_message(r), "-done-");
   EXPECT_NE(r.log.find(" thread="), std::string::npos) << "no block failed with its server";
@@ -223,10 +254,118 @@ TEST_F(OvsvcRun, NoRecordLostWhenAServerDies) {
   }
 }
 
+// The configuration of an NCOALink job: service S, number 05, fourth
+// character X, list type C; the owner's 16 fields.
+std::string ncoa_config() {
+  std::string owner = "12::345678::7::OWNER NAME";
+  for (int i = 5; i <= 16; ++i) owner += "::O" + std::to_string(i);
+  return "OV_SVC=257\nOV_DET=S05XC\nOV_OWNER=" + owner + "\n";
+}
+
+std::vector<std::string> tab_fields(const std::string& text) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  for (size_t end; (end = text.find('\t', at)) != std::string::npos; at = end + 1) {
+    out.push_back(text.substr(at, end - at));
+  }
+  out.push_back(text.substr(at));
+  return out;
+}
+
+// An NCOALink job asks the list service for its time and sends the
+// statistics; psr.dat is whole when "-done-" arrives.
+TEST_F(OvsvcRun, NcoaJobSendsStatisticsAndWritesPsr) {
+  child a;
+  const int port = start_standin({"burst"}, &a);
+  start_list_service("OK", {"--time", "11/05/2026 10:20:30"});
+  write_config(ncoa_config());
+  testing_support::write_list(list_path(), 600);
+  std::string at_done_psr, at_done_ps3553;
+  const run_result r = run_ovsvc({"-a", "1", "-o", "5", "-i", list_path(), "-s", servers({port}), "-t", "2"},
+                                 [&](const std::string& m) {
+                                   if (m != "-done-") return;
+                                   at_done_psr = nuvtest::read_file(job_file("psr.dat"));
+                                   at_done_ps3553 = nuvtest::read_file(job_file("ps3553.dat"));
+                                 });
+  ASSERT_EQ(r.end.code, 0) << r.log;
+  EXPECT_EQ(last_message(r), "-done-");
+  EXPECT_NE(r.log.find("Orvalis System TimeStamp"), std::string::npos) << r.log;
+  const std::vector<std::string> ps3553 = tab_fields(at_done_ps3553);
+  ASSERT_EQ(ps3553.size(), 29u) << at_done_ps3553;
+  // The owner id, the list type, the date of the service's time answer,
+  // the records submitted, no move, and ZP4 of the PS Form 3553 counts.
+  const std::vector<std::string> psr = tab_fields(at_done_psr);
+  ASSERT_EQ(psr.size(), 35u) << at_done_psr;
+  EXPECT_TRUE(psr[0].starts_with("QTRX34567807")) << at_done_psr;
+  EXPECT_EQ(psr[1], "OWNER NAME");
+  EXPECT_EQ(psr[2], "Customers (Internal List)");
+  EXPECT_EQ(psr[8], "S");
+  EXPECT_EQ(psr[11], "20261105");
+  EXPECT_EQ(psr[13], "600");
+  EXPECT_EQ(psr[14], "0");
+  EXPECT_EQ(psr[16], ps3553[1]);
+  EXPECT_TRUE(psr[34].ends_with("0\r\n"));
+
+  const std::string requests = nuvtest::read_file(dir_.file("listsvc.log"));
+  EXPECT_TRUE(requests.starts_with("<m0\t2\t5>\n<time>\n<m2\t5\t")) << requests;
+  const size_t m2 = requests.find("<m2\t");
+  const std::vector<std::string> stats = tab_fields(requests.substr(m2, requests.find('\n', m2) - m2));
+  ASSERT_EQ(stats.size(), 1u + 1 + 4 + 5 + 93 + 16);
+  EXPECT_EQ(stats[3] + "/" + stats[4] + "/" + stats[5], "11/5/2026");
+  EXPECT_EQ(stats[6], psr[0]);
+  EXPECT_EQ(stats[8], "1226");      // the data revision
+  EXPECT_EQ(stats[9], "20261115");  // the NCOALink data date of the version answer
+  EXPECT_EQ(stats[10], "S05XC");
+  EXPECT_EQ(stats[11], "600");  // records submitted
+  EXPECT_EQ(stats.back(), "O16>");
+}
+
+std::string today_text() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y%m%d", &local);
+  return text;
+}
+
+// A list service that refuses the statistics and answers the time in a
+// form not its own: the refusal is logged, the reports take the local
+// clock, and the run still ends whole. A broker of its own key follows the
+// owner's fields.
+TEST_F(OvsvcRun, NcoaReportsSurviveAServiceThatRefuses) {
+  child a;
+  const int port = start_standin({"burst"}, &a);
+  start_list_service("NO", {"--time", "11/05/2026 10:20:3"});
+  write_config(ncoa_config() + "OV_BROKER=99::000042::G::BROKER\n");
+  testing_support::write_list(list_path(), 10);
+  const std::string before = today_text();
+  const run_result r = run_ovsvc({"-a", "1", "-o", "5", "-i", list_path(), "-s", servers({port}), "-t", "1"});
+  const std::string after = today_text();
+  ASSERT_EQ(r.end.code, 0) << r.log;
+  EXPECT_EQ(last_message(r), "-done-");
+  EXPECT_NE(r.log.find("FAILURE: ov_rpt.sbsys_time() time reponse:"), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("prepare_ncoa_stats.orvxNetRqst()"), std::string::npos) << r.log;
+  const std::vector<std::string> psr = tab_fields(nuvtest::read_file(job_file("psr.dat")));
+  ASSERT_EQ(psr.size(), 35u);
+  EXPECT_TRUE(psr[11] == before || psr[11] == after) << psr[11];
+  const std::string requests = nuvtest::read_file(dir_.file("listsvc.log"));
+  const size_t m2 = requests.find("<m2\t");
+  ASSERT_NE(m2, std::string::npos) << requests;
+  const std::vector<std::string> stats = tab_fields(requests.substr(m2, requests.find('\n', m2) - m2));
+  ASSERT_EQ(stats.size(), 1u + 1 + 4 + 5 + 93 + 16 + 10);
+  EXPECT_TRUE(stats[2].ends_with(":1")) << stats[2];  // the broker flag
+  EXPECT_EQ(stats[7], "QTRX000042G0002R");
+  EXPECT_EQ(stats[120], "99");
+  EXPECT_EQ(stats[123], "BROKER");
+  EXPECT_EQ(stats.back(), ">");
+}
+
 struct WriteFailureCase {
   const char* name;
   const char* file;
   bool list_emptied;
+  std::string config;
 };
 class OvsvcWriteFailure : public ovsvc_job, public ::testing::WithParamInterface<WriteFailureCase> {};
 
@@ -236,7 +375,7 @@ TEST_P(OvsvcWriteFailure, AbortsWithTheFileName) {
   ASSERT_EQ(symlink("/dev/full", job_file(c.file).c_str()), 0);
   child a;
   const int port = start_standin({"burst"}, &a);
-  write_config();
+  write_config(c.config);
   testing_support::write_list(list_path(), 600);
   const run_result r = run_ovsvc({"-a", "1", "-i", list_path(), "-s", servers({port}, ":"), "-t", "1"});
   EXPECT_EQ(r.end.code, 1);
@@ -246,9 +385,10 @@ TEST_P(OvsvcWriteFailure, AbortsWithTheFileName) {
   }
 }
 const WriteFailureCase kWriteFailureCases[] = {
-    {"CodedList", "a_list.csv", false},
-    {"CategoryFile", "0nz.csv", true},
-    {"Ps3553", "ps3553.dat", true},
+    {"CodedList", "a_list.csv", false, ""},
+    {"CategoryFile", "0nz.csv", true, ""},
+    {"Ps3553", "ps3553.dat", true, ""},
+    {"Psr", "psr.dat", true, ncoa_config()},
 };
 INSTANTIATE_TEST_SUITE_P(Files, OvsvcWriteFailure, ::testing::ValuesIn(kWriteFailureCases),
                          [](const auto& i) { return std::string(i.param.name); });

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "platform/message_pipe.h"
 #include "platform/process.h"
 #include "tests/support/piped_program.h"
+#include "tests/support/standin_process.h"
 #include "tests/support/test_support.h"
 
 namespace batchsvc::testing_support {
@@ -44,18 +46,7 @@ inline void write_list(const std::string& path, int records) {
   for (int i = 0; i < records; ++i) out << list_line(i);
 }
 
-// A started helper process, killed at the end of the test.
-struct child {
-  pid_t pid = -1;
-  void kill_now(int sig = SIGKILL) {
-    if (pid <= 0) return;
-    ::kill(pid, sig);
-    platform::program_end end;
-    (void)platform::wait_program(pid, &end);
-    pid = -1;
-  }
-  ~child() { kill_now(); }
-};
+using nuvtest::child;
 
 struct run_result {
   std::vector<std::string> messages;
@@ -73,17 +64,10 @@ class ovsvc_job : public ::testing::Test {
 
   // Starts a stand-in; returns its port.
   int start_standin(std::vector<std::string> args, child* c) {
-    const std::string port_file = dir_.file("port" + std::to_string(port_files_++));
-    std::vector<std::string> argv = {STANDIN_PROGRAM};
-    argv.insert(argv.end(), args.begin(), args.end());
-    argv.insert(argv.end(), {"--port-file", port_file});
-    c->pid = platform::start_program(argv);
-    EXPECT_GT(c->pid, 0);
-    // The port file appears whole (written aside and renamed) once it listens.
-    for (int i = 0; i < 5000 && access(port_file.c_str(), F_OK) != 0; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return std::stoi(nuvtest::read_file(port_file));
+    const int port =
+        nuvtest::start_standin(STANDIN_PROGRAM, args, dir_.file("port" + std::to_string(port_files_++)), c);
+    EXPECT_GT(port, 0);
+    return port;
   }
 
   // The configuration file, with the list service's port when one runs.
@@ -93,8 +77,10 @@ class ovsvc_job : public ::testing::Test {
     nuvtest::write_file(dir_.file("root/cfg/config.svc"), text + extra);
   }
 
-  void start_list_service(const std::string& answer = "OK") {
-    list_port_ = start_standin({"listsvc", "--answer", answer, "--log", dir_.file("listsvc.log")}, &list_service_);
+  void start_list_service(const std::string& answer = "OK", const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args = {"listsvc", "--answer", answer, "--log", dir_.file("listsvc.log")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    list_port_ = start_standin(args, &list_service_);
   }
 
   std::vector<std::string> program_env() const {
@@ -109,7 +95,8 @@ class ovsvc_job : public ::testing::Test {
                        const std::function<void(const std::string&)>& on_message = nullptr) {
     nuvtest::scoped_env run_dir("NUV_RUN", "");
     nuvtest::scoped_env root("NUV_ROOT", dir_.path() + "/root");
-    const int listener = platform::pipe_listen(dir_.path() + "/root/run/orvalis");
+    const bool qa = std::find(args.begin(), args.end(), "-q") != args.end();
+    const int listener = platform::pipe_listen(dir_.path() + (qa ? "/root/run/orvalis_qa" : "/root/run/orvalis"));
     EXPECT_GE(listener, 0);
     std::vector<std::string> argv = {OVSVC_PROGRAM, "-j", job_dir(), "-d", "*"};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -117,7 +104,8 @@ class ovsvc_job : public ::testing::Test {
     EXPECT_GT(pid, 0);
     run_result r;
     r.messages = nuvtest::collect_pipe_messages(listener, pid, &r.end, on_message);
-    r.log = nuvtest::read_file(job_dir() + "/ovsvc.log") + nuvtest::read_file(dir_.path() + "/root/log/ovsvc.log");
+    r.log = nuvtest::read_file(job_dir() + (qa ? "/ovqa.log" : "/ovsvc.log")) +
+            nuvtest::read_file(dir_.path() + "/root/log/ovsvc.log");
     return r;
   }
 

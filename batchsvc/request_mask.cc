@@ -20,12 +20,16 @@ std::uint32_t ncoa_detail_bits(std::string_view ov_det) {
   for (const detail_base& b : kDetailBases) {
     if (!ov_det.empty() && ov_det[0] == b.letter) base = b.base;
   }
-  std::uint32_t number = 0;
+  return base + std::uint32_t(ncoa_detail_number(ov_det));
+}
+
+int ncoa_detail_number(std::string_view ov_det) {
+  int number = 0;
   if (ov_det.size() > 1 && digit(ov_det[1])) {
-    number = std::uint32_t(ov_det[1] - '0');
-    if (ov_det.size() > 2 && digit(ov_det[2])) number = number * 10 + std::uint32_t(ov_det[2] - '0');
+    number = ov_det[1] - '0';
+    if (ov_det.size() > 2 && digit(ov_det[2])) number = number * 10 + (ov_det[2] - '0');
   }
-  return base + number;
+  return number;
 }
 
 std::uint32_t job_request_mask(std::uint32_t ov_svc, std::string_view ov_det, bool qa_mode) {

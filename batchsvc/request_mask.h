@@ -24,6 +24,9 @@ inline constexpr std::uint32_t kServiceNcoa = 0x100;
 
 std::uint32_t ncoa_detail_bits(std::string_view ov_det);
 
+// The number of OV_DET's second and third characters (0 to 99).
+int ncoa_detail_number(std::string_view ov_det);
+
 // The mask of a job: 1 in QA mode; else OV_SVC, with the NCOA detail value
 // shifted left by 16 added for an NCOALink job, and the batch bit set.
 std::uint32_t job_request_mask(std::uint32_t ov_svc, std::string_view ov_det, bool qa_mode);

@@ -41,14 +41,16 @@ bool flag_of(std::string_view value, const tag_value* table, size_t n, int* flag
   return false;
 }
 
-// NCOALink return code by its counting number: "A" 21, 91 and above less
-// 69, 66 as 24. Codes 21 to 90 other than 66 are logged and get -1.
+// NCOALink return code by its counting number: "A" 21, 91 and 92 less 69,
+// 66 as 24. Every other code (21 to 90 but 66, above 92, negative or not a
+// number) is beyond the counter tables: logged, and -1 (counted nowhere).
 int ncoa_number(std::string_view code) {
   if (code == "A") return 21;
-  const int n = shell::switch_integer(code);
-  if (n >= 91) return n - 69;
+  const bool number = !code.empty() && code.find_first_not_of("0123456789") == std::string_view::npos;
+  const int n = number ? shell::switch_integer(code) : -1;
+  if (n == 91 || n == 92) return n - 69;
   if (n == 66) return 24;
-  if (n >= 21) {
+  if (n < 0 || n >= 21) {
     NUVLogErr(-1, "decode_diag()", "BAD NCOA_RC", std::string(code).c_str());
     return -1;
   }

@@ -15,7 +15,8 @@
 //   | S=    | A / 00            | suitelink 1 / -1                      |
 //   | L=    | YA N00 Y14 S92    | lacslink 1 / -1 / -2 / 2              |
 //   | E=    | eLOT code         | elot (5 characters)                   |
-//   | N=    | NCOALink code     | ncoa_rc, move class, type and age     |
+//   | N=    | NCOALink code     | ncoa_rc, move class, type and age;    |
+//   |       |                   | a code beyond the counters: -1, logged|
 //
 // Return codes of decode_result_text: the category 0 to 8, or
 //   | -1 | no category digit      | -5  | address class letter unknown   |

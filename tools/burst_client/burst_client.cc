@@ -9,6 +9,7 @@
 namespace {
 
 constexpr std::string_view kCmdVersion = "<cmd=amsv>";
+constexpr std::string_view kCmdNcoaVersion = "<cmd=ncoa>";
 // The answer to a damaged result: no length the server could have sent.
 constexpr std::string_view kDamagedAck = "00000";
 constexpr int kRequestSendsMax = 3;
@@ -55,7 +56,8 @@ bool burst_connection::open(const std::string& host, const std::string& port, in
     const int fd = burst_connect(host.c_str(), port.c_str(), error);
     if (fd < 0) return false;
     std::string answer;
-    const bool asked = burst_send(fd, kCmdVersion, error) && burst_receive(fd, kBurstWaitOpen, &answer, error);
+    const bool asked = burst_send(fd, ncoa_version_ ? kCmdNcoaVersion : kCmdVersion, error) &&
+                       burst_receive(fd, kBurstWaitOpen, &answer, error);
     burst_close(fd);
     if (!asked) return false;
     // Decision: an answer too short to hold a revision fails the open.
@@ -64,6 +66,7 @@ bool burst_connection::open(const std::string& host, const std::string& port, in
       return false;
     }
     revision_ = answer.substr(1, 4);
+    ncoa_date_ = ncoa_version_ && answer.size() >= 14 ? answer.substr(6, 8) : std::string();
   }
   command_ = std::string(kBurstCommandPrefix) + std::to_string(order_id);
   if (!client_text.empty()) command_ += "-" + std::string(client_text);

@@ -75,6 +75,12 @@ class burst_connection {
   // check_version; empty before.
   const std::string& data_revision() const { return revision_; }
 
+  // NCOALink jobs ask for the version with "<cmd=ncoa>"; its answer also
+  // holds the NCOALink data date: the 8 characters after the revision and
+  // one separator (empty when the answer is shorter).
+  void use_ncoa_version() { ncoa_version_ = true; }
+  const std::string& ncoa_date() const { return ncoa_date_; }
+
   bool is_open() const { return fd_ >= 0; }
 
   // Sends one block (header and body, the records of append_burst_record)
@@ -103,4 +109,6 @@ class burst_connection {
   int fd_ = -1;
   std::string command_;  // the burst command, sent before each block
   std::string revision_;
+  bool ncoa_version_ = false;
+  std::string ncoa_date_;
 };

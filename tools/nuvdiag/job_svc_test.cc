@@ -14,21 +14,15 @@
 
 #include "lists/csv_reader.h"
 #include "platform/process.h"
+#include "tests/support/standin_process.h"
 #include "tests/support/test_support.h"
 #include "tools/nuvdiag/diag_run.h"
 
 namespace {
 
 // A started stand-in, killed at the end of the test.
-struct standin {
-  pid_t pid = -1;
+struct standin : nuvtest::child {
   int port = 0;
-  ~standin() {
-    if (pid <= 0) return;
-    ::kill(pid, SIGKILL);
-    platform::program_end end;
-    (void)platform::wait_program(pid, &end);
-  }
 };
 
 // One record of a list: its text as read and its fields.
@@ -83,17 +77,8 @@ class JobToDatabase : public testing::Test {
   }
 
   void start(const std::vector<std::string>& args, standin* s) {
-    const std::string port_file = dir_.file("port" + std::to_string(port_files_++));
-    std::vector<std::string> argv = {STANDIN_PROGRAM};
-    argv.insert(argv.end(), args.begin(), args.end());
-    argv.insert(argv.end(), {"--port-file", port_file});
-    s->pid = platform::start_program(argv);
-    ASSERT_GT(s->pid, 0);
-    // The port file appears whole (written aside and renamed) once it listens.
-    for (int i = 0; i < 10000 && ::access(port_file.c_str(), F_OK) != 0; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    s->port = std::stoi(nuvtest::read_file(port_file));
+    s->port = nuvtest::start_standin(STANDIN_PROGRAM, args, dir_.file("port" + std::to_string(port_files_++)), s);
+    ASSERT_GT(s->port, 0);
   }
 
   std::string host() const { return db_.host + ":" + std::to_string(db_.port); }

@@ -1,12 +1,15 @@
 // standin burst: the address server's side of the burst exchange, with
 // result lines derived from each record alone, so runs compare byte for
 // byte, and with switches that misbehave on purpose:
-//   --version MMYY   the data revision it answers "<cmd=amsv>" with (1226)
+//   --version MMYY   the data revision it answers "<cmd=amsv>" with (1226);
+//                    "<cmd=ncoa>" gets "<MMYY 20261115>" (with the
+//                    NCOALink data date)
 //   --delay-us N     waits N microseconds before each result
 //   --bad-ack N      acknowledges the first N blocks with a wrong length
 //   --bad-digest N   sends the first N results with a damaged digest
 //   --short-result   sends every result one line short
 //   --close-after N  closes the connection when block N + 1 arrives
+//   --log FILE       appends the header of each block received, a line each
 //
 // Result line of a record (TAB-separated: result text, extra line, delivery
 // line, last line), chosen by a hash of the record's bytes so that every
@@ -20,6 +23,7 @@
 // Runs until it is stopped.
 
 #include <atomic>
+#include <mutex>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -35,6 +39,7 @@ namespace {
 
 constexpr std::string_view kFin = "<<FIN>>";
 constexpr int kGraceMs = 50;
+constexpr const char* kNcoaDataDate = "20261115";
 constexpr std::int64_t kIdleWaitUs = 120'000'000;
 
 struct burst_options {
@@ -44,7 +49,17 @@ struct burst_options {
   std::atomic<int> bad_digests{0};
   bool short_result = false;
   int close_after = -1;
+  std::FILE* log = nullptr;
+  std::mutex log_mutex;
 };
+
+void log_header(burst_options& o, std::string_view block) {
+  if (o.log == nullptr) return;
+  const size_t end = block.find('>');
+  std::lock_guard lock(o.log_mutex);
+  std::fprintf(o.log, "%.*s\n", int(end == std::string_view::npos ? 0 : end + 1), block.data());
+  std::fflush(o.log);
+}
 
 constexpr const char* kCategories[] = {"0nz", "1ps", "2pn", "3ps", "4av", "5am", "6an", "7aa", "8au"};
 constexpr const char* kAqf[] = {"AS1", "HS1", "HD1", "RS1", "RD1", "MS1", "GS1", "QS1"};
@@ -187,7 +202,8 @@ void serve(int fd, burst_options& o) {
   int blocks = 0;
   while (in.next(&m)) {
     if (m.starts_with("<cmd=amsv>") || m.starts_with("<cmd=ncoa>")) {
-      if (!reply(fd, "<" + o.version + ">")) break;
+      const std::string date = m.starts_with("<cmd=ncoa>") ? std::string(" ") + kNcoaDataDate : std::string();
+      if (!reply(fd, "<" + o.version + date + ">")) break;
     } else if (m.starts_with(kBurstDoneCommand)) {
       (void)reply(fd, kBurstDoneReply);
       break;
@@ -196,6 +212,7 @@ void serve(int fd, burst_options& o) {
     } else if (m.starts_with("<b") || m.starts_with("<B")) {
       if (o.close_after >= 0 && blocks == o.close_after) break;
       const std::string block = m;
+      log_header(o, block);
       std::string decision;
       const std::string ack = std::to_string(block.size() - (take_one(o.bad_acks) ? 1 : 0));
       if (!reply(fd, ack) || !in.next(&decision)) break;
@@ -254,6 +271,9 @@ int run_burst_mode(const std::vector<std::string_view>& args) {
       o.bad_digests = shell::switch_integer(args[++i]);
     } else if (a == "--close-after") {
       o.close_after = shell::switch_integer(args[++i]);
+    } else if (a == "--log") {
+      o.log = std::fopen(std::string(args[++i]).c_str(), "a");
+      if (o.log == nullptr) return 2;
     } else {
       return 2;
     }

@@ -4,7 +4,8 @@
 //   |------------------|-------------------------------------|
 //   | "<m0\t...>"      | --answer (OK)                       |
 //   | "<tp\t...>"      | --answer                            |
-//   | "<time>"         | the local time, MM/DD/YYYY hh:mm:ss |
+//   | "<time>"         | --time TEXT, else the local time,   |
+//   |                  | MM/DD/YYYY hh:mm:ss                 |
 //   | "<m2\t...>"      | --answer                            |
 //   | anything else    | "NO"                                |
 // Each answer ends with "<<FIN>>". Runs until it is stopped.
@@ -20,7 +21,8 @@ namespace {
 
 constexpr std::int64_t kRequestWaitUs = 5'000'000;
 
-std::string answer_for(const std::string& request, const std::string& answer) {
+std::string answer_for(const std::string& request, const std::string& answer, const std::string& time_text) {
+  if (request.starts_with("<time>") && !time_text.empty()) return time_text;
   if (request.starts_with("<time>")) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -33,7 +35,7 @@ std::string answer_for(const std::string& request, const std::string& answer) {
   return "NO";
 }
 
-void serve(int fd, const std::string& answer, std::FILE* log) {
+void serve(int fd, const std::string& answer, const std::string& time_text, std::FILE* log) {
   std::string request;
   char buf[4096];
   while (request.find('>') == std::string::npos &&
@@ -50,7 +52,7 @@ void serve(int fd, const std::string& answer, std::FILE* log) {
     std::fprintf(log, "%s\n", line.c_str());
     std::fflush(log);
   }
-  const std::string reply = answer_for(request, answer) + "<<FIN>>";
+  const std::string reply = answer_for(request, answer, time_text) + "<<FIN>>";
   (void)platform::send_some(fd, reply.data(), reply.size());
   platform::shutdown_send(fd);
   platform::close_socket(fd);
@@ -59,11 +61,12 @@ void serve(int fd, const std::string& answer, std::FILE* log) {
 }  // namespace
 
 int run_listsvc_mode(const std::vector<std::string_view>& args) {
-  std::string port_file, answer = "OK", log_path;
+  std::string port_file, answer = "OK", log_path, time_text;
   for (size_t i = 0; i + 1 < args.size(); i += 2) {
     if (args[i] == "--port-file") port_file = args[i + 1];
     else if (args[i] == "--answer") answer = args[i + 1];
     else if (args[i] == "--log") log_path = args[i + 1];
+    else if (args[i] == "--time") time_text = args[i + 1];
     else return 2;
   }
   if (port_file.empty() || args.size() % 2 != 0) return 2;
@@ -73,6 +76,6 @@ int run_listsvc_mode(const std::vector<std::string_view>& args) {
   for (;;) {
     const int fd = platform::accept_connection(listener);
     if (fd < 0) continue;
-    serve(fd, answer, log);  // one at a time: requests are short
+    serve(fd, answer, time_text, log);  // one at a time: requests are short
   }
 }

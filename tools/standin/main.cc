@@ -10,9 +10,9 @@ namespace {
 constexpr standin_mode kModes[] = {
     {"line", "--port-file F [switches]: record replies for list certification", &run_line_mode},
     {"burst", "--port-file F [--version MMYY] [--delay-us N] [--bad-ack N] [--bad-digest N] [--short-result] "
-              "[--close-after N]",
+              "[--close-after N] [--log FILE]",
      &run_burst_mode},
-    {"listsvc", "--port-file F [--answer OK|NO] [--log FILE]", &run_listsvc_mode},
+    {"listsvc", "--port-file F [--answer OK|NO] [--log FILE] [--time TEXT]", &run_listsvc_mode},
 };
 
 }  // namespace

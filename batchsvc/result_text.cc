@@ -106,8 +106,17 @@ int decode_result_text(std::string* text_ptr, std::string_view ncoa_detail, diag
     d->address_class = 1;
     return category;
   }
-  const size_t foot_at = find_tag(text, " F=", &from, &foot);
+  size_t foot_at = find_tag(text, " F=", &from, &foot);
   if (foot_at == std::string_view::npos) return -3;
+  // The address server writes the whole DPV footnote text: three flag
+  // characters (the third, and for some records the second, a blank) before
+  // "AA" and the footnotes. The classes are read from the footnotes, as in
+  // the form that holds the footnotes alone.
+  if (text.size() >= foot_at + 5 && text.compare(foot_at + 3, 2, "AA") == 0) {
+    foot_at += 3;
+    from = foot_at;
+    find_tag(text, "", &from, &foot);
+  }
   if (category == 3) {
     d->level = 2;
     const std::string_view cls = foot.size() >= 4 ? foot.substr(2, 2) : std::string_view();

@@ -9,7 +9,10 @@
 //   |-------|-------------------|---------------------------------------|
 //   | Q=    | AQF code          | aqf (coding level by category)        |
 //   | F=    | footnote text     | address class (3rd character), rural/ |
-//   |       |                   | highrise flag (5th and 6th)           |
+//   |       |                   | highrise flag (5th and 6th); the      |
+//   |       |                   | server's "YN AABB" form (three DPV    |
+//   |       |                   | flags first, blanks among them) is    |
+//   |       |                   | read from its 4th character on        |
 //   | D=    | delivery point    | dp (3 characters)                     |
 //   | RDI   |                   | rdi 1                                 |
 //   | S=    | A / 00            | suitelink 1 / -1                      |

@@ -68,7 +68,8 @@ last=$(tail -n 1 <<<"$messages")
 }
 
 # Each record's line, checked by field: the key (field 0), the category
-# (field 1), the company (field 3) and the last line (field 6).
+# (field 1), the company (field 3), the last line (field 6) and the routing
+# code (field 7), which is built from the server's result text.
 if ! python3 - "$work/job/a_list.csv" "${expected[@]}" <<'PY'; then
 import csv, sys
 path, addresses = sys.argv[1], [e.split("=", 1) for e in sys.argv[2:]]
@@ -84,6 +85,9 @@ for row, (record_key, key, zip4) in zip(rows, expected):
         ok = False
     elif zip4 != "-" and not (row[6].endswith(zip4) and row[1][:1] in "45678"):
         print(f"FAIL: {key}: result [{row[1]}], last line [{row[6]}], expected ZIP+4 {zip4}")
+        ok = False
+    elif zip4 != "-" and not row[7].startswith(zip4.replace("-", "")):
+        print(f"FAIL: {key}: routing code [{row[7]}] of result [{row[1]}], expected ZIP+4 {zip4}")
         ok = False
     elif key == "K2" and row[3] != "SMITH & SONS":
         print(f"FAIL: K2: company [{row[3]}], sent quoted, expected back without the quotes")

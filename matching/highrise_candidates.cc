@@ -112,10 +112,16 @@ int hgr_evaluate(thread_record& r, int p, bool mark_m, const char* unit_a, const
     mark_zip4_failure(a);
   }
   if (mark_m && !note_has(a, "M")) append_z4_note(a, "M");
-  // A suite is delivered by its own number; the building's default by the
-  // building's (decision: the primary number when there is no secondary).
+  // A unit's delivery point comes from its secondary number by the
+  // secondary-number rules (STE 4510 gives 35, not 10), read as the record
+  // holds it (the rule byte's leading "0"); the building's default by the
+  // building's number (decision: the primary number when there is no
+  // secondary).
   if (a.secondary[0] != '\0') {
-    fu_dpc4pno(a.delivery_point, a.secondary, a.secondary_rule);
+    char number[sizeof a.secondary];
+    std::snprintf(number, sizeof number, "%s", a.secondary);
+    if (a.secondary_rule != 0) number[0] = '0';
+    fu_dpc4sno(a.delivery_point, number, 0, nullptr);
   } else {
     fu_dpc4pno(a.delivery_point, a.primary, a.primary_rule);
   }

@@ -59,6 +59,29 @@ int32_t text_addon(const zip4_record& r, const zip4_range_forms& forms, const zi
                   segment_value(forms.low.value + diff_at, width));
 }
 
+// Characters of a digit segment written with one leading '0' (a 'Z' or
+// 'z' segment's text): the '0' and the digits after the segment's leading
+// zeros.
+int zero_form_length(const char* seg, int width) {
+  int zeros = 0;
+  while (zeros < width && seg[zeros] == '0') ++zeros;
+  return 1 + width - zeros;
+}
+
+// The letter in which the range writes one digit segment of the entry.
+// Low and high agreeing give theirs. A range from a leading-'0' bound to a
+// plain one ("7-01" to "7-99") writes both forms (decision): the '0' form
+// for the numbers it fits, no longer than that bound ("7-05"), the plain
+// form for the rest ("7-17", never "7-017").
+char range_segment_letter(char low, char high, const char* low_seg, const char* high_seg, const char* entry_seg,
+                          int width) {
+  if (low == high || !zip4_segment_is_numeric(low) || !zip4_segment_is_numeric(high)) return low;
+  const bool low_zero = low == 'Z' || low == 'z';
+  const char* zero_seg = low_zero ? low_seg : high_seg;
+  return zero_form_length(entry_seg, width) <= zero_form_length(zero_seg, width) ? (low_zero ? low : high)
+                                                                                  : (low_zero ? high : low);
+}
+
 // Rewrites the entry's text in the range's form: its digit segments as the
 // range writes them (with or without a leading '0') and the range's
 // separators.
@@ -66,9 +89,14 @@ void rewrite_in_range_form(const zip4_range_forms& forms, zip4_number_entry* e) 
   zip4_number_form rewritten = e->form;
   std::memcpy(rewritten.pattern, forms.low.pattern, sizeof rewritten.pattern);
   int at = 0;
-  for (const char* p = forms.low.pattern; *p != '\0'; ++p) {
-    if (*p == 'S') rewritten.value[at] = forms.low.value[at];
-    at += zip4_segment_width(*p);
+  for (std::size_t i = 0; forms.low.pattern[i] != '\0'; ++i) {
+    const char letter = forms.low.pattern[i];
+    const int width = zip4_segment_width(letter);
+    if (letter == 'S') rewritten.value[at] = forms.low.value[at];
+    rewritten.pattern[i] =
+        range_segment_letter(letter, forms.high.pattern[i], forms.low.value + at, forms.high.value + at,
+                             e->form.value + at, width);
+    at += width;
   }
   if (std::strcmp(rewritten.pattern, e->form.pattern) == 0 && std::strcmp(rewritten.value, e->form.value) == 0) return;
   char text[kZip4MaxFormWidth + 1];

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "batchsvc/input_record.h"
 #include "tools/perturb/expectation.h"
 #include "tools/perturb/perturbed_record.h"
 #include "common/split_fields.h"
@@ -39,10 +40,17 @@ std::vector<std::string> record_lines(const std::vector<std::string>& row) {
     if (!row[i].empty()) last += (last.empty() ? "" : " ") + row[i];
   }
   std::vector<std::string> lines;
-  for (const std::string& line : {row[2], row[3], row[4], last}) {
+  for (const std::string& line : {row[3], row[4], last}) {
     if (!line.empty()) lines.push_back(line);
   }
   return lines;
+}
+
+std::string record_name_part(const std::vector<std::string>& row) {
+  batchsvc::input_record r;
+  r.person = row[1];
+  r.company = row[2];
+  return batchsvc::burst_name_part(r);
 }
 
 std::string read_accuracy_input(const std::string& list_path, const std::string& expect_path,
@@ -65,7 +73,7 @@ std::string read_accuracy_input(const std::string& list_path, const std::string&
     if (e[2] != "code" && e[2] != "nocode" && e[2] != "either") {
       return expect_path + ":" + e.back() + ": expect is not code, nocode or either";
     }
-    read.push_back({l[0], split_fields(e[1], ','), e[2], e[3], e[4], e[5], e[6], record_lines(l)});
+    read.push_back({l[0], split_fields(e[1], ','), e[2], e[3], e[4], e[5], e[6], record_lines(l), record_name_part(l)});
   }
   *records = std::move(read);
   return "";

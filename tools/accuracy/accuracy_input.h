@@ -13,7 +13,11 @@ struct accuracy_record {
   std::vector<std::string> kinds;  // "none" for none
   std::string expect;              // "code", "nocode", "either"
   std::string zip, addon, dp, dpv;
-  std::vector<std::string> lines;  // firm, address1, address2, "city state zip": the ones not empty
+  std::vector<std::string> lines;  // address1, address2, "city state zip": the ones not empty
+  // The name part of the record as the batch program sends it (firm and
+  // name, batchsvc/input_record.h: "FIRM::NAME", empty without both): the
+  // engine reads the firm from the name line, never from the address lines.
+  std::string name;
 };
 
 // Reads the list and the expectations into *records, in list order.
@@ -25,6 +29,9 @@ struct accuracy_record {
 std::string read_accuracy_input(const std::string& list_path, const std::string& expect_path,
                                 std::vector<accuracy_record>* records);
 
-// The lines a reader takes from one list row: firm, address1, address2
+// The address lines a reader takes from one list row: address1, address2
 // and city, state and ZIP joined by blanks; empty ones left out.
 std::vector<std::string> record_lines(const std::vector<std::string>& row);
+
+// The name part of one list row (its name and firm), as above.
+std::string record_name_part(const std::vector<std::string>& row);

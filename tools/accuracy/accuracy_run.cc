@@ -47,12 +47,16 @@ void match_records(const std::vector<accuracy_record>& records, std::atomic<std:
   for (std::size_t i; (i = next.fetch_add(1)) < records.size();) {
     if (!ready) continue;  // stays failed
     std::string address = joined(records[i].lines, "\n");
-    std::string name;
+    // The name part splits at its first "::" as the burst service splits it.
+    const std::string& part = records[i].name;
+    const std::size_t split = part.find("::");
+    std::string name = part.substr(0, split);
+    std::string name2 = split != std::string::npos ? part.substr(split + 2) : std::string();
     // As a burst connection's thread sets them: batch, no diagnostic words.
     set_request_flags(r->request, RECORD_FORM, kAccuracyMask, current_service_bytes());
     r->request.batch = 1;
     r->request.diagnostic = 0;
-    match_address(address.data(), name.data(), nullptr);
+    match_address(address.data(), name.data(), split != std::string::npos ? name2.data() : nullptr);
     const int length = format_burst_line(line, sizeof line);
     if (length <= 0) {
       note_error(mutex, out, "record " + records[i].id + ": no burst result line");
@@ -95,7 +99,7 @@ void run_on_server(const std::string& host, const std::string& port, int connect
   out->lines.assign(records.size(), "");
   out->failed.assign(records.size(), 1);
   std::vector<list_record> list;
-  for (const accuracy_record& r : records) list.push_back({static_cast<int>(list.size()) + 1, "", r.lines});
+  for (const accuracy_record& r : records) list.push_back({static_cast<int>(list.size()) + 1, r.name, r.lines});
   std::vector<block_body> blocks;
   if (const std::string wrong = pack_blocks("list", list, kBurstRecordsMax, &blocks); !wrong.empty()) {
     out->first_error = wrong;

@@ -165,6 +165,28 @@ TEST_P(AccuracyInput, ReadsOrRefuses) {
 INSTANTIATE_TEST_SUITE_P(Files, AccuracyInput, testing::ValuesIn(kInputCases),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// The firm and the name go to the name part as the batch program sends
+// them, never into the address lines, where the engine would take the
+// firm's words for unused delivery words.
+TEST(AccuracyInput, FirmAndNameFormTheNamePart) {
+  struct row_case {
+    std::string name, firm, part;
+  };
+  for (const row_case& c : {row_case{"", "", ""}, row_case{"", "JOHNSON ACCOUNTING", "JOHNSON ACCOUNTING::"},
+                            row_case{"MARY JONES", "", "::MARY JONES"},
+                            row_case{"MARY JONES", "SMITH & SONS", "\"SMITH & SONS\"::MARY JONES"}}) {
+    nuvtest::temp_dir dir;
+    nuvtest::write_file(dir.file("list.tsv"),
+                        kListHead + "1\t" + c.name + "\t" + c.firm + "\t9156 HICKORY LOOP\t\tHOLTSVILLE\tNY\t00501\n");
+    nuvtest::write_file(dir.file("expect.tsv"), kExpectHead + "1\tnone\tcode\t00501\t1037\t56\tY\n");
+    std::vector<accuracy_record> records;
+    ASSERT_EQ(read_accuracy_input(dir.file("list.tsv"), dir.file("expect.tsv"), &records), "");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].name, c.part) << c.firm;
+    EXPECT_EQ(records[0].lines, (std::vector<std::string>{"9156 HICKORY LOOP", "HOLTSVILLE NY 00501"})) << c.firm;
+  }
+}
+
 // The program refuses a list and expectation whose ids differ before it
 // reaches any server.
 TEST(AccuracyProgram, RefusesDifferingIds) {

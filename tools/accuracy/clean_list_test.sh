@@ -16,16 +16,9 @@ universe=$build/testdb/small-1
 rm -rf "$work"
 mkdir -p "$work"
 
-# Known faults, as "outcome<TAB>pattern of the input". The engine's:
-# military ZIPs are not coded; lacs lines do not convert; a firm line above
-# a highrise default loses the address; hyphenated numbers are not coded.
-# The truth's: a suite's delivery point is not the suite number's last two
-# digits, which the engine gives.
-known_faults=$'uncoded\t (AA|AE|AP) [0-9]{5}$
-uncoded\t^(RR [0-9]+ BOX [0-9]+|[0-9]+ OLD .*)::
-uncoded\t^[A-Z ]+::[0-9]+ [A-Z0-9 ]+::
-uncoded\t(^|::)[0-9]+-[0-9]+[ ]
-dpv\t STE [0-9]+::'
+# Known faults, as "outcome<TAB>pattern of the input", one a line: none
+# at present, so the clean list agrees 100.00% both ways.
+known_faults=''
 
 set -a
 # shellcheck disable=SC1091

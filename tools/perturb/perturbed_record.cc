@@ -100,6 +100,7 @@ std::vector<token> delivery_tokens(const perturbed_record& r) {
   const truth_line& t = r.t;
   if (t.type == 'P' || t.type == 'R') return box_tokens(r);
   if (t.type == 'G') return {{t.street}};
+  if (t.type == 'M') return {{t.street}, {"BOX"}, {t.primary}};  // "PSC 1234 BOX 56"
   return street_tokens(r);
 }
 

@@ -77,6 +77,8 @@ struct state_plan {
   const std::set<int>* taken_zips = nullptr;                     // every ZIP of the nation
 };
 
+bool military_state(const std::string& code) { return code == "AA" || code == "AE" || code == "AP"; }
+
 bool plain_letters(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return (c >= 'A' && c <= 'Z') || c == ' '; });
 }
@@ -240,6 +242,10 @@ class state_generator {
       unique_zip(z);
       return;
     }
+    if (military_state(plan_.code)) {
+      military_units(z);
+      return;
+    }
     if (plan_.code == "PR") urbanizations(z);
     if (first || rnd_.chance(0.15)) {
       z.row->general_delivery_route = 1;
@@ -336,6 +342,38 @@ class state_generator {
       }
       part_.st.routes.push_back(std::move(r));
       count(rural ? "rural_routes" : "highway_contracts");
+    }
+  }
+
+  // An APO, FPO or DPO ZIP delivers to military units only ("PSC 1234 BOX
+  // 56"): each unit is a street row named by its type and number whose one
+  // range holds its boxes, with a route of its own. The engine does not
+  // look military points up in DPV (always Y), and eLOT has no M routes
+  // (their code is "D0000").
+  void military_units(zip_state& z) {
+    static const std::vector<std::string> kUnitTypes = {"PSC", "CMR", "UNIT"};
+    const int units = rnd_.between(1, 3);
+    for (int i = 0; i < units; ++i) {
+      u_street s;
+      do {
+        s.name = rnd_.pick(kUnitTypes) + " " + std::to_string(rnd_.between(100, 9999));
+      } while (!z.names.insert(full_name(s)).second);
+      const std::string addon = next_addon(z);
+      const std::string route = route_text('M', i + 1);
+      s.ranges.push_back({"1", "999", false, "", 'B', addon, "", "", route, "", 0, false});
+      const u_street& unit = add_street(z, std::move(s));
+      count("military_units");
+      std::set<int> boxes;
+      for (int k = 0; k < 10; ++k) {
+        const int box = rnd_.between(1, 999);
+        if (!boxes.insert(box).second) continue;
+        truth_line t = base_line(z, 'M', addon, route, "D0000");  // the eLOT code of no sequence
+        t.kind = "point";
+        t.primary = std::to_string(box);
+        t.street = unit.name;
+        t.dp = primary_dp(t.primary);
+        truth_.push_back(std::move(t));
+      }
     }
   }
 
@@ -509,6 +547,9 @@ class state_generator {
     const std::string sno = std::to_string(9000 + rnd_.below(900) * 2);
     const std::string route = carrier_route(z, 40);
     s.ranges.push_back({sno, sno, false, "", 0, "", "", "BLDG", "", "", 0, false});
+    // Every building has a firm (firms() below): the street's FIRM record at
+    // its number is what sends a firm line to the firm search.
+    s.ranges.push_back({sno, sno, false, "", 0, "", "", "FIRM", "", "", 0, false});
     const std::string building = rnd_.pick(rnd_.chance(0.5) ? w.surnames : w.place_words) + " " + rnd_.pick(w.building_words);
     count("highrises");
     // The building default: the building itself is the point.
@@ -694,25 +735,30 @@ class state_generator {
         }
       }
       if (street == nullptr) return;
-      const std::string old_line = i == 0 ? "RR " + std::to_string(50 + rnd_.below(40)) + " BOX " + target.primary
+      // The old street goes into the LACSLink street table as well: an
+      // address that AMS-II no longer knows is converted only when that
+      // table holds its street (a route by its route name).
+      const std::string route = i == 0 ? "RR " + std::to_string(50 + rnd_.below(40)) : std::string();
+      const std::string old_line = i == 0 ? route + " BOX " + target.primary
                                           : target.primary + " OLD " + target.street + (target.suffix.empty() ? "" : " " + target.suffix);
       part_.lacs.lines.push_back({target.zip, old_line, target.zip + target.addon + target.dp, ""});
-      if (std::none_of(part_.lacs.records.begin(), part_.lacs.records.end(),
-                       [&](const u_lacs_record& r) { return r.zip4 == target.zip + target.addon; })) {
-        u_lacs_record r;
-        r.zip4 = target.zip + target.addon;
-        r.type = 'S';
-        r.predir = target.predir;
-        r.street = target.street;
-        r.suffix = target.suffix;
-        r.postdir = target.postdir;
-        r.primary_low = r.primary_high = target.primary;
-        r.primary_parity = std::stoi(target.primary) % 2 == 0 ? "E" : "O";
-        r.addon_low = r.addon_high = target.addon;
-        r.last_line = last_line;
-        r.route = target.route;
-        part_.lacs.records.push_back(r);
-      }
+      part_.lacs.streets.push_back(
+          {target.zip, i == 0 ? u_street_name{"", route, "", ""} : u_street_name{"", "OLD " + target.street, target.suffix, ""}});
+      // One record a target: both targets may share an add-on, and a record
+      // holds only its own target's number.
+      u_lacs_record r;
+      r.zip4 = target.zip + target.addon;
+      r.type = 'S';
+      r.predir = target.predir;
+      r.street = target.street;
+      r.suffix = target.suffix;
+      r.postdir = target.postdir;
+      r.primary_low = r.primary_high = target.primary;
+      r.primary_parity = std::stoi(target.primary) % 2 == 0 ? "E" : "O";
+      r.addon_low = r.addon_high = target.addon;
+      r.last_line = last_line;
+      r.route = target.route;
+      part_.lacs.records.push_back(r);
       truth_line t = target;
       t.kind = "lacs";
       t.old_line = old_line;
@@ -805,7 +851,8 @@ const std::vector<std::string> kScaleRecordKinds = {
     "firms_kind5", "firm_addons", "suitelink_suites", "po_box_ranges", "po_boxes", "rural_routes",
     "highway_contracts", "general_delivery", "unique_zips", "unique_rows", "aliases_A", "aliases_C", "aliases_P",
     "aliases_E", "zip_moves", "ews_streets", "congress", "dpv_points", "cmra_points", "vacant_points",
-    "nostat_points", "nonpoints", "unit_nonpoints", "rdi_business", "lacs_rural_to_street", "lacs_renamed_streets"};
+    "nostat_points", "nonpoints", "unit_nonpoints", "rdi_business", "lacs_rural_to_street", "lacs_renamed_streets",
+    "military_units"};
 
 struct scale_generator::impl {
   scale_options options;
@@ -1071,6 +1118,7 @@ void join_state(scale_state& s, universe& u, scale_summary& summary) {
   append(u.lacslink.lines, s.lacs.lines);
   append(u.lacslink.records, s.lacs.records);
   append(u.lacslink.cities, s.lacs.cities);
+  append(u.lacslink.streets, s.lacs.streets);
   append(u.ews, s.ews);
   summary.zips += static_cast<int>(s.st.zips.size());
   summary.csv_zips += s.csv_zips;

@@ -56,7 +56,7 @@ struct scale_options {
 // order). Flags are "Y" or "N".
 struct truth_line {
   std::string kind;  // "point", "default", "nonpoint", "lacs"
-  char type = 'S';   // record type: S street, H highrise, F firm, P PO box, R rural route or highway contract
+  char type = 'S';   // record type: S street, H highrise, F firm, P PO box, R rural route or highway contract, M military
   std::string firm, primary, predir, street, suffix, postdir, unit, secondary, urbanization, city, state, zip, addon,
       dp, route;
   char dpv = 'Y';  // Y, S, D or N

@@ -104,7 +104,61 @@ TEST(SmallUniverse, TruthLinesAreAddressesOfTheUniverse) {
     }
   }
   EXPECT_EQ(kinds, (std::set<std::string>{"default", "lacs", "nonpoint", "point"}));
-  EXPECT_EQ(types, (std::set<std::string>{"F", "H", "P", "R", "S"}));
+  EXPECT_EQ(types, (std::set<std::string>{"F", "H", "M", "P", "R", "S"}));
+}
+
+// Each truth line has the records that lead the engine to it: an old
+// LACSLink line its old street (or route) in the LACSLink street table and
+// a new-address record holding its own number; a firm the FIRM record of
+// its street at its number; an APO, FPO or DPO ZIP military units only.
+TEST(SmallUniverse, TruthLinesHaveTheRecordsThatLeadToThem) {
+  const scale_universe& s = seed_one();
+  std::vector<std::string> columns = split(kTruthColumns, '\t');
+  columns.erase(columns.begin());
+  const auto column = [&](const char* name) {
+    return static_cast<std::size_t>(std::find(columns.begin(), columns.end(), name) - columns.begin());
+  };
+  std::set<std::string> old_streets, new_records, firm_records, military_zips;
+  for (const u_lacs_street& x : s.u.lacslink.streets) {
+    old_streets.insert(x.zip + "|" + x.name.name + (x.name.suffix.empty() ? "" : " " + x.name.suffix));
+  }
+  for (const u_lacs_record& r : s.u.lacslink.records) new_records.insert(r.zip4 + "|" + r.primary_low);
+  for (const u_state& st : s.u.states) {
+    for (const u_street& x : st.streets) {
+      for (const u_range& r : x.ranges) {
+        if (r.code == "FIRM") firm_records.insert(x.zip + "|" + x.predir + "|" + x.name + "|" + x.suffix + "|" + r.low);
+      }
+    }
+    if (st.code == "AA" || st.code == "AE" || st.code == "AP") {
+      for (const u_zip& z : st.zips) military_zips.insert(z.zip);
+    }
+  }
+  int lacs = 0, firms = 0, military = 0;
+  for (const std::string& line : split(s.truth, '\n')) {
+    if (line.empty()) continue;
+    const std::vector<std::string> f = split(line, '\t');
+    const std::string zip = f[column("zip")], primary = f[column("primary")];
+    if (f[column("kind")] == "lacs") {
+      ++lacs;
+      const std::string old = f[column("old_line")];
+      const std::string street = old.starts_with("RR ") ? old.substr(0, old.find(" BOX ")) : old.substr(old.find(' ') + 1);
+      EXPECT_TRUE(old_streets.count(zip + "|" + street)) << line;
+      EXPECT_TRUE(new_records.count(zip + f[column("addon")] + "|" + primary)) << line;
+    }
+    if (f[column("type")] == "F") {
+      ++firms;
+      EXPECT_TRUE(firm_records.count(zip + "|" + f[column("predir")] + "|" + f[column("street")] + "|" +
+                                     f[column("suffix")] + "|" + primary))
+          << line;
+    }
+    if (military_zips.count(zip) != 0) {
+      ++military;
+      EXPECT_EQ(f[column("type")], "M") << line;
+    }
+  }
+  EXPECT_GT(lacs, 0);
+  EXPECT_GT(firms, 0);
+  EXPECT_GT(military, 0);
 }
 
 // A taker that fails stops the generating threads: nothing waits for

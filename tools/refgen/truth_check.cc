@@ -267,8 +267,8 @@ std::string check_line(const truth_row& t, lookups& l) {
     const auto s = l.streets.find(street_key(zip, t["predir"], t["street"], t["suffix"], t["postdir"], t["urbanization"]));
     if (s == l.streets.end()) {
       why += "the street not found in its ZIP; ";
-    } else if (type == 'S') {
-      admitted = admits(key, s->second.rng, 'S', t["primary"], addon, route, "", &seen);
+    } else if (type == 'S' || type == 'M') {
+      admitted = admits(key, s->second.rng, type, t["primary"], addon, route, "", &seen);
     } else if (type == 'H') {
       const auto h = l.highrise_block.find(zip + "|" + std::to_string(s->second.aps) + "|" + t["primary"] + "|" + t["unit"]);
       if (h != l.highrise_block.end() && kind == "default") {

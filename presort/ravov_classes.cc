@@ -9,13 +9,14 @@
 #include "common/log.h"
 #include "platform/file.h"
 #include "presort/core/presort_rejects.h"
-
 #include "presort/core/zone_chart.h"
+#include "presort/fcm_flats.h"
+#include "presort/fcm_letters.h"
 
 namespace {
 
-// The drivers to come run the set-up first; until they exist, a run ends
-// after it as not presorted.
+// A class without a driver in this program runs the set-up; the run then
+// ends as not presorted.
 driver_outcome no_driver(const class_run& run) {
   presort_run_data data;
   int64_t automation = 0;
@@ -27,8 +28,8 @@ driver_outcome no_driver(const class_run& run) {
 }
 
 constexpr presort_class kClasses[] = {
-    {"FCM_LTRS", "First-Class Letters", kClassFirstClass, true, &no_driver},
-    {"FCM_FLTS", "First-Class Flats", kClassFirstClass, false, &no_driver},
+    {"FCM_LTRS", "First-Class Letters", kClassFirstClass, true, &fcmLetters},
+    {"FCM_FLTS", "First-Class Flats", kClassFirstClass, false, &fcmFlats},
     {"STD_LTRS", "Standard Letters", kClassStandard, true, &no_driver},
     {"STD_FLTS", "Standard Flats", kClassStandard, false, &no_driver},
     {"PER_LTRS", "Periodical Letters", kClassPeriodicals, true, &no_driver},

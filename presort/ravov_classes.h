@@ -45,6 +45,11 @@ struct class_run {
   std::FILE* list = nullptr;          // the coded list, at its start
   int32_t filter = 0;                 // the -f bitmap
   std::string bin_folder;             // the labeling tables and l00.dat
+  // The run's report outputs, open for writing; the program closes them,
+  // the driver flushes and checks what it wrote.
+  std::FILE* labels = nullptr;  // labels.dat
+  std::FILE* report = nullptr;  // q_rprt.txt
+  std::FILE* pwiz = nullptr;    // pwiz.dat
   // The presorted list writer's files, switches and PANIC EXIT sink; the
   // driver adds the OEL code lookups of its labeling lists.
   presorted_list_settings output;

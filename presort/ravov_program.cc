@@ -275,6 +275,9 @@ void close_outputs() {
   run.filter = g_run.switches.filter;
   run.bin_folder = nuv_map_path("C:\\NUV\\bin");
   run.output = list_settings(*cls);
+  run.labels = g_run.labels;
+  run.report = g_run.qrpt;
+  run.pwiz = g_run.pwiz;
   const driver_outcome outcome = cls->driver(run);
   close_outputs();
   const run_ending ending = run_end(outcome);

@@ -178,17 +178,23 @@ TEST_P(PresortStartUp, AbortsWithItsMessage) {
 INSTANTIATE_TEST_SUITE_P(Steps, PresortStartUp, testing::ValuesIn(kStartUpCases),
                          [](const auto& i) { return std::string(i.param.name); });
 
-// Every class sends its title and runs the set-up, then ends as not
-// presorted: no class driver is built into this program yet, and a run
-// without one is no success.
-TEST_F(PresortRun, ClassTitleThenNoDriverAbort) {
+// Every class sends its title and runs the set-up. The First-Class
+// drivers then find the one record below their minimum; the classes whose
+// drivers are still to come end as not presorted, and a run without one is
+// no success.
+TEST_F(PresortRun, ClassTitleThenSetUpThenItsEnd) {
+  constexpr const char* kInsufficient = "-abort- Insufficient pieces --  Menu->Logs->Mail Preparation";
   const struct {
     const char* cls;
     const char* title;
+    const char* end;
   } cases[] = {
-      {"FCM_LTRS", "First-Class Letters"}, {"FCM_FLTS", "First-Class Flats"},
-      {"STD_LTRS", "Standard Letters"},    {"STD_FLTS", "Standard Flats"},
-      {"PER_LTRS", "Periodical Letters"},  {"PER_FLTS", "Periodical Flats"},
+      {"FCM_LTRS", "First-Class Letters", kInsufficient},
+      {"FCM_FLTS", "First-Class Flats", kInsufficient},
+      {"STD_LTRS", "Standard Letters", "-abort- Presort class driver not available"},
+      {"STD_FLTS", "Standard Flats", "-abort- Presort class driver not available"},
+      {"PER_LTRS", "Periodical Letters", "-abort- Presort class driver not available"},
+      {"PER_FLTS", "Periodical Flats", "-abort- Presort class driver not available"},
   };
   for (const auto& c : cases) {
     config(std::string(kGoodConfig) + "CLASS=" + c.cls + "\nMAILERID=123456\n");
@@ -196,7 +202,7 @@ TEST_F(PresortRun, ClassTitleThenNoDriverAbort) {
     args.insert(args.end(), {"-f", "255"});
     const run_result r = run(args);
     EXPECT_EQ(r.end.code, 1) << c.cls;
-    EXPECT_EQ(r.messages, (std::vector<std::string>{c.title, "-abort- Presort class driver not available"}));
+    EXPECT_EQ(r.messages, (std::vector<std::string>{c.title, c.end}));
     for (const std::string& m : r.messages) EXPECT_LT(m.size(), 1024u);
   }
   const std::string log = work_log();

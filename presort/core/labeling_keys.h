@@ -1,0 +1,75 @@
+// The grouping engine's destination keys (grouping_engine.h) and the OEL
+// code texts (level_oel.h) over the run's labeling tables.
+//
+//   piece key kind             key
+//   five_digit_scheme_letters  letters 5-digit scheme number, else -ZIP5
+//   five_digit_scheme_flats    flats 5-digit scheme number, else -ZIP5
+//   three_digit_scheme         scheme code x 100 when the prefix's row has the
+//                              scheme marker, else -prefix x 100
+//   adc, aadc                  destination_key of the class column's code;
+//                              no destination: -(prefix x 100) - 1
+//   scf                        SCF code x 100, else -prefix x 100
+//   mixed_adc, mixed_aadc      the ADC (AADC) key as above; a piece without
+//                              one gets its mixed destination's key, else 0,
+//                              so a mixed level groups every piece it is given
+//   pack five_digit_scheme     the scheme (letters or flats by the engine's
+//                              shape) of the first piece's ZIP5, else -ZIP5
+//   pack adc                   the ADC key of the group's 3-digit ZIP
+//   is_entry_scf               the prefix's SCF code is the entry SCF code
+//
+//   OEL level   code text
+//   7, 16       AADC code text of the first piece's ZIP
+//   8, 17       ADC code text
+//   9, 18       the origin's L201A code
+//   10, 11,     the origin mixed destination code (Set_FCM_L201 of the
+//   19, 20      entry ZIP)
+// The two origin codes are read once, at the first OEL that needs them; a
+// line that cannot be read gives "" (set_l201a logs why).
+//
+// Thread-safety: a labeling_keys belongs to one run on one thread; the
+// tables (which must outlive it) are only read.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "presort/core/grouping_engine.h"
+#include "presort/core/l201a.h"
+#include "presort/core/labeling_lookup.h"
+#include "presort/core/level_oel.h"
+
+class labeling_keys {
+ public:
+  labeling_keys(const labeling_tables& tables, const labeling_columns& columns, int entry_scf_code,
+                std::string_view entry_zip)
+      : tables_(tables), columns_(columns), entry_scf_code_(entry_scf_code), entry_zip_(entry_zip) {}
+  labeling_keys(const labeling_keys&) = delete;
+  labeling_keys& operator=(const labeling_keys&) = delete;
+
+  // The callbacks; their context is this object, which must outlive them.
+  destination_keys keys();
+  oel_code_lookup oel_codes();
+
+  const labeling_tables& tables() const { return tables_; }
+  const labeling_columns& columns() const { return columns_; }
+
+  // The key of a ZIP at an ADC or AADC level (negative: no destination).
+  int32_t level_key(destination_level level, std::string_view zip) const;
+  // True when the SCF of the 3-digit prefix is the entry SCF.
+  bool is_entry_scf(int32_t zip3) const;
+  // The origin's L201A code ("" when its line cannot be read).
+  const std::string& origin_code();
+  // The origin mixed destination code of the entry ZIP ("" likewise).
+  const std::string& origin_mixed_code();
+
+ private:
+  void load_origin();
+
+  const labeling_tables& tables_;
+  labeling_columns columns_;
+  int entry_scf_code_;
+  std::string entry_zip_;
+  bool origin_loaded_ = false;
+  std::string origin_code_;
+  std::string origin_mixed_code_;
+};

@@ -1,0 +1,87 @@
+// The engine's destination keys and the OEL code texts over the hand-made
+// labeling tables (testdata/labeling/README.md).
+#include "presort/core/labeling_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "common/log.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+class LabelingKeys : public testing::Test {
+ protected:
+  void SetUp() override {
+    NUVLogInit(dir_.file("keys.log").c_str(), "", 0);
+    std::string error;
+    ASSERT_EQ(load_labeling_tables(nuvtest::source_dir() + "/presort/core/testdata/labeling", tables_, &error), 0)
+        << error;
+  }
+  void TearDown() override { NUVLogInit("", "", 0); }
+
+  static PIECE piece(const char* zip5) {
+    PIECE p;
+    std::snprintf(p.zip5, sizeof p.zip5, "%s", zip5);
+    return p;
+  }
+  int32_t key(piece_key_kind kind, const char* zip5) {
+    const destination_keys k = keys_.keys();
+    int32_t value = 0;
+    EXPECT_TRUE(k.piece[size_t(kind)](piece(zip5), settings_, k.context, &value));
+    return value;
+  }
+
+  nuvtest::temp_dir dir_;
+  labeling_tables tables_;
+  // First-Class columns; entry SCF 120 (Albany).
+  labeling_keys keys_{tables_, labeling_columns_for_class(0), 120, "12208"};
+  engine_settings settings_;
+};
+
+TEST_F(LabelingKeys, PieceKeysByKind) {
+  const struct {
+    piece_key_kind kind;
+    const char* zip5;
+    int32_t want;
+  } cases[] = {
+      {piece_key_kind::five_digit_scheme_letters, "10002", 10001},
+      {piece_key_kind::five_digit_scheme_letters, "10003", -10003},  // in no letters scheme
+      {piece_key_kind::five_digit_scheme_flats, "10003", 10001},
+      {piece_key_kind::three_digit_scheme, "10101", 10000},  // marked scheme 100
+      {piece_key_kind::three_digit_scheme, "10301", -10300},  // no marker
+      {piece_key_kind::aadc, "12101", 12000},
+      {piece_key_kind::aadc, "06101", 1152},  // the named AADC's 5-digit code
+      {piece_key_kind::adc, "07001", 7099},
+      {piece_key_kind::aadc, "99901", -99901},  // no destination: left for the next level
+      {piece_key_kind::mixed_aadc, "12101", 12000},
+      {piece_key_kind::mixed_aadc, "99901", 0},  // a mixed level takes every piece
+      {piece_key_kind::scf, "12101", 12000},
+  };
+  for (const auto& c : cases) EXPECT_EQ(key(c.kind, c.zip5), c.want) << c.zip5 << " kind " << int(c.kind);
+}
+
+TEST_F(LabelingKeys, PackKeysEntryScfAndOelCodes) {
+  const destination_keys k = keys_.keys();
+  PIECE first = piece("10003");
+  SORT_GROUP g;
+  g.first = &first;
+  g.zip3 = 70;
+  settings_.shape = kShapeFlat;
+  EXPECT_EQ(k.pack[size_t(pack_key_kind::five_digit_scheme)](g, settings_, k.context), 10001);
+  settings_.shape = kShapeLetter;
+  EXPECT_EQ(k.pack[size_t(pack_key_kind::five_digit_scheme)](g, settings_, k.context), -10003);
+  EXPECT_EQ(k.pack[size_t(pack_key_kind::adc)](g, settings_, k.context), 7099);
+  EXPECT_TRUE(k.is_entry_scf(121, k.context));
+  EXPECT_FALSE(k.is_entry_scf(100, k.context));
+
+  const oel_code_lookup codes = keys_.oel_codes();
+  const PIECE albany = piece("12101");
+  EXPECT_EQ(codes.code_text(codes.context, LEVEL_AUTO_AADC, albany), "120");
+  EXPECT_EQ(codes.code_text(codes.context, LEVEL_PRS_ADC, piece("07001")), "07099");
+  EXPECT_EQ(codes.code_text(codes.context, LEVEL_AUTO_5DG, albany), "");
+}
+
+}  // namespace

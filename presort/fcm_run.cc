@@ -1,0 +1,325 @@
+#include "presort/fcm_run.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "common/config.h"
+#include "common/log.h"
+#include "presort/core/label_texts.h"
+#include "presort/core/pwiz_3600r.h"
+
+const fcm_report_layout kLettersLayout{
+    "First Class LTRS/CRDS -- DMM 235.6",
+    "First Class LTRS/CRDS -- DMM 235.5.2",
+    "Tray  Tray    Tray Tray  Group                                           Running",
+    "No.   Size *  Lvl. ZIP   Destination        5B      3B      AB      MB     Total",
+    "No.   Size *  Lvl. ZIP   Destination   Presort                             Total",
+    {45, 53, 61, 69},
+    45,
+    70,
+    "% 10d",
+    41,
+    {"Rate Summary                      Pieces", "Automation 5-Digit    (5B)", "Automation 3-Digit    (3B)",
+     "Automation AADC       (AB)", "Automation Mixed AADC (MB)", "NonAutomation Presort", "",
+     "Total FCM (letters or cards)"},
+};
+
+const fcm_report_layout kFlatsLayout{
+    "First-Class Mail Flats -- DMM 235.8.5/8.7",
+    "First-Class Mail Flats -- DMM 235.7",
+    "Tray      Tray  Tray  Pkg.  Pkg.                                           Rng. ",
+    "No.   *   Lvl.  Zip   Lvl.  Destination      5B      3B      AB      MB    Total",
+    "No.   *   Lvl.  Zip   Lvl.  Destination Presort                            Total",
+    {46, 54, 62, 70},
+    46,
+    71,
+    "% 9d",
+    46,
+    {"Rate Summary                           Pieces", "Automation 5-Digit      (5B)", "Automation 3-Digit      (3B)",
+     "Automation ADC          (AB)", "Automation Mixed ADC    (MB)", "NonAutomation Presort", "",
+     "Total FCM Flats"},
+};
+
+namespace {
+
+constexpr const char* kReconcileTitle = "Reconcile";
+constexpr const char* kResidualTitle = "Residual";
+
+std::string format_count(const char* format, int64_t value) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, int(value));
+  return text;
+}
+
+// The pieces never grouped, in tree order.
+void collect_ungrouped(void* item, void* user) {
+  auto* piece = static_cast<PIECE*>(item);
+  if (piece->mark == 0) static_cast<std::vector<PIECE*>*>(user)->push_back(piece);
+}
+
+}  // namespace
+
+int fcm_rate_column(int level) {
+  switch (level) {
+    case LEVEL_AUTO_5DG:
+    case LEVEL_AUTO_5DGS: return kRate5B;
+    case LEVEL_AUTO_3DG: return kRate3B;
+    case LEVEL_AUTO_AADC:
+    case LEVEL_AUTO_ADC: return kRateAB;
+    case LEVEL_AUTO_MAAD:
+    case LEVEL_AUTO_MADC: return kRateMB;
+    case LEVEL_PRS_5DG:
+    case LEVEL_PRS_3DG:
+    case LEVEL_PRS_AADC:
+    case LEVEL_PRS_ADC:
+    case LEVEL_PRS_MAAD:
+    case LEVEL_PRS_MADC: return kRate5D;
+    default: return -1;
+  }
+}
+
+fcm_run::fcm_run(const class_run& run, const char* driver, const fcm_report_layout& layout)
+    : run_(run), driver_(driver), layout_(layout) {}
+
+bool fcm_run::fail(const std::string& step) {
+  if (failure_.empty()) {
+    failure_ = std::string(driver_) + "." + step;
+    NUVLogErr(-1, (std::string(driver_) + "()").c_str(), ("ERROR: " + step).c_str(), nullptr);
+  }
+  return false;
+}
+
+bool fcm_run::start(const fcm_limits& limits, driver_outcome* outcome) {
+  if (!class_setup(run_, data_, &automation_, outcome)) return false;
+  if (automation_ < kFirstClassMinimum) {
+    outcome->end = driver_end::insufficient;
+    outcome->pieces_read = automation_;
+    outcome->minimum = kFirstClassMinimum;
+    return false;
+  }
+  engine_settings settings;
+  settings.package_size = limits.package_size;
+  settings.container_minimum = limits.container_minimum;
+  settings.container_maximum = limits.container_maximum;
+  settings.class_code = kClassFirstClass;
+  settings.shape = limits.shape;
+  std::snprintf(settings.entry_zip, sizeof settings.entry_zip, "%s", run_.entry_zip.c_str());
+  keys_ = std::make_unique<labeling_keys>(data_.tables, data_.columns, data_.entry.code, run_.entry_zip);
+  engine_ = std::make_unique<grouping_engine>(kPresortPolicy, keys_->keys(), settings);
+  presorted_list_settings output = run_.output;
+  output.codes = keys_->oel_codes();
+  writer_ = std::make_unique<presorted_list_writer>(output, presorted_list_options_of(nuv_config));
+  tag_label_run labels;
+  labels.labels = run_.labels;
+  labels.class_code = kClassFirstClass;
+  labels.origin = run_.origin;
+  labels.lookups = labeling_label_lookups(data_.tables, data_.columns, run_.entry_zip);
+  labels_ = std::make_unique<tag_label_writer>(std::move(labels));
+  report_ = std::make_unique<qualification_report>(run_.report, qrpt_footer_kind::standard);
+  const qrpt_identity identity{nuv_config.PH_NAM, run_.origin, nuv_config.MAILID};
+  report_->set_head(qualification_head(identity, layout_.auto_title, layout_.heading1, layout_.auto_heading2));
+  return true;
+}
+
+bool fcm_run::group(const group_level& level) {
+  if (build_groups(*engine_, level.automation ? data_.pieces.automation : data_.pieces.nonautomation, level,
+                   nullptr) < 0) {
+    return fail(level.builder);
+  }
+  return true;
+}
+
+bool fcm_run::pack(const pack_level& level) {
+  if (build_packs(*engine_, level) < 0) return fail(level.builder);
+  return true;
+}
+
+bool fcm_run::write_pieces(const SORT_GROUP& group, const PIECE* first, int32_t count, int32_t container, bool scf) {
+  if (writer_->UpdList(group, first, count, engine_->pieces_placed, container) != kUpdOk) {
+    return fail(writer_->failure());
+  }
+  const int column = fcm_rate_column(group.level);
+  counts_.add(column, count, scf && column >= kRate5B && column <= kRateAB);
+  return true;
+}
+
+bool fcm_run::place(SORT_GROUP& group, int32_t count, int32_t container, bool scf) {
+  const PIECE* first = group.current;
+  for (int32_t k = 0; k < count && group.current != nullptr; ++k) {
+    group.current = group.current == group.last ? nullptr : group.current->next;
+  }
+  group.remaining -= count;
+  engine_->pieces_placed += count;
+  return write_pieces(group, first, count, container, scf);
+}
+
+bool fcm_run::close_automation_pages() {
+  if (presort_pages_) return true;
+  presort_pages_ = true;
+  if (!write_totals(false) || !report_->footer()) return fail("qrpt_footer()");
+  const qrpt_identity identity{nuv_config.PH_NAM, run_.origin, nuv_config.MAILID};
+  report_->set_head(qualification_head(identity, layout_.presort_title, layout_.heading1, layout_.presort_heading2));
+  return true;
+}
+
+bool fcm_run::report(const report_line& line, bool presort) {
+  if (presort && !close_automation_pages()) return false;
+  if (!report_->line(line.text())) return fail("qrpt()");
+  return true;
+}
+
+report_line fcm_run::counted_line(int level, int32_t count) const {
+  report_line line;
+  const int column = fcm_rate_column(level);
+  const std::string n = format_count("%d", count);
+  if (column >= kRate5B && column <= kRateMB) {
+    line.put_end(layout_.rate_end[size_t(column - kRate5B)], n);
+  } else {
+    line.put_end(layout_.presort_end, n);
+  }
+  const int64_t placed = engine_->pieces_placed;
+  if (&layout_ == &kLettersLayout) {
+    line.put(70, format_count("% 10d", placed));
+  } else {
+    line.put(74, format_count("%6d", placed));
+  }
+  return line;
+}
+
+bool fcm_run::write_totals(bool presort) {
+  if (!report_->line(report_rule())) return fail("qrpt()");
+  report_line line;
+  int64_t sum = 0;
+  if (presort) {
+    line.put(0, "NON-AUTOMATION TOTALS");
+    sum = counts_[kRate5D];
+    line.put_end(layout_.presort_end, format_count("% 8d", sum));
+  } else {
+    line.put(0, "AUTOMATION TOTALS");
+    for (int c = kRate5B; c <= kRateMB; ++c) {
+      line.put_end(layout_.rate_end[size_t(c - kRate5B)], format_count("% 8d", counts_[c]));
+      sum += counts_[c];
+    }
+  }
+  line.put(layout_.sum_column, format_count(layout_.sum_format, sum));
+  if (!report_->line(line.text())) return fail("qrpt()");
+  return true;
+}
+
+bool fcm_run::write_rate_summary() {
+  if (!report_->begin_summary(55)) return fail("qrpt()");
+  const int width = layout_.summary_width;
+  const int64_t rows[] = {counts_[kRate5B], counts_[kRate3B], counts_[kRateAB], counts_[kRateMB], counts_[kRate5D]};
+  bool ok = report_->line("") && report_->line(layout_.summary_rows[0]);
+  int64_t total = 0;
+  for (size_t i = 0; i < 5; ++i) {
+    report_line row(width);
+    row.put(0, layout_.summary_rows[i + 1]).put_end(width - 1, format_count("% 8d", rows[i]));
+    ok = ok && report_->line(row.text());
+    total += rows[i];
+  }
+  report_line rule(width);
+  rule.put_end(width - 1, "--------");
+  report_line sum(width);
+  sum.put(0, layout_.summary_rows[7]).put_end(width - 1, format_count("% 8d", total));
+  ok = ok && report_->line(rule.text()) && report_->line(sum.text()) && report_->footer();
+  if (!ok) return fail("qrpt_footer()");
+  return true;
+}
+
+bool fcm_run::residual(bool automation, LEVEL mixed_level, std::vector<SORT_GROUP*>* made) {
+  made->clear();
+  // Pieces left in groups of the kind.
+  std::vector<SORT_GROUP*> left;
+  const level_pool<SORT_GROUP>& pool = engine_->groups();
+  for (size_t i = 0; i < pool.size(); ++i) {
+    SORT_GROUP* g = pool.at({i / kPoolBlockRecords, i % kPoolBlockRecords});
+    if (g->remaining > 0 && g->current != nullptr && (g->level < LEVEL_PRS_5DG) == automation) left.push_back(g);
+  }
+  std::vector<PIECE*> ungrouped;
+  walklimb(automation ? data_.pieces.automation : data_.pieces.nonautomation, collect_ungrouped, &ungrouped, 0);
+  if (left.empty() && ungrouped.empty()) return true;
+
+  const int32_t number = engine_->next_run_number();
+  if (number == 0) return fail("residual()");
+  int32_t sequence = 0;
+  char text[160];
+  for (SORT_GROUP* g : left) {
+    SORT_GROUP* r =
+        engine_->add_group("add_fcm_residual", g->current, g->last, number, ++sequence, g->remaining, mixed_level, 0);
+    if (r == nullptr) return fail("residual()");
+    std::snprintf(text, sizeof text, "%d pieces of level %d group %d (%s) go to level %d group %d", int(g->remaining),
+                  int(g->level), int(g->group_number), g->current->zip5, int(mixed_level), int(number));
+    NUVLog(kResidualTitle, text, nullptr);
+    g->remaining = 0;
+    g->current = nullptr;
+    made->push_back(r);
+  }
+  if (!ungrouped.empty()) {
+    for (size_t i = 0; i < ungrouped.size(); ++i) {
+      ungrouped[i]->previous = i > 0 ? ungrouped[i - 1] : nullptr;
+      ungrouped[i]->next = i + 1 < ungrouped.size() ? ungrouped[i + 1] : nullptr;
+      ungrouped[i]->mark = number;
+    }
+    SORT_GROUP* r = engine_->add_group("add_fcm_residual", ungrouped.front(), ungrouped.back(), number, ++sequence,
+                                       int32_t(ungrouped.size()), mixed_level, 0);
+    if (r == nullptr) return fail("residual()");
+    std::snprintf(text, sizeof text, "%d pieces never grouped (first %s) go to level %d group %d",
+                  int(ungrouped.size()), ungrouped.front()->zip5, int(mixed_level), int(number));
+    NUVLog(kResidualTitle, text, nullptr);
+    made->push_back(r);
+  }
+  return true;
+}
+
+bool fcm_run::reconcile() {
+  const presort_pieces& p = data_.pieces;
+  const int64_t presorted = writer_->pieces_written();
+  char text[160];
+  std::snprintf(text, sizeof text, "records=%" PRId64 " presorted=%" PRId64 " rejected=%" PRId64, p.records, presorted,
+                p.rejected);
+  NUVLog(kReconcileTitle, text, nullptr);
+  const int64_t read = p.automation_count + p.nonautomation_count;
+  if (p.records != presorted + p.rejected || presorted != read || engine_->pieces_placed != read) {
+    std::snprintf(text, sizeof text, "pieces read=%" PRId64 " placed=%" PRId64 " written=%" PRId64, read,
+                  engine_->pieces_placed, presorted);
+    NUVLogErr(-1, "Reconcile()", "ERROR: pieces do not add up", text);
+    return fail("Reconcile()");
+  }
+  return true;
+}
+
+bool fcm_run::flush(std::FILE* file, const char* step) {
+  if (file == nullptr || std::fflush(file) != 0 || std::ferror(file) != 0) {
+    NUVLogErr(errno, (std::string(driver_) + "()").c_str(), step, std::strerror(errno));
+    return fail(step);
+  }
+  return true;
+}
+
+driver_outcome fcm_run::finish() {
+  driver_outcome outcome;
+  outcome.pieces_read = automation_;
+  if (!failed()) {
+    // The closing block: the last page's totals, then the rate summary.
+    const bool totals = presort_pages_ ? write_totals(true) : write_totals(false);
+    if (totals && write_rate_summary() && reconcile()) {
+      if (writer_->finish() != kUpdOk) {
+        fail(writer_->failure());
+      } else if (!pwiz_3600r(run_.pwiz, nuv_config, counts_, labels_->trays(), run_.entry_zip)) {
+        fail("pwiz_3600r()");
+      } else if (flush(run_.labels, "Tray_TLBL()") && flush(run_.report, "qrpt_footer()") &&
+                 flush(run_.pwiz, "pwiz_3600r()")) {
+        outcome.end = driver_end::complete;
+        outcome.containers = engine_->container_counter;
+        outcome.pieces_placed = engine_->pieces_placed;
+        return outcome;
+      }
+    }
+  }
+  outcome.end = driver_end::failed;
+  outcome.failure = failure_;
+  return outcome;
+}

@@ -15,6 +15,10 @@ set -euo pipefail
 
 action=${1:?usage: testdb.sh start|stop DIR}
 dir=${2:?usage: testdb.sh start|stop DIR}
+# The server's tools resolve a relative data folder against their own
+# install folder, so the folder is made absolute.
+mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
 sock="$dir/mysqld.sock"
 pidfile="$dir/mysqld.pid"
 user=$(id -un)

@@ -297,8 +297,7 @@ int64_t whole_tray_pieces(const letter_tray_limits& limits, int64_t n) {
   return rest < 0 ? n : n - rest;
 }
 
-driver_outcome fcmLetters(const class_run& run) {
-  const letter_tray_limits limits = letter_tray_limits_of(nuv_config.PER_TRAY, nuv_config.EMM_TRAY != 0);
+bool log_letter_tray_limits(const letter_tray_limits& limits) {
   char text[96];
   if (limits.emm) {
     std::snprintf(text, sizeof text, "minimum %d -- maximum %d", int(limits.two_foot_min), int(limits.two_foot_max));
@@ -307,14 +306,20 @@ driver_outcome fcmLetters(const class_run& run) {
                   int(limits.two_foot_min), int(limits.one_foot_max), int(limits.two_foot_max));
   }
   NUVLog(limits.emm ? "EMM Tray Detail" : "Letter Tray Detail", text, nullptr);
-  if (limits.two_foot_min <= 0 || (!limits.emm && limits.one_foot_min <= 0)) {
-    if (limits.emm) {
-      std::snprintf(text, sizeof text, "EMM-tray min/max(%d/%d))", int(limits.two_foot_min), int(limits.two_foot_max));
-    } else {
-      std::snprintf(text, sizeof text, "big-tray min/max(%d/%d) small-tray min/max(%d/%d)", int(limits.two_foot_min),
-                    int(limits.two_foot_max), int(limits.one_foot_min), int(limits.one_foot_max));
-    }
-    NUVLogErr(-1, "letter_tray_limits()", "ERROR: Tray limits must be greater than zero.", text);
+  if (limits.two_foot_min > 0 && (limits.emm || limits.one_foot_min > 0)) return true;
+  if (limits.emm) {
+    std::snprintf(text, sizeof text, "EMM-tray min/max(%d/%d))", int(limits.two_foot_min), int(limits.two_foot_max));
+  } else {
+    std::snprintf(text, sizeof text, "big-tray min/max(%d/%d) small-tray min/max(%d/%d)", int(limits.two_foot_min),
+                  int(limits.two_foot_max), int(limits.one_foot_min), int(limits.one_foot_max));
+  }
+  NUVLogErr(-1, "letter_tray_limits()", "ERROR: Tray limits must be greater than zero.", text);
+  return false;
+}
+
+driver_outcome fcmLetters(const class_run& run) {
+  const letter_tray_limits limits = letter_tray_limits_of(nuv_config.PER_TRAY, nuv_config.EMM_TRAY != 0);
+  if (!log_letter_tray_limits(limits)) {
     driver_outcome outcome;
     outcome.failure = "fcmLetters.letter_tray_limits()";
     return outcome;

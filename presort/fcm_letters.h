@@ -35,6 +35,11 @@ struct letter_tray_limits {
 
 letter_tray_limits letter_tray_limits_of(int32_t per_tray, bool emm);
 
+// Logs the tray limits ("Letter Tray Detail" or "EMM Tray Detail"). False,
+// with "ERROR: Tray limits must be greater than zero." logged, when a
+// minimum is not above zero: the driver then ends at its tray limits.
+[[nodiscard]] bool log_letter_tray_limits(const letter_tray_limits& limits);
+
 // The tray a run of `left` pieces at `level` opens: '2', '1', 'E', or 0 when
 // none (a non-automation AADC rest below the smallest tray minimum).
 char choose_letter_tray(const letter_tray_limits& limits, int level, int64_t left);

@@ -44,7 +44,6 @@ const fcm_report_layout kFlatsLayout{
 
 namespace {
 
-constexpr const char* kReconcileTitle = "Reconcile";
 constexpr const char* kResidualTitle = "Residual";
 
 std::string format_count(const char* format, int64_t value) {
@@ -81,58 +80,13 @@ int fcm_rate_column(int level) {
 }
 
 fcm_run::fcm_run(const class_run& run, const char* driver, const fcm_report_layout& layout)
-    : run_(run), driver_(driver), layout_(layout) {}
+    : driver_run(run, driver), layout_(layout) {}
 
-bool fcm_run::fail(const std::string& step) {
-  if (failure_.empty()) {
-    failure_ = std::string(driver_) + "." + step;
-    NUVLogErr(-1, (std::string(driver_) + "()").c_str(), ("ERROR: " + step).c_str(), nullptr);
-  }
-  return false;
-}
-
-bool fcm_run::start(const fcm_limits& limits, driver_outcome* outcome) {
-  if (!class_setup(run_, data_, &automation_, outcome)) return false;
-  if (automation_ < kFirstClassMinimum) {
-    outcome->end = driver_end::insufficient;
-    outcome->pieces_read = automation_;
-    outcome->minimum = kFirstClassMinimum;
-    return false;
-  }
-  engine_settings settings;
-  settings.package_size = limits.package_size;
-  settings.container_minimum = limits.container_minimum;
-  settings.container_maximum = limits.container_maximum;
-  settings.class_code = kClassFirstClass;
-  settings.shape = limits.shape;
-  std::snprintf(settings.entry_zip, sizeof settings.entry_zip, "%s", run_.entry_zip.c_str());
-  keys_ = std::make_unique<labeling_keys>(data_.tables, data_.columns, data_.entry.code, run_.entry_zip);
-  engine_ = std::make_unique<grouping_engine>(kPresortPolicy, keys_->keys(), settings);
-  presorted_list_settings output = run_.output;
-  output.codes = keys_->oel_codes();
-  writer_ = std::make_unique<presorted_list_writer>(output, presorted_list_options_of(nuv_config));
-  tag_label_run labels;
-  labels.labels = run_.labels;
-  labels.class_code = kClassFirstClass;
-  labels.origin = run_.origin;
-  labels.lookups = labeling_label_lookups(data_.tables, data_.columns, run_.entry_zip);
-  labels_ = std::make_unique<tag_label_writer>(std::move(labels));
-  report_ = std::make_unique<qualification_report>(run_.report, qrpt_footer_kind::standard);
+bool fcm_run::start(const driver_limits& limits, driver_outcome* outcome) {
+  if (!set_up(kFirstClassMinimum, outcome)) return false;
+  make_writers(limits, qrpt_footer_kind::standard);
   const qrpt_identity identity{nuv_config.PH_NAM, run_.origin, nuv_config.MAILID};
   report_->set_head(qualification_head(identity, layout_.auto_title, layout_.heading1, layout_.auto_heading2));
-  return true;
-}
-
-bool fcm_run::group(const group_level& level) {
-  if (build_groups(*engine_, level.automation ? data_.pieces.automation : data_.pieces.nonautomation, level,
-                   nullptr) < 0) {
-    return fail(level.builder);
-  }
-  return true;
-}
-
-bool fcm_run::pack(const pack_level& level) {
-  if (build_packs(*engine_, level) < 0) return fail(level.builder);
   return true;
 }
 
@@ -274,34 +228,7 @@ bool fcm_run::residual(bool automation, LEVEL mixed_level, std::vector<SORT_GROU
   return true;
 }
 
-bool fcm_run::reconcile() {
-  const presort_pieces& p = data_.pieces;
-  const int64_t presorted = writer_->pieces_written();
-  char text[160];
-  std::snprintf(text, sizeof text, "records=%" PRId64 " presorted=%" PRId64 " rejected=%" PRId64, p.records, presorted,
-                p.rejected);
-  NUVLog(kReconcileTitle, text, nullptr);
-  const int64_t read = p.automation_count + p.nonautomation_count;
-  if (p.records != presorted + p.rejected || presorted != read || engine_->pieces_placed != read) {
-    std::snprintf(text, sizeof text, "pieces read=%" PRId64 " placed=%" PRId64 " written=%" PRId64, read,
-                  engine_->pieces_placed, presorted);
-    NUVLogErr(-1, "Reconcile()", "ERROR: pieces do not add up", text);
-    return fail("Reconcile()");
-  }
-  return true;
-}
-
-bool fcm_run::flush(std::FILE* file, const char* step) {
-  if (file == nullptr || std::fflush(file) != 0 || std::ferror(file) != 0) {
-    NUVLogErr(errno, (std::string(driver_) + "()").c_str(), step, std::strerror(errno));
-    return fail(step);
-  }
-  return true;
-}
-
 driver_outcome fcm_run::finish() {
-  driver_outcome outcome;
-  outcome.pieces_read = automation_;
   if (!failed()) {
     // The closing block: the last page's totals, then the rate summary.
     const bool totals = presort_pages_ ? write_totals(true) : write_totals(false);
@@ -310,16 +237,11 @@ driver_outcome fcm_run::finish() {
         fail(writer_->failure());
       } else if (!pwiz_3600r(run_.pwiz, nuv_config, counts_, labels_->trays(), run_.entry_zip)) {
         fail("pwiz_3600r()");
-      } else if (flush(run_.labels, "Tray_TLBL()") && flush(run_.report, "qrpt_footer()") &&
-                 flush(run_.pwiz, "pwiz_3600r()")) {
-        outcome.end = driver_end::complete;
-        outcome.containers = engine_->container_counter;
-        outcome.pieces_placed = engine_->pieces_placed;
-        return outcome;
+      } else {
+        (void)(flush(run_.labels, "Tray_TLBL()") && flush(run_.report, "qrpt_footer()") &&
+               flush(run_.pwiz, "pwiz_3600r()"));
       }
     }
   }
-  outcome.end = driver_end::failed;
-  outcome.failure = failure_;
-  return outcome;
+  return outcome();
 }

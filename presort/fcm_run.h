@@ -41,6 +41,7 @@
 #include "presort/core/report_page.h"
 #include "presort/core/tag_label.h"
 #include "presort/core/upd_list.h"
+#include "presort/driver_run.h"
 #include "presort/ravov_classes.h"
 
 // The First-Class minimum of automation pieces.
@@ -68,34 +69,14 @@ extern const fcm_report_layout kFlatsLayout;
 // -1 for a level no First-Class container has.
 int fcm_rate_column(int level);
 
-// The engine settings of a First-Class driver (class code 0, the run's
-// entry ZIP added by start).
-struct fcm_limits {
-  int32_t package_size;
-  int32_t container_minimum;
-  int32_t container_maximum;
-  mail_shape shape;
-};
-
-class fcm_run {
+class fcm_run : public driver_run {
  public:
   fcm_run(const class_run& run, const char* driver, const fcm_report_layout& layout);
-  fcm_run(const fcm_run&) = delete;
-  fcm_run& operator=(const fcm_run&) = delete;
 
   // The set-up and the minimum: false with *outcome set (failed or
   // insufficient); true when the run goes on (the engine, writers and
   // report then exist).
-  [[nodiscard]] bool start(const fcm_limits& limits, driver_outcome* outcome);
-
-  // Records the first failure as "DRIVER.STEP" and logs it; returns false.
-  bool fail(const std::string& step);
-  bool failed() const { return !failure_.empty(); }
-
-  // Groups one level; false (failed) on an engine error.
-  [[nodiscard]] bool group(const group_level& level);
-  // Packs one level; false (failed) on an engine error.
-  [[nodiscard]] bool pack(const pack_level& level);
+  [[nodiscard]] bool start(const driver_limits& limits, driver_outcome* outcome);
 
   // Writes `count` placed pieces of `group` from `first` into `container`
   // (UpdList) and counts them in the rate column; false (failed) when the
@@ -118,33 +99,14 @@ class fcm_run {
   // Totals, rate summary, reconciliation, pwiz.dat, flushes: the outcome.
   driver_outcome finish();
 
-  const class_run& run() const { return run_; }
-  const char* driver() const { return driver_; }
-  presort_run_data& data() { return data_; }
-  labeling_keys& keys() { return *keys_; }
-  grouping_engine& engine() { return *engine_; }
-  tag_label_writer& labels() { return *labels_; }
   const rate_counts& counts() const { return counts_; }
-  int64_t automation_count() const { return automation_; }
 
  private:
   bool close_automation_pages();
   bool write_totals(bool presort);
   bool write_rate_summary();
-  bool reconcile();
-  bool flush(std::FILE* file, const char* step);
 
-  const class_run& run_;
-  const char* driver_;
   const fcm_report_layout& layout_;
-  presort_run_data data_;
-  int64_t automation_ = 0;
-  std::unique_ptr<labeling_keys> keys_;
-  std::unique_ptr<grouping_engine> engine_;
-  std::unique_ptr<presorted_list_writer> writer_;
-  std::unique_ptr<tag_label_writer> labels_;
-  std::unique_ptr<qualification_report> report_;
   rate_counts counts_;
   bool presort_pages_ = false;
-  std::string failure_;
 };

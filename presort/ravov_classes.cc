@@ -12,6 +12,7 @@
 #include "presort/core/zone_chart.h"
 #include "presort/fcm_flats.h"
 #include "presort/fcm_letters.h"
+#include "presort/per_letters.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ constexpr presort_class kClasses[] = {
     {"FCM_FLTS", "First-Class Flats", kClassFirstClass, false, &fcmFlats},
     {"STD_LTRS", "Standard Letters", kClassStandard, true, &no_driver},
     {"STD_FLTS", "Standard Flats", kClassStandard, false, &no_driver},
-    {"PER_LTRS", "Periodical Letters", kClassPeriodicals, true, &no_driver},
+    {"PER_LTRS", "Periodical Letters", kClassPeriodicals, true, &perLetters},
     {"PER_FLTS", "Periodical Flats", kClassPeriodicals, false, &no_driver},
 };
 

@@ -1,0 +1,103 @@
+#include "presort/driver_run.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstring>
+
+#include "common/config.h"
+#include "common/log.h"
+#include "presort/core/label_texts.h"
+
+bool driver_run::fail(const std::string& step) {
+  if (failure_.empty()) {
+    failure_ = std::string(driver_) + "." + step;
+    NUVLogErr(-1, (std::string(driver_) + "()").c_str(), ("ERROR: " + step).c_str(), nullptr);
+  }
+  return false;
+}
+
+bool driver_run::group(const group_level& level) {
+  if (build_groups(*engine_, level.automation ? data_.pieces.automation : data_.pieces.nonautomation, level,
+                   nullptr) < 0) {
+    return fail(level.builder);
+  }
+  return true;
+}
+
+bool driver_run::pack(const pack_level& level) {
+  if (build_packs(*engine_, level) < 0) return fail(level.builder);
+  return true;
+}
+
+bool driver_run::set_up(int64_t minimum, driver_outcome* outcome) {
+  if (!class_setup(run_, data_, &automation_, outcome)) return false;
+  if (automation_ < minimum) {
+    outcome->end = driver_end::insufficient;
+    outcome->pieces_read = automation_;
+    outcome->minimum = minimum;
+    return false;
+  }
+  return true;
+}
+
+void driver_run::make_writers(const driver_limits& limits, qrpt_footer_kind footer) {
+  engine_settings settings;
+  settings.package_size = limits.package_size;
+  settings.container_minimum = limits.container_minimum;
+  settings.container_maximum = limits.container_maximum;
+  settings.class_code = run_.cls;
+  settings.shape = limits.shape;
+  std::snprintf(settings.entry_zip, sizeof settings.entry_zip, "%s", run_.entry_zip.c_str());
+  keys_ = std::make_unique<labeling_keys>(data_.tables, data_.columns, data_.entry.code, run_.entry_zip);
+  engine_ = std::make_unique<grouping_engine>(kPresortPolicy, keys_->keys(), settings);
+  presorted_list_settings output = run_.output;
+  output.codes = keys_->oel_codes();
+  writer_ = std::make_unique<presorted_list_writer>(output, presorted_list_options_of(nuv_config));
+  tag_label_run labels;
+  labels.labels = run_.labels;
+  labels.class_code = run_.cls;
+  labels.origin = run_.origin;
+  labels.lookups = labeling_label_lookups(data_.tables, data_.columns, run_.entry_zip);
+  labels_ = std::make_unique<tag_label_writer>(std::move(labels));
+  report_ = std::make_unique<qualification_report>(run_.report, footer);
+}
+
+bool driver_run::reconcile(int64_t also, const char* also_name) {
+  const presort_pieces& p = data_.pieces;
+  const int64_t presorted = writer_->pieces_written();
+  char text[200];
+  std::snprintf(text, sizeof text, "records=%" PRId64 " presorted=%" PRId64 " rejected=%" PRId64, p.records, presorted,
+                p.rejected);
+  NUVLog("Reconcile", text, nullptr);
+  const int64_t read = p.automation_count + p.nonautomation_count;
+  if (p.records != presorted + p.rejected || presorted != read || engine_->pieces_placed != read ||
+      (also >= 0 && also != read)) {
+    std::snprintf(text, sizeof text, "pieces read=%" PRId64 " placed=%" PRId64 " written=%" PRId64 " %s%s%" PRId64,
+                  read, engine_->pieces_placed, presorted, also_name, also >= 0 ? "=" : "", also >= 0 ? also : 0);
+    NUVLogErr(-1, "Reconcile()", "ERROR: pieces do not add up", text);
+    return fail("Reconcile()");
+  }
+  return true;
+}
+
+bool driver_run::flush(std::FILE* file, const char* step) {
+  if (file == nullptr || std::fflush(file) != 0 || std::ferror(file) != 0) {
+    NUVLogErr(errno, (std::string(driver_) + "()").c_str(), step, std::strerror(errno));
+    return fail(step);
+  }
+  return true;
+}
+
+driver_outcome driver_run::outcome() const {
+  driver_outcome o;
+  o.pieces_read = automation_;
+  if (failed()) {
+    o.end = driver_end::failed;
+    o.failure = failure_;
+  } else {
+    o.end = driver_end::complete;
+    o.containers = engine_->container_counter;
+    o.pieces_placed = engine_->pieces_placed;
+  }
+  return o;
+}

@@ -1,0 +1,82 @@
+// What every class driver's run shares: the set-up and its minimum, the
+// grouping engine and the writers over the run's labeling tables, the first
+// failure, and the end checks (the reconciliation and the flushes).
+//
+// A failure is recorded once as "DRIVER.STEP" (logged under "DRIVER()"), and
+// every later step of the run sees failed(); the driver's outcome then names
+// it, so the run ends as an abort, never as done.
+//
+// Thread-safety: a run belongs to the program's one thread.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "presort/core/grouping_engine.h"
+#include "presort/core/labeling_keys.h"
+#include "presort/core/report_page.h"
+#include "presort/core/tag_label.h"
+#include "presort/core/upd_list.h"
+#include "presort/ravov_classes.h"
+
+// The container limits of a class run.
+struct driver_limits {
+  int32_t package_size;
+  int32_t container_minimum;
+  int32_t container_maximum;
+  mail_shape shape;
+};
+
+class driver_run {
+ public:
+  driver_run(const class_run& run, const char* driver) : run_(run), driver_(driver) {}
+  driver_run(const driver_run&) = delete;
+  driver_run& operator=(const driver_run&) = delete;
+
+  // Records the first failure as "DRIVER.STEP" and logs it; returns false.
+  bool fail(const std::string& step);
+  bool failed() const { return !failure_.empty(); }
+
+  // Groups or packs one level; false (failed) on an engine error.
+  [[nodiscard]] bool group(const group_level& level);
+  [[nodiscard]] bool pack(const pack_level& level);
+
+  const class_run& run() const { return run_; }
+  const char* driver() const { return driver_; }
+  presort_run_data& data() { return data_; }
+  labeling_keys& keys() { return *keys_; }
+  grouping_engine& engine() { return *engine_; }
+  tag_label_writer& labels() { return *labels_; }
+  presorted_list_writer& writer() { return *writer_; }
+  int64_t automation_count() const { return automation_; }
+
+ protected:
+  // The set-up and the class minimum: false with *outcome set (failed, or
+  // insufficient below `minimum` automation pieces).
+  [[nodiscard]] bool set_up(int64_t minimum, driver_outcome* outcome);
+  // Makes the keys, the engine, the presorted list writer, the label writer
+  // and the report (its head is the driver's to set).
+  void make_writers(const driver_limits& limits, qrpt_footer_kind footer);
+  // Logs "Reconcile" (records, presorted, rejected) and checks that records =
+  // presorted + rejected and that every piece read was placed and written
+  // (and, when `also` is 0 or more, that it equals the pieces read too:
+  // `also_name` names it in the log). False (failed) when they differ.
+  bool reconcile(int64_t also = -1, const char* also_name = "");
+  // Flushes one report file; false (failed at `step`) when it cannot be written.
+  bool flush(std::FILE* file, const char* step);
+  // The outcome of a run whose end steps have all passed, or of a failed one.
+  driver_outcome outcome() const;
+
+  const class_run& run_;
+  const char* driver_;
+  presort_run_data data_;
+  int64_t automation_ = 0;
+  std::unique_ptr<labeling_keys> keys_;
+  std::unique_ptr<grouping_engine> engine_;
+  std::unique_ptr<presorted_list_writer> writer_;
+  std::unique_ptr<tag_label_writer> labels_;
+  std::unique_ptr<qualification_report> report_;
+  std::string failure_;
+};

@@ -1,0 +1,494 @@
+#include "presort/per_letters.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/config.h"
+#include "common/log.h"
+#include "presort/core/container_fill.h"
+#include "presort/core/labeling_lookup.h"
+#include "presort/per_run.h"
+
+namespace {
+
+constexpr int32_t kAutoPackage = 150;
+constexpr int32_t kThreeDigitRateCut = 150;  // a 3-digit destination under it counts as AB
+constexpr const char* kAdd = "add_per_ltrs_group";
+constexpr const char* kAddPack = "add_per_ltrs_pack";
+
+const group_level kAuto5Digit{"group_per_letters_5dgs()", kAdd, piece_key_kind::five_digit_scheme_letters,
+                              split_rule::by_zip5, LEVEL_AUTO_5DG, LEVEL_AUTO_5DGS, true};
+const group_level kAuto3Digit{"group_per_letters_3dgs()", kAdd, piece_key_kind::three_digit_scheme,
+                              split_rule::by_prefix, LEVEL_AUTO_3DG, LEVEL_AUTO_3DGS, true, true};
+const group_level kAutoAadc{"group_aadc()", kAdd, piece_key_kind::aadc, split_rule::by_prefix, LEVEL_AUTO_AADC,
+                            LEVEL_AUTO_AADC, true};
+const group_level kAutoMixed{"group_maad()", kAdd, piece_key_kind::mixed_aadc, split_rule::mixed, LEVEL_AUTO_MAAD,
+                             LEVEL_AUTO_MAAD, true};
+
+// One non-automation level: its groups, its packs, its trays.
+struct nonauto_level {
+  group_level group;
+  pack_level pack;
+  int column;
+  const char* text;
+};
+const nonauto_level kNonAutoLevels[] = {
+    {{"group_na_5dg()", kAdd, piece_key_kind::five_digit, split_rule::whole_run, LEVEL_PRS_5DG, LEVEL_PRS_5DG, false},
+     {"pack_na_5dg()", kAddPack, pack_key_kind::five_digit, pack_rule::runs, LEVEL_PRS_5DG},
+     7,
+     "5DG"},
+    {{"group_na_3dg()", kAdd, piece_key_kind::three_digit, split_rule::whole_run, LEVEL_PRS_3DG, LEVEL_PRS_3DG, false},
+     {"pack_na_3dg()", kAddPack, pack_key_kind::three_digit, pack_rule::runs_or_entry_scf, LEVEL_PRS_3DG},
+     8,
+     "3DG"},
+    {{"group_na_adc()", kAdd, piece_key_kind::adc, split_rule::by_prefix, LEVEL_PRS_ADC, LEVEL_PRS_ADC, false},
+     {"pack_na_adc()", kAddPack, pack_key_kind::adc, pack_rule::runs, LEVEL_PRS_ADC},
+     9,
+     "ADC"},
+    {{"group_na_madc()", kAdd, piece_key_kind::mixed_adc, split_rule::mixed, LEVEL_PRS_MADC, LEVEL_PRS_MADC, false},
+     {"pack_na_madc()", kAddPack, pack_key_kind::adc, pack_rule::one_pack, LEVEL_PRS_MADC},
+     10,
+     "MADC"},
+};
+
+void log_number(const char* title, const char* format, int value) {
+  char text[80];
+  std::snprintf(text, sizeof text, format, value);
+  NUVLog(title, text, nullptr);
+}
+
+class per_letters_driver {
+ public:
+  per_letters_driver(const class_run& run, const letter_tray_limits& limits)
+      : per_(run, "perLetters", per_letters_layout(run.origin)), limits_(limits) {}
+
+  driver_outcome run() {
+    driver_outcome outcome;
+    if (!per_.start({kAutoPackage, limits_.two_foot_min, limits_.two_foot_max, kShapeLetter}, &outcome)) {
+      return outcome;
+    }
+    const labeling_tables& t = per_.data().tables;
+    const labeling_columns& c = per_.data().columns;
+    mixed_label_ = destination_of(t, c, destination_level::mixed_letters, per_.run().entry_zip).code_text;
+    const bool ok = carrier_routes() && automation() && (!per_.data().pieces.non_auto || nonautomation());
+    (void)ok;  // a failure is recorded in per_ and ends the run in finish()
+    return per_.finish();
+  }
+
+ private:
+  // ---- carrier routes ----
+
+  bool carrier_routes() {
+    if (nuv_config.CRIS_SORT == 0) return true;
+    grouping_engine& engine = per_.engine();
+    engine.settings.package_size = kPerRoutePackage;
+    log_number("Package Detail", "Carrier Route package size = %d", kPerRoutePackage);
+    std::vector<PIECE*> pieces;
+    walklimb(per_.data().pieces.automation,
+             [](void* item, void* user) {
+               auto* p = static_cast<PIECE*>(item);
+               if (p->mark == 0) static_cast<std::vector<PIECE*>*>(user)->push_back(p);
+             },
+             &pieces, 0);
+    const auto same_route = [](const PIECE* a, const PIECE* b) {
+      return std::strcmp(a->zip5, b->zip5) == 0 && std::strcmp(a->route, b->route) == 0;
+    };
+    std::stable_sort(pieces.begin(), pieces.end(), [](const PIECE* a, const PIECE* b) {
+      const int z = std::strcmp(a->zip5, b->zip5);
+      return z != 0 ? z < 0 : std::strcmp(a->route, b->route) < 0;
+    });
+    std::vector<SORT_GROUP*> routes;
+    for (size_t begin = 0; begin < pieces.size();) {
+      size_t end = begin + 1;
+      while (end < pieces.size() && same_route(pieces[end], pieces[begin])) ++end;
+      // A piece without a route has no carrier-route group.
+      if (end - begin >= size_t(kPerRoutePackage) && pieces[begin]->route[0] != '\0') {
+        const int32_t number = engine.next_run_number();
+        for (size_t i = begin; i < end; ++i) {
+          pieces[i]->previous = i > begin ? pieces[i - 1] : nullptr;
+          pieces[i]->next = i + 1 < end ? pieces[i + 1] : nullptr;
+          pieces[i]->mark = number;
+        }
+        SORT_GROUP* g = number == 0 ? nullptr
+                                    : engine.add_group(kAdd, pieces[begin], pieces[end - 1], number, 1,
+                                                       int32_t(end - begin), LEVEL_CRD, 0);
+        if (g == nullptr) return per_.fail("group_cr()");
+        routes.push_back(g);
+      }
+      begin = end;
+    }
+    return routes.empty() || tray_cr_level(routes);
+  }
+
+  bool tray_cr_level(const std::vector<SORT_GROUP*>& routes) {
+    for (SORT_GROUP* g : routes) {
+      for (const direct_tray& d : per_direct_trays(limits_, g->remaining)) {
+        open(d.size, d.pieces);
+        if (!place_route(*g, d.pieces, "CRD", g->first->zip5, g->first->route) || !close(*g, LEVEL_CRD)) {
+          return false;
+        }
+      }
+    }
+    // 5-digit carrier-route trays: the routes of one ZIP5 that fill a tray.
+    const int32_t five_minimum = limits_.emm ? limits_.two_foot_min : limits_.one_foot_min;
+    if (!route_runs(routes, 5, [&](const std::vector<SORT_GROUP*>& run, int32_t pieces) {
+          return pieces < five_minimum || tray_route_run(run, pieces, LEVEL_CR5);
+        })) {
+      return false;
+    }
+    // 3-digit carrier-route trays: every route left, whatever its size.
+    return route_runs(routes, 3, [&](const std::vector<SORT_GROUP*>& run, int32_t pieces) {
+      return tray_route_run(run, pieces, LEVEL_CR3);
+    });
+  }
+
+  // Cuts the routes still holding pieces into runs of one ZIP prefix of
+  // `digits` characters and hands each run with its pieces to `tray`.
+  template <typename Tray>
+  bool route_runs(const std::vector<SORT_GROUP*>& routes, size_t digits, Tray tray) {
+    std::vector<SORT_GROUP*> run;
+    int32_t pieces = 0;
+    const auto flush = [&]() {
+      const bool ok = run.empty() || tray(run, pieces);
+      run.clear();
+      pieces = 0;
+      return ok;
+    };
+    for (SORT_GROUP* g : routes) {
+      if (g->remaining <= 0) continue;
+      if (!run.empty() && std::strncmp(run.front()->first->zip5, g->first->zip5, digits) != 0 && !flush()) {
+        return false;
+      }
+      run.push_back(g);
+      pieces += g->remaining;
+    }
+    return flush();
+  }
+
+  // Fills trays of one size with the routes of a run, in order.
+  bool tray_route_run(const std::vector<SORT_GROUP*>& run, int32_t pieces, LEVEL level) {
+    const char size = limits_.emm ? 'E' : pieces > limits_.one_foot_max ? '2' : '1';
+    const int32_t room = letter_tray_capacity(limits_, size);
+    const char* text = level == LEVEL_CR5 ? "CR5" : "CR3";
+    for (SORT_GROUP* g : run) {
+      while (g->remaining > 0) {
+        if (tray_.number == 0) open(size, room);
+        const int32_t n = std::min(g->remaining, tray_.room - tray_.count);
+        const std::string zip = level == LEVEL_CR5 ? std::string(g->first->zip5) : std::string(g->first->zip5, 3);
+        const std::string destination =
+            level == LEVEL_CR5 ? std::string(g->first->route) : std::string(g->first->zip5) + " " + g->first->route;
+        if (!place_route(*g, n, text, zip, destination)) return false;
+        if (tray_.count == tray_.room && !close(*g, level)) return false;
+      }
+    }
+    return tray_.number == 0 || close(*run.front(), level);
+  }
+
+  bool place_route(SORT_GROUP& g, int32_t n, const char* text, const std::string& zip,
+                   const std::string& destination) {
+    const int column = per_density_column(g.total);
+    per_.writer().set_line_of_travel(column == 2);
+    tray_.line_of_travel = column == 2;
+    return place_auto(g, n, column, text, zip, destination);
+  }
+
+  // ---- automation destinations ----
+
+  bool automation() {
+    grouping_engine& engine = per_.engine();
+    engine.settings.package_size = kAutoPackage;
+    per_.writer().set_line_of_travel(false);
+    log_number("Package Detail", "5DG/3DG/ADC package size = %d", kAutoPackage);
+    if (!per_.group(kAuto5Digit) || !per_.group(kAuto3Digit) || !per_.group(kAutoAadc) || !per_.group(kAutoMixed)) {
+      return false;
+    }
+    for (int level = LEVEL_AUTO_5DG; level <= LEVEL_AUTO_MADC; ++level) {
+      if (kLevels[level].statistics_level != level) continue;
+      std::vector<SORT_GROUP*> groups;
+      if (CollectGroupLevel(engine, LEVEL(level), &groups) < 0) return per_.fail("tray()");
+      for (size_t begin = 0; begin < groups.size();) {
+        size_t end = begin + 1;
+        while (end < groups.size() && groups[end]->group_number == groups[begin]->group_number) ++end;
+        if (!tray_per_group({groups.begin() + long(begin), groups.begin() + long(end)})) return false;
+        begin = end;
+      }
+    }
+    return true;
+  }
+
+  // One destination's groups into trays of the size its pieces call for.
+  bool tray_per_group(const std::vector<SORT_GROUP*>& destination) {
+    int32_t pieces = 0;
+    for (const SORT_GROUP* g : destination) pieces += g->remaining;
+    const int32_t whole = pieces;
+    for (SORT_GROUP* g : destination) {
+      const char* text = auto_level_text(g->level);
+      if (text == nullptr) {
+        char message[64];
+        std::snprintf(message, sizeof message, "ERROR: tray_per_group(%d) bad level", int(g->level));
+        NUVLog(nullptr, message, nullptr);
+        return per_.fail("tray()");
+      }
+      int column = g->level <= LEVEL_AUTO_5DGS ? 3 : g->level <= LEVEL_AUTO_3DGS ? 4 : g->level == LEVEL_AUTO_AADC ? 5 : 6;
+      if (column == 4 && whole < kThreeDigitRateCut) column = 5;
+      while (g->remaining > 0) {
+        if (tray_.number == 0) {
+          const char size = limits_.emm ? 'E' : pieces > limits_.one_foot_max ? '2' : '1';
+          open(size, letter_tray_capacity(limits_, size));
+        }
+        const int32_t n = std::min(g->remaining, tray_.room - tray_.count);
+        std::string zip;
+        std::string where;
+        auto_destination(*g, &zip, &where);
+        if (!place_auto(*g, n, column, text, zip, where)) return false;
+        pieces -= n;
+        if (tray_.count == tray_.room && !close(*g, g->level)) return false;
+      }
+    }
+    return tray_.number == 0 || close(*destination.back(), destination.back()->level);
+  }
+
+  static const char* auto_level_text(int level) {
+    switch (level) {
+      case LEVEL_AUTO_5DG: return "5DG";
+      case LEVEL_AUTO_5DGS: return "5DGS";
+      case LEVEL_AUTO_3DG: return "3DG";
+      case LEVEL_AUTO_3DGS: return "3DGS";
+      case LEVEL_AUTO_AADC: return "AADC";
+      case LEVEL_AUTO_MAAD: return "MAAD";
+      default: return nullptr;
+    }
+  }
+
+  void auto_destination(const SORT_GROUP& g, std::string* zip, std::string* where) {
+    const labeling_tables& t = per_.data().tables;
+    const labeling_columns& c = per_.data().columns;
+    const PIECE& head = *g.current;
+    const std::string prefix(head.zip5, 3);
+    switch (g.level) {
+      case LEVEL_AUTO_5DG: *zip = head.zip5; break;
+      case LEVEL_AUTO_5DGS:
+        *zip = letters_scheme5_text(t, head.zip5);
+        *where = head.zip5;
+        break;
+      case LEVEL_AUTO_3DG: *zip = prefix; break;
+      case LEVEL_AUTO_3DGS:
+        *zip = scheme3_code_text(t, c, head.zip5);
+        *where = prefix;
+        break;
+      case LEVEL_AUTO_AADC:
+        *zip = destination_of(t, c, destination_level::aadc, head.zip5).code_text;
+        *where = prefix;
+        break;
+      default:
+        *zip = mixed_label_;
+        *where = destination_of(t, c, destination_level::aadc, head.zip5).code_text;
+        break;
+    }
+  }
+
+  // Places n pieces in the open tray and writes the automation line.
+  bool place_auto(SORT_GROUP& g, int32_t n, int column, const char* text, const std::string& zip,
+                  const std::string& destination) {
+    std::string zone;
+    const bool first_line = tray_.count == 0;
+    if (!per_.place(g, n, tray_.number, column, &zone)) return false;
+    tray_.count += n;
+    report_line line = per_.counted_line(column, n);
+    if (first_line) {
+      line.put(0, std::to_string(tray_.number)).put(6, std::string(1, tray_.size)).put(11, text).put(16, zip);
+      last_destination_.clear();
+    }
+    if (destination != last_destination_) line.put(22, destination);
+    last_destination_ = destination;
+    line.put(34, per_zone_code(zone));
+    return per_.report(line, false);
+  }
+
+  // ---- non-automation ----
+
+  bool nonautomation() {
+    grouping_engine& engine = per_.engine();
+    engine.settings.package_size = kPerRoutePackage;
+    engine.settings.container_minimum = kPerTrayMinimum;
+    log_number("Package Detail", "Presort 5DG/3DG/ADC package size = %d", kPerRoutePackage);
+    for (const nonauto_level& level : kNonAutoLevels) {
+      const int32_t packs_before = engine.pack_counter();
+      if (!per_.group(level.group) || !per_.pack(level.pack)) return false;
+      if (!tray_na(level, packs_before)) return per_.fail("tray_na()");
+    }
+    return true;
+  }
+
+  // Trays the packs made by this level's pack pass, one pack after another.
+  bool tray_na(const nonauto_level& level, int32_t packs_before) {
+    grouping_engine& engine = per_.engine();
+    const level_pool<PACK>& pool = engine.packs();
+    for (size_t i = size_t(packs_before); i < pool.size(); ++i) {
+      const PACK* pack = pool.at({i / kPoolBlockRecords, i % kPoolBlockRecords});
+      const std::vector<SORT_GROUP*>& groups = engine.pack_groups(*pack);
+      int32_t pieces = 0;
+      for (const SORT_GROUP* g : groups) pieces += g->remaining;
+      if (pieces == 0) continue;
+      const PIECE& head = *groups.front()->first;
+      const bool entry_scf = per_.keys().is_entry_scf(groups.front()->zip3);
+      // Trays below the minimum are kept; the check logs them (the entry
+      // SCF's 3-digit trays as light containers that are allowed).
+      const int32_t minimum = kPerTrayMinimum;
+      const bool scf = level.pack.level == LEVEL_PRS_3DG && entry_scf;
+      const int package_minimum = level.pack.level == LEVEL_PRS_MADC ? 0 : kPerRoutePackage;
+      const std::string tray_zip = na_tray_zip(level.pack.level, head);
+      for (SORT_GROUP* g : groups) {
+        while (g->remaining > 0) {
+          if (tray_.number == 0) {
+            const char size = limits_.emm ? 'E' : pieces > limits_.one_foot_max ? '2' : '1';
+            open(size, letter_tray_capacity(limits_, size));
+          }
+          const int32_t n = std::min(g->remaining, tray_.room - tray_.count);
+          const PIECE& first = *g->current;
+          std::string zone;
+          const bool first_line = tray_.count == 0;
+          if (!per_.place(*g, n, tray_.number, level.column, &zone)) return false;
+          tray_.count += n;
+          pieces -= n;
+          if (package_minimum > 0 && n < package_minimum) short_bundle_check(n, package_minimum, tray_.number);
+          if (!na_line(level, first, n, first_line, tray_zip, zone)) return false;
+          if (tray_.count == tray_.room && !close_na(*g, level.pack.level, minimum, scf)) return false;
+        }
+      }
+      if (tray_.number != 0 && !close_na(*groups.back(), level.pack.level, minimum, scf)) return false;
+    }
+    return true;
+  }
+
+  std::string na_tray_zip(int level, const PIECE& head) {
+    switch (level) {
+      case LEVEL_PRS_5DG: return head.zip5;
+      case LEVEL_PRS_3DG: return std::string(head.zip5, 3);
+      case LEVEL_PRS_ADC: return adc_label(head);
+      default: return mixed_label_;
+    }
+  }
+
+  std::string adc_label(const PIECE& p) {
+    return destination_of(per_.data().tables, per_.data().columns, destination_level::adc, p.zip5).code_text;
+  }
+
+  bool na_line(const nonauto_level& level, const PIECE& first, int32_t n, bool first_line, const std::string& tray_zip,
+               const std::string& zone) {
+    std::string destination;
+    std::string extra;
+    switch (level.pack.level) {
+      case LEVEL_PRS_5DG: destination = first.zip5; break;
+      case LEVEL_PRS_3DG: destination = std::string(first.zip5, 3); break;
+      case LEVEL_PRS_ADC:
+        destination = adc_label(first);
+        extra = std::string(first.zip5, 3);
+        break;
+      default:
+        destination = mixed_label_;
+        extra = adc_label(first);
+        break;
+    }
+    report_line line = per_.counted_line(level.column, n);
+    if (first_line) {
+      line.put(0, std::to_string(tray_.number)).put(6, std::string(1, tray_.size)).put(11, level.text).put(16, tray_zip);
+      last_package_.clear();
+      last_destination_.clear();
+    }
+    if (level.text != last_package_) line.put(22, level.text);
+    last_package_ = level.text;
+    if (destination.substr(0, 5) != last_destination_.substr(0, 5)) line.put(27, destination);
+    last_destination_ = destination;
+    line.put(33, extra).put(39, per_zone_code(zone));
+    return per_.report(line, true);
+  }
+
+  // ---- trays ----
+
+  void open(char size, int32_t room) {
+    tray_ = {};
+    tray_.number = ++per_.engine().container_counter;
+    tray_.size = size;
+    tray_.room = room;
+  }
+
+  bool close(const SORT_GROUP& g, int level) {
+    container_tag tag;
+    tag.first = g.first;
+    tag.level = level;
+    tag.pieces = tray_.count;
+    tag.number = tray_.number;
+    tag.running_total = per_.engine().pieces_placed;
+    tag.line_of_travel = tray_.line_of_travel;
+    const char size = tray_.size;
+    tray_ = {};
+    if (per_.labels().Tray_LTR_TLBL(tag, size) != kTagLabelOk) return per_.fail("Tray_LTR_TLBL()");
+    return true;
+  }
+
+  bool close_na(const SORT_GROUP& g, int level, int32_t minimum, bool scf) {
+    check_container_fill("tray_na()", level, tray_.count, minimum, limits_.two_foot_max, scf ? 1 : 0, tray_.number);
+    return close(g, level);
+  }
+
+  struct open_tray {
+    int32_t number = 0;  // 0: no tray open
+    char size = 0;
+    int32_t room = 0;
+    int32_t count = 0;
+    bool line_of_travel = false;
+  };
+
+  per_run per_;
+  letter_tray_limits limits_;
+  std::string mixed_label_;
+  std::string last_destination_;
+  std::string last_package_;
+  open_tray tray_;
+};
+
+}  // namespace
+
+int per_density_column(int32_t total) { return total < 125 ? 2 : 1; }
+
+std::vector<direct_tray> per_direct_trays(const letter_tray_limits& limits, int32_t pieces) {
+  std::vector<direct_tray> trays;
+  const int32_t maximum = limits.two_foot_max;
+  const char full = limits.emm ? 'E' : '2';
+  int32_t left = pieces;
+  if (pieces >= limits.two_foot_min) {
+    int32_t n = pieces / maximum + (pieces % maximum >= limits.two_foot_min ? 1 : 0);
+    int32_t keep = pieces - n * maximum;
+    keep = keep > 0 ? std::max(keep, kPerRoutePackage) : 0;
+    for (int32_t k = 0; k < n; ++k) {
+      const int32_t take = k + 1 < n ? maximum : std::min(maximum, left - keep);
+      if (take <= 0) break;
+      trays.push_back({take, full});
+      left -= take;
+    }
+  }
+  // The rest of a route that got trays, or a route of at least a tray's
+  // minimum without them, goes whole into one more direct tray.
+  if (left > 0 && (!trays.empty() || left >= kPerTrayMinimum)) {
+    const char size = limits.emm ? 'E' : left > limits.one_foot_max ? '2' : '1';
+    // Never more than the tray holds: a rest beyond it stays for the next steps.
+    const int32_t take = std::min(left, size == '1' ? limits.one_foot_max : maximum);
+    trays.push_back({take, size});
+  }
+  return trays;
+}
+
+driver_outcome perLetters(const class_run& run) {
+  const letter_tray_limits limits = letter_tray_limits_of(nuv_config.PER_TRAY, nuv_config.EMM_TRAY != 0);
+  if (!log_letter_tray_limits(limits)) {
+    driver_outcome outcome;
+    outcome.failure = "perLetters.letter_tray_limits()";
+    return outcome;
+  }
+  per_letters_driver driver(run, limits);
+  return driver.run();
+}

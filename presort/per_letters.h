@@ -1,0 +1,46 @@
+// The Periodicals letters class driver, perLetters.
+//
+// Levels, in this order:
+//   level                 package  key                      groups                LEVEL
+//   carrier route         6        ZIP5 and route (CRIS_SORT) one per route       0
+//   automation 5-digit    150      letters 5-digit scheme   one per ZIP5          4 scheme, 3 not
+//   automation 3-digit    150      3-digit scheme; shorter runs of the entry SCF too,
+//                                  one per 3-digit prefix                         6 scheme, 5 not
+//   automation AADC       150      AADC                     one per prefix        7
+//   automation mixed AADC -        AADC (every piece)       one per run           10
+//   non-automation (packages of 6, trays of at least 24 pieces):
+//   5-digit  ZIP5 -> pack by ZIP5 (12); 3-digit prefix -> pack by prefix or
+//   entry SCF (14); ADC -> pack by ADC (17); the rest, one mixed ADC pack (20).
+//
+// Carrier-route trays: direct trays per route ("CRD"), then the routes of
+// one ZIP5 that reach the 1-foot minimum (EMM: the 2-foot minimum) in 5-digit
+// carrier-route trays ("CR5"), then the rest by 3-digit prefix ("CR3").
+// Density: a route under 125 pieces is Basic (column CR), else High Density
+// (column HD).
+//
+// Thread-safety: one run on one thread.
+#pragma once
+
+#include <cstdint>
+
+#include "presort/fcm_letters.h"
+#include "presort/ravov_classes.h"
+
+// The Periodicals carrier-route package size and non-automation tray minimum.
+inline constexpr int32_t kPerRoutePackage = 6;
+inline constexpr int32_t kPerTrayMinimum = 24;
+
+// The direct trays of a route of `pieces`: the sizes of the trays, in
+// order, with their size letters; what is left goes on to the 5-digit and
+// 3-digit carrier-route trays.
+struct direct_tray {
+  int32_t pieces;
+  char size;
+};
+std::vector<direct_tray> per_direct_trays(const letter_tray_limits& limits, int32_t pieces);
+
+// The rate column of a carrier-route group of `total` pieces: 2 (Basic)
+// under 125, else 1 (High Density).
+int per_density_column(int32_t total);
+
+driver_outcome perLetters(const class_run& run);

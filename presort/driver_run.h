@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "presort/core/grouping_engine.h"
 #include "presort/core/labeling_keys.h"
@@ -20,6 +21,9 @@
 #include "presort/core/tag_label.h"
 #include "presort/core/upd_list.h"
 #include "presort/ravov_classes.h"
+
+// The automation pieces a Standard Mail run needs (letters and flats).
+inline constexpr int64_t kStandardMinimum = 200;
 
 // The container limits of a class run.
 struct driver_limits {
@@ -35,13 +39,22 @@ class driver_run {
   driver_run(const driver_run&) = delete;
   driver_run& operator=(const driver_run&) = delete;
 
-  // Records the first failure as "DRIVER.STEP" and logs it; returns false.
-  bool fail(const std::string& step);
+  // Records the first failure as "DRIVER.STEP" and logs `text` (by default
+  // "ERROR: STEP") under "DRIVER()"; returns false.
+  bool fail(const std::string& step, const char* text = nullptr);
   bool failed() const { return !failure_.empty(); }
 
   // Groups or packs one level; false (failed) on an engine error.
   [[nodiscard]] bool group(const group_level& level);
   [[nodiscard]] bool pack(const pack_level& level);
+
+  // The residual step of one kind (automation or not): every piece of the
+  // kind still unplaced, left in a group or never grouped, goes into new
+  // groups of `mixed_level` under one run number (made by `builder`), each
+  // logged under "Residual"; *made holds them, none when nothing is left.
+  // False (failed) on an engine error.
+  [[nodiscard]] bool residual(bool automation, LEVEL mixed_level, const char* builder,
+                              std::vector<SORT_GROUP*>* made);
 
   const class_run& run() const { return run_; }
   const char* driver() const { return driver_; }

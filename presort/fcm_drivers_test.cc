@@ -18,9 +18,12 @@
 #include "presort/fcm_flats.h"
 #include "presort/fcm_letters.h"
 #include "tests/support/piped_program.h"
+#include "presort/driver_run_testing.h"
 #include "tests/support/test_support.h"
 
 namespace {
+
+using presort_testing::list_part;
 
 TEST(LetterTrays, LimitsFromPiecesPerTray) {
   const struct {
@@ -79,99 +82,13 @@ TEST(LetterTrays, NonAutomationAadcTakesWholeTraysOnly) {
   for (const auto& c : cases) EXPECT_EQ(whole_tray_pieces(*c.limits, c.run), c.want) << c.run;
 }
 
-// One coded-list record: automation categories end their last line with
-// ZIP5-ZIP4, the others with the ZIP5.
-std::string record(int key, char category, const std::string& zip5) {
-  const bool automation = category >= '4';
-  std::ostringstream line;
-  line << '"' << key << "\",\"" << category << "aa M=1 Q=H\",NAME " << key << ",,,\"" << key
-       << " MAIN ST\",\"SOMEWHERE NY " << zip5 << (automation ? "-1001" : "") << "\",,,,,,,,\r\n";
-  return line.str();
-}
-
-struct list_part {
-  int count;
-  char category;
-  const char* zip5;
-};
-
-class FirstClassRun : public testing::Test {
+class FirstClassRun : public presort_testing::driver_run_test {
  protected:
-  void SetUp() override {
-    for (const char* d : {"/root", "/root/cfg", "/root/log", "/root/run", "/job"}) {
-      ASSERT_EQ(mkdir((dir_.path() + d).c_str(), 0755), 0);
-    }
-    std::filesystem::copy(nuvtest::source_dir() + "/presort/core/testdata/labeling", dir_.file("root/bin"));
-  }
-
-  void config(const std::string& text) {
-    nuvtest::write_file(dir_.file("root/cfg/config.svc"), "ORIGIN=ALBANY NY 12208\nMAILERID=123456\n" + text);
-  }
-
-  // Writes the list; returns the number of records.
-  int list(const std::vector<list_part>& parts) {
-    std::string text;
-    int key = 0;
-    for (const list_part& p : parts) {
-      for (int i = 0; i < p.count; ++i) text += record(++key, p.category, p.zip5);
-    }
-    nuvtest::write_file(job_file("a_list.csv"), text);
-    return key;
-  }
-
-  std::vector<std::string> run() {
-    const int listener = platform::pipe_listen(dir_.path() + "/root/run/ravuzid");
-    EXPECT_GE(listener, 0);
-    const std::vector<std::string> argv = {PRESORT_PROGRAM, "-j", dir_.path() + "/job", "-f", "255"};
-    const pid_t pid = platform::start_program(argv, {"NUV_ROOT=" + dir_.path() + "/root"});
-    EXPECT_GT(pid, 0);
-    return nuvtest::collect_pipe_messages(listener, pid, &end_);
-  }
-
-  std::string job_file(const std::string& name) const { return dir_.path() + "/job/" + name; }
-  std::string output(const std::string& name) const { return nuvtest::read_file(job_file("presort/" + name)); }
-  std::string log() const { return output("ravov.log"); }
-
-  static std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) {
-      if (!l.empty() && l.back() == '\r') l.pop_back();
-      out.push_back(l);
-    }
-    return out;
-  }
-
-  // The outputs of a finished run agree with its done message.
+  // The outputs agree with the done message, and pwiz.dat holds the 3600-R.
   void expect_outputs_agree(int containers, int pieces, int records) {
-    const std::vector<std::string> listed = lines(output("auto_list.csv"));
-    ASSERT_EQ(int(listed.size()), pieces);
-    std::set<std::string> keys;
-    for (const std::string& l : listed) keys.insert(l.substr(0, l.find(',')));
-    EXPECT_EQ(int(keys.size()), pieces) << "every record once";
-    int grouped = 0;
-    for (int n = 1; n <= containers; ++n) {
-      const std::string file = job_file("presort/group_" + std::to_string(n) + ".csv");
-      ASSERT_TRUE(std::filesystem::exists(file)) << file;
-      grouped += int(lines(nuvtest::read_file(file)).size());
-    }
-    EXPECT_EQ(grouped, pieces);
-    EXPECT_FALSE(std::filesystem::exists(job_file("presort/group_" + std::to_string(containers + 1) + ".csv")));
-    EXPECT_EQ(int(lines(output("labels.dat")).size()), containers);
+    driver_run_test::expect_outputs_agree(containers, pieces, records);
     EXPECT_EQ(output("pwiz.dat").rfind("3600R\r\n", 0), 0u);
-    const std::string report = output("q_rprt.txt");
-    std::istringstream pages(report);
-    for (std::string page; std::getline(pages, page, '\f');) {
-      const std::vector<std::string> page_lines = lines(page);
-      EXPECT_LE(page_lines.size(), 67u);  // 66 and the form feed's own line
-      for (const std::string& l : page_lines) EXPECT_LE(l.size(), 80u) << l;
-    }
-    const std::string reconcile = "records=" + std::to_string(records) + " presorted=" + std::to_string(pieces);
-    EXPECT_NE(log().find(reconcile), std::string::npos) << log();
   }
-
-  nuvtest::temp_dir dir_;
-  platform::program_end end_;
 };
 
 TEST_F(FirstClassRun, LettersRunToDoneWithEveryPieceOnce) {

@@ -119,7 +119,7 @@ class flats_driver {
   // The residual pieces of a kind, in trays of the maximum as the mixed level.
   bool tray_residual(bool automation, LEVEL mixed) {
     std::vector<SORT_GROUP*> made;
-    if (!fcm_.residual(automation, mixed, &made)) return false;
+    if (!fcm_.residual(automation, mixed, "add_fcm_residual", &made)) return false;
     PACK pack;
     pack.level = mixed;
     grouping_engine& engine = fcm_.engine();

@@ -138,7 +138,7 @@ class letters_driver {
 
   bool tray_residual(bool automation, LEVEL mixed) {
     std::vector<SORT_GROUP*> made;
-    return fcm_.residual(automation, mixed, &made) && tray_runs(made);
+    return fcm_.residual(automation, mixed, "add_fcm_residual", &made) && tray_runs(made);
   }
 
   // Cuts the groups into runs of one group number and trays each.

@@ -35,6 +35,13 @@ struct letter_tray_limits {
 
 letter_tray_limits letter_tray_limits_of(int32_t per_tray, bool emm);
 
+// One direct tray of a carrier route.
+struct direct_tray {
+  char size;       // '2', '1' or 'E'
+  int32_t pieces;  // at least 1
+};
+
+
 // Logs the tray limits ("Letter Tray Detail" or "EMM Tray Detail"). False,
 // with "ERROR: Tray limits must be greater than zero." logged, when a
 // minimum is not above zero: the driver then ends at its tray limits.

@@ -44,7 +44,6 @@ const fcm_report_layout kFlatsLayout{
 
 namespace {
 
-constexpr const char* kResidualTitle = "Residual";
 
 std::string format_count(const char* format, int64_t value) {
   char text[32];
@@ -53,11 +52,6 @@ std::string format_count(const char* format, int64_t value) {
 }
 
 // The pieces never grouped, in tree order.
-void collect_ungrouped(void* item, void* user) {
-  auto* piece = static_cast<PIECE*>(item);
-  if (piece->mark == 0) static_cast<std::vector<PIECE*>*>(user)->push_back(piece);
-}
-
 }  // namespace
 
 int fcm_rate_column(int level) {
@@ -180,51 +174,6 @@ bool fcm_run::write_rate_summary() {
   sum.put(0, layout_.summary_rows[7]).put_end(width - 1, format_count("% 8d", total));
   ok = ok && report_->line(rule.text()) && report_->line(sum.text()) && report_->footer();
   if (!ok) return fail("qrpt_footer()");
-  return true;
-}
-
-bool fcm_run::residual(bool automation, LEVEL mixed_level, std::vector<SORT_GROUP*>* made) {
-  made->clear();
-  // Pieces left in groups of the kind.
-  std::vector<SORT_GROUP*> left;
-  const level_pool<SORT_GROUP>& pool = engine_->groups();
-  for (size_t i = 0; i < pool.size(); ++i) {
-    SORT_GROUP* g = pool.at({i / kPoolBlockRecords, i % kPoolBlockRecords});
-    if (g->remaining > 0 && g->current != nullptr && (g->level < LEVEL_PRS_5DG) == automation) left.push_back(g);
-  }
-  std::vector<PIECE*> ungrouped;
-  walklimb(automation ? data_.pieces.automation : data_.pieces.nonautomation, collect_ungrouped, &ungrouped, 0);
-  if (left.empty() && ungrouped.empty()) return true;
-
-  const int32_t number = engine_->next_run_number();
-  if (number == 0) return fail("residual()");
-  int32_t sequence = 0;
-  char text[160];
-  for (SORT_GROUP* g : left) {
-    SORT_GROUP* r =
-        engine_->add_group("add_fcm_residual", g->current, g->last, number, ++sequence, g->remaining, mixed_level, 0);
-    if (r == nullptr) return fail("residual()");
-    std::snprintf(text, sizeof text, "%d pieces of level %d group %d (%s) go to level %d group %d", int(g->remaining),
-                  int(g->level), int(g->group_number), g->current->zip5, int(mixed_level), int(number));
-    NUVLog(kResidualTitle, text, nullptr);
-    g->remaining = 0;
-    g->current = nullptr;
-    made->push_back(r);
-  }
-  if (!ungrouped.empty()) {
-    for (size_t i = 0; i < ungrouped.size(); ++i) {
-      ungrouped[i]->previous = i > 0 ? ungrouped[i - 1] : nullptr;
-      ungrouped[i]->next = i + 1 < ungrouped.size() ? ungrouped[i + 1] : nullptr;
-      ungrouped[i]->mark = number;
-    }
-    SORT_GROUP* r = engine_->add_group("add_fcm_residual", ungrouped.front(), ungrouped.back(), number, ++sequence,
-                                       int32_t(ungrouped.size()), mixed_level, 0);
-    if (r == nullptr) return fail("residual()");
-    std::snprintf(text, sizeof text, "%d pieces never grouped (first %s) go to level %d group %d",
-                  int(ungrouped.size()), ungrouped.front()->zip5, int(mixed_level), int(number));
-    NUVLog(kResidualTitle, text, nullptr);
-    made->push_back(r);
-  }
   return true;
 }
 

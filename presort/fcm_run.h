@@ -92,9 +92,6 @@ class fcm_run : public driver_run {
   // A report line with the count under its rate column and the running total.
   report_line counted_line(int level, int32_t count) const;
 
-  // The residual step of one kind: the groups made (none when nothing is
-  // left); false (failed) on an engine error.
-  [[nodiscard]] bool residual(bool automation, LEVEL mixed_level, std::vector<SORT_GROUP*>* made);
 
   // Totals, rate summary, reconciliation, pwiz.dat, flushes: the outcome.
   driver_outcome finish();

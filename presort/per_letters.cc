@@ -467,7 +467,7 @@ std::vector<direct_tray> per_direct_trays(const letter_tray_limits& limits, int3
     for (int32_t k = 0; k < n; ++k) {
       const int32_t take = k + 1 < n ? maximum : std::min(maximum, left - keep);
       if (take <= 0) break;
-      trays.push_back({take, full});
+      trays.push_back({full, take});
       left -= take;
     }
   }
@@ -477,7 +477,7 @@ std::vector<direct_tray> per_direct_trays(const letter_tray_limits& limits, int3
     const char size = limits.emm ? 'E' : left > limits.one_foot_max ? '2' : '1';
     // Never more than the tray holds: a rest beyond it stays for the next steps.
     const int32_t take = std::min(left, size == '1' ? limits.one_foot_max : maximum);
-    trays.push_back({take, size});
+    trays.push_back({size, take});
   }
   return trays;
 }

@@ -33,10 +33,6 @@ inline constexpr int32_t kPerTrayMinimum = 24;
 // The direct trays of a route of `pieces`: the sizes of the trays, in
 // order, with their size letters; what is left goes on to the 5-digit and
 // 3-digit carrier-route trays.
-struct direct_tray {
-  int32_t pieces;
-  char size;
-};
 std::vector<direct_tray> per_direct_trays(const letter_tray_limits& limits, int32_t pieces);
 
 // The rate column of a carrier-route group of `total` pieces: 2 (Basic)

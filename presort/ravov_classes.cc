@@ -13,6 +13,8 @@
 #include "presort/fcm_flats.h"
 #include "presort/fcm_letters.h"
 #include "presort/per_letters.h"
+#include "presort/std_flats.h"
+#include "presort/std_letters.h"
 
 namespace {
 
@@ -31,8 +33,8 @@ driver_outcome no_driver(const class_run& run) {
 constexpr presort_class kClasses[] = {
     {"FCM_LTRS", "First-Class Letters", kClassFirstClass, true, &fcmLetters},
     {"FCM_FLTS", "First-Class Flats", kClassFirstClass, false, &fcmFlats},
-    {"STD_LTRS", "Standard Letters", kClassStandard, true, &no_driver},
-    {"STD_FLTS", "Standard Flats", kClassStandard, false, &no_driver},
+    {"STD_LTRS", "Standard Letters", kClassStandard, true, &stdLetters},
+    {"STD_FLTS", "Standard Flats", kClassStandard, false, &stdFlats},
     {"PER_LTRS", "Periodical Letters", kClassPeriodicals, true, &perLetters},
     {"PER_FLTS", "Periodical Flats", kClassPeriodicals, false, &no_driver},
 };

@@ -178,9 +178,8 @@ TEST_P(PresortStartUp, AbortsWithItsMessage) {
 INSTANTIATE_TEST_SUITE_P(Steps, PresortStartUp, testing::ValuesIn(kStartUpCases),
                          [](const auto& i) { return std::string(i.param.name); });
 
-// Every class sends its title and runs the set-up. The First-Class and
-// Periodicals letters drivers then find the one record below their
-// minimum; the classes whose drivers are still to come end as not
+// Every class sends its title and runs the set-up. The drivers then find
+// the one record below their minimum; a class without a driver ends as not
 // presorted, and a run without one is no success.
 TEST_F(PresortRun, ClassTitleThenSetUpThenItsEnd) {
   constexpr const char* kInsufficient = "-abort- Insufficient pieces --  Menu->Logs->Mail Preparation";
@@ -191,8 +190,8 @@ TEST_F(PresortRun, ClassTitleThenSetUpThenItsEnd) {
   } cases[] = {
       {"FCM_LTRS", "First-Class Letters", kInsufficient},
       {"FCM_FLTS", "First-Class Flats", kInsufficient},
-      {"STD_LTRS", "Standard Letters", "-abort- Presort class driver not available"},
-      {"STD_FLTS", "Standard Flats", "-abort- Presort class driver not available"},
+      {"STD_LTRS", "Standard Letters", kInsufficient},
+      {"STD_FLTS", "Standard Flats", kInsufficient},
       {"PER_LTRS", "Periodical Letters", kInsufficient},
       {"PER_FLTS", "Periodical Flats", "-abort- Presort class driver not available"},
   };

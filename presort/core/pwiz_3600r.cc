@@ -101,13 +101,7 @@ bool pwiz_3600r(std::FILE* pwiz, const nuv_config_record& config, const rate_cou
   r.text("3600R");
   r.line_feed();
 
-  r.config_field(config.PH_PERMIT, "PH_PERMIT");
-  r.config_field(config.PH_NAM, "PH_NAM");
-  r.config_field(config.PH_CONTACT, "PH_CONTACT");
-  r.config_field(config.PH_POB, "PH_POB");
-  r.city_field(config.PH_CTY, config.PH_STC, config.PH_ZIP, "PH_CTY");
-  r.field("");
-  r.config_field(config.PH_TEL, "PH_TEL");
+  r.permit_holder_fields(config);
   r.config_field(config.MA_NAM, "MA_NAM");
   r.config_field(config.MA_CONTACT, "MA_CONTACT");
   r.config_field(config.MA_ADD, "MA_ADD");

@@ -74,6 +74,17 @@ class statement_record {
   void city_field(const char* city, const char* state, const char* zip, std::string_view key) {
     config_field(city_line(city, state, zip), key);
   }
+  // The permit holder's fields that begin line 2 of every form: permit,
+  // name, contact, PO box, city line, an empty field, telephone.
+  void permit_holder_fields(const nuv_config_record& config) {
+    config_field(config.PH_PERMIT, "PH_PERMIT");
+    config_field(config.PH_NAM, "PH_NAM");
+    config_field(config.PH_CONTACT, "PH_CONTACT");
+    config_field(config.PH_POB, "PH_POB");
+    city_field(config.PH_CTY, config.PH_STC, config.PH_ZIP, "PH_CTY");
+    field("");
+    config_field(config.PH_TEL, "PH_TEL");
+  }
   void text(std::string_view raw) { text_ += raw; }
   void line_feed() { text_ += "\r\n"; }
 

@@ -1,0 +1,145 @@
+// Test fixture of the class drivers: a job folder with the hand-made
+// labeling tables under NUV_ROOT, a coded list built from parts, a run of
+// the real presort program under a listening pipe, and the checks every
+// finished run must pass. Header only, for the presort program's tests.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/message_pipe.h"
+#include "platform/process.h"
+#include "tests/support/piped_program.h"
+#include "tests/support/test_support.h"
+
+namespace presort_testing {
+
+// One coded-list record: automation categories end their last line with
+// ZIP5-ZIP4 and may carry a carrier route; the others end with the ZIP5.
+inline std::string coded_record(int key, char category, const std::string& zip5, const std::string& route = "") {
+  const bool automation = category >= '4';
+  std::ostringstream line;
+  line << '"' << key << "\",\"" << category << "aa M=1 Q=H" << (route.empty() ? "" : " R=" + route) << "\",NAME "
+       << key << ",,,\"" << key << " MAIN ST\",\"SOMEWHERE NY " << zip5 << (automation ? "-1001" : "")
+       << "\",,,,,,,,\r\n";
+  return line.str();
+}
+
+// `count` records of one category, ZIP5 and route.
+struct list_part {
+  int count;
+  char category;
+  const char* zip5;
+  const char* route = "";
+};
+
+// The lines of a text, each without its CR.
+inline std::vector<std::string> text_lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    out.push_back(l);
+  }
+  return out;
+}
+
+class driver_run_test : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* d : {"/root", "/root/cfg", "/root/log", "/root/run", "/job"}) {
+      ASSERT_EQ(mkdir((dir_.path() + d).c_str(), 0755), 0);
+    }
+    std::filesystem::copy(nuvtest::source_dir() + "/presort/core/testdata/labeling", dir_.file("root/bin"));
+  }
+
+  // config.svc: the entry ALBANY NY 12208, Mailer ID 123456, then `text`.
+  void config(const std::string& text) {
+    nuvtest::write_file(dir_.file("root/cfg/config.svc"), "ORIGIN=ALBANY NY 12208\nMAILERID=123456\n" + text);
+  }
+
+  // Writes the list; returns the number of records.
+  int list(const std::vector<list_part>& parts) {
+    std::string text;
+    int key = 0;
+    for (const list_part& p : parts) {
+      for (int i = 0; i < p.count; ++i) text += coded_record(++key, p.category, p.zip5, p.route);
+    }
+    nuvtest::write_file(job_file("a_list.csv"), text);
+    return key;
+  }
+
+  // Runs presort -j JOB -f 255; its messages, its end in end_.
+  std::vector<std::string> run() {
+    const int listener = platform::pipe_listen(dir_.path() + "/root/run/ravuzid");
+    EXPECT_GE(listener, 0);
+    const std::vector<std::string> argv = {PRESORT_PROGRAM, "-j", dir_.path() + "/job", "-f", "255"};
+    const pid_t pid = platform::start_program(argv, {"NUV_ROOT=" + dir_.path() + "/root"});
+    EXPECT_GT(pid, 0);
+    return nuvtest::collect_pipe_messages(listener, pid, &end_);
+  }
+
+  std::string job_file(const std::string& name) const { return dir_.path() + "/job/" + name; }
+  std::string output(const std::string& name) const { return nuvtest::read_file(job_file("presort/" + name)); }
+  std::string log() const { return output("ravov.log"); }
+  static std::vector<std::string> lines(const std::string& text) { return text_lines(text); }
+
+  // A finished run's outputs agree with its done message: every record
+  // once in auto_list.csv, the group files sum to the pieces, one label
+  // line per container, report pages of at most 80 columns and 66 lines,
+  // and (records 0 or more) the Reconcile line.
+  void expect_outputs_agree(int containers, int pieces, int records = -1) {
+    const std::vector<std::string> listed = lines(output("auto_list.csv"));
+    ASSERT_EQ(int(listed.size()), pieces);
+    std::set<std::string> keys;
+    for (const std::string& l : listed) keys.insert(l.substr(0, l.find(',')));
+    EXPECT_EQ(int(keys.size()), pieces) << "every record once";
+    int grouped = 0;
+    for (int n = 1; n <= containers; ++n) {
+      const std::string file = job_file("presort/group_" + std::to_string(n) + ".csv");
+      EXPECT_TRUE(std::filesystem::exists(file)) << file;
+      grouped += int(lines(nuvtest::read_file(file)).size());
+    }
+    EXPECT_EQ(grouped, pieces);
+    EXPECT_FALSE(std::filesystem::exists(job_file("presort/group_" + std::to_string(containers + 1) + ".csv")));
+    EXPECT_EQ(int(lines(output("labels.dat")).size()), containers);
+    std::istringstream pages(output("q_rprt.txt"));
+    for (std::string page; std::getline(pages, page, '\f');) {
+      const std::vector<std::string> page_lines = lines(page);
+      EXPECT_LE(page_lines.size(), 67u);  // 66 and the form feed's own line
+      for (const std::string& l : page_lines) EXPECT_LE(l.size(), 80u) << l;
+    }
+    if (records >= 0) {
+      const std::string reconcile = "records=" + std::to_string(records) + " presorted=" + std::to_string(pieces);
+      EXPECT_NE(log().find(reconcile), std::string::npos) << log();
+    }
+  }
+
+  // The run ended "-done- grps=N pcs=M " with exit 0 after `title`, M is
+  // `pieces`, and its outputs agree with it. Returns N (0 when not done).
+  int expect_done(const std::vector<std::string>& messages, const char* title, int pieces, int records = -1) {
+    EXPECT_FALSE(messages.empty());
+    if (messages.empty()) return 0;
+    EXPECT_EQ(messages.front(), title);
+    int containers = 0;
+    int placed = 0;
+    EXPECT_EQ(std::sscanf(messages.back().c_str(), "-done- grps=%d pcs=%d ", &containers, &placed), 2)
+        << messages.back() << "\n" << log();
+    EXPECT_EQ(placed, pieces);
+    EXPECT_EQ(end_.code, 0);
+    expect_outputs_agree(containers, pieces, records);
+    return containers;
+  }
+
+  nuvtest::temp_dir dir_;
+  platform::program_end end_;
+};
+
+}  // namespace presort_testing

@@ -16,6 +16,7 @@
 
 #include "platform/message_pipe.h"
 #include "platform/process.h"
+#include "presort/presort_check.h"
 #include "tests/support/piped_program.h"
 #include "tests/support/test_support.h"
 
@@ -39,17 +40,6 @@ struct list_part {
   const char* zip5;
   const char* route = "";
 };
-
-// The lines of a text, each without its CR.
-inline std::vector<std::string> text_lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    out.push_back(l);
-  }
-  return out;
-}
 
 class driver_run_test : public testing::Test {
  protected:
@@ -89,7 +79,7 @@ class driver_run_test : public testing::Test {
   std::string job_file(const std::string& name) const { return dir_.path() + "/job/" + name; }
   std::string output(const std::string& name) const { return nuvtest::read_file(job_file("presort/" + name)); }
   std::string log() const { return output("ravov.log"); }
-  static std::vector<std::string> lines(const std::string& text) { return text_lines(text); }
+  static std::vector<std::string> lines(const std::string& text) { return ::text_lines(text); }
 
   // A finished run's outputs agree with its done message: every record
   // once in auto_list.csv, the group files sum to the pieces, one label

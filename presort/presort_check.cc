@@ -1,0 +1,617 @@
+#include "presort/presort_check.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "lists/csv_reader.h"
+#include "presort/core/imb_code.h"
+#include "presort/core/presort_rejects.h"
+
+namespace {
+
+constexpr int kLongestLine = 1 << 20;
+
+struct check_failed {
+  std::string text;
+};
+
+[[noreturn]] void fail(const std::string& text) { throw check_failed{text}; }
+
+bool read_whole(const std::string& path, std::string* text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream out;
+  out << in.rdbuf();
+  *text = out.str();
+  return !in.bad();
+}
+
+std::string must_read(const std::string& path) {
+  std::string text;
+  if (!read_whole(path, &text)) fail("cannot read " + path);
+  return text;
+}
+
+// The records of a CSV text, each as its fields.
+std::vector<std::vector<std::string>> csv_records(const std::string& text, const std::string& name) {
+  std::vector<std::vector<std::string>> out;
+  csv_store store;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    size_t used = 0;
+    const int n = scan_csv_text(rest, &used, store, ',', '"', kLongestLine);
+    if (n == kCsvEof) break;
+    if (n < 0) fail(name + " record " + std::to_string(out.size() + 1) + " cannot be read");
+    std::vector<std::string> fields;
+    for (int i = 0; i < n && i < kCsvMaxFields; ++i) fields.emplace_back(store.field(i));
+    out.push_back(std::move(fields));
+    if (used == 0) break;
+    rest.remove_prefix(used);
+  }
+  return out;
+}
+
+std::string field_of(const std::vector<std::string>& fields, size_t i) { return i < fields.size() ? fields[i] : ""; }
+
+bool whole_number(std::string_view text, int64_t* value) {
+  if (text.empty() || text.size() > 18) return false;
+  int64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  *value = v;
+  return true;
+}
+
+bool all_digits(std::string_view text) {
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return !text.empty();
+}
+
+// The ZIP5 of a last line: the first five characters of its last word.
+std::string zip5_of(std::string_view last_line) {
+  while (!last_line.empty() && last_line.back() == ' ') last_line.remove_suffix(1);
+  const size_t blank = last_line.rfind(' ');
+  std::string_view word = blank == std::string_view::npos ? last_line : last_line.substr(blank + 1);
+  return std::string(word.substr(0, 5));
+}
+
+struct input_record {
+  std::string key;
+  std::string routing;  // field 7 cut to 11
+  std::string zip5;
+  int taken = 0;  // times presorted or rejected
+};
+
+struct piece {
+  size_t record = 0;
+  int64_t container = 0;
+  std::string oel;
+  std::string imb;
+  bool grouped = false;
+};
+
+struct label_line {
+  std::string code;  // field 1
+  int cin = 0;
+  std::string destination_code;  // field 3
+  char size = 0;     // '1', '2', 'E', or 0 (no size text or sack)
+  bool sack = false;
+  int64_t number = 0, total = 0, running = 0;
+};
+
+// "Tray %d %sTot %d (RT %d)" or "Sack %d Tot %d (RT %d)".
+bool parse_count_field(std::string_view f, label_line* l) {
+  if (f.starts_with("Tray ")) {
+    f.remove_prefix(5);
+  } else if (f.starts_with("Sack ")) {
+    l->sack = true;
+    f.remove_prefix(5);
+  } else {
+    return false;
+  }
+  const size_t blank = f.find(' ');
+  if (blank == std::string_view::npos || !whole_number(f.substr(0, blank), &l->number)) return false;
+  f.remove_prefix(blank + 1);
+  for (const char* size : {"(1ft) ", "(2ft) ", "(EMM) "}) {
+    if (f.starts_with(size)) {
+      l->size = size[1] == 'E' ? 'E' : size[1];
+      f.remove_prefix(std::strlen(size));
+    }
+  }
+  long long tot = 0, rt = 0;
+  char tail = 0;
+  if (std::sscanf(std::string(f).c_str(), "Tot %lld (RT %lld%c", &tot, &rt, &tail) != 3 || tail != ')') return false;
+  l->total = tot;
+  l->running = rt;
+  return true;
+}
+
+// Limits and settings the run logged.
+struct run_log {
+  bool letters = false, emm = false, flats = false;
+  int64_t one_min = 0, two_min = 0, one_max = 0, two_max = 0;  // letters (EMM: two_*)
+  int64_t flat_min = 0, flat_max = 0;
+  int64_t package = 0;
+  bool have_base = false;
+  std::string imb_base;
+  std::set<int64_t> scf_light;
+  bool have_reconcile = false;
+  int64_t records = 0, presorted = 0, rejected = 0;
+};
+
+run_log read_run_log(const std::string& path) {
+  run_log r;
+  const std::vector<std::string> lines = text_lines(must_read(path));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& l = lines[i];
+    long long a = 0, b = 0, c = 0, d = 0;
+    if (std::sscanf(l.c_str(), "minimum 1ft. %lld 2ft. %lld -- maximum 1ft. %lld 2ft. %lld", &a, &b, &c, &d) == 4) {
+      r.letters = true;
+      r.one_min = a, r.two_min = b, r.one_max = c, r.two_max = d;
+    } else if (std::sscanf(l.c_str(), "minimum %lld (unless SCF) -- maximum %lld", &a, &b) == 2) {
+      r.flats = true;
+      r.flat_min = a, r.flat_max = b;
+    } else if (std::sscanf(l.c_str(), "minimum %lld -- maximum %lld", &a, &b) == 2) {
+      r.letters = r.emm = true;
+      r.two_min = a, r.two_max = b;
+    } else if (std::sscanf(l.c_str(), "5DG/3DG/ADC package size = %lld", &a) == 1 && r.package == 0) {
+      r.package = a;  // the automation size; the non-automation line repeats it
+    } else if (l == "*** IMb tracking base record ***") {
+      r.have_base = true;
+      r.imb_base = i + 1 < lines.size() && lines[i + 1].rfind("*** ", 0) != 0 ? lines[i + 1] : "";
+    } else if (l.rfind("SCF Light Container OK - ", 0) == 0) {
+      const size_t at = l.find("container=");
+      if (at != std::string::npos) r.scf_light.insert(std::atoll(l.c_str() + at + 10));
+    } else if (std::sscanf(l.c_str(), "records=%lld presorted=%lld rejected=%lld", &a, &b, &c) == 3) {
+      r.have_reconcile = true;
+      r.records = a, r.presorted = b, r.rejected = c;
+    }
+  }
+  return r;
+}
+
+// What a First-Class CIN stands for.
+enum class cin_kind { other, five, five_or_scheme, scheme5, three, aadc, adc, mixed_aadc, mixed_adc };
+
+cin_kind kind_of(int cin) {
+  switch (cin) {
+    case 242: case 278: return cin_kind::five;
+    case 272: return cin_kind::five_or_scheme;
+    case 241: return cin_kind::scheme5;
+    case 244: case 255: case 273: case 279: return cin_kind::three;
+    case 245: case 258: return cin_kind::aadc;
+    case 274: case 280: return cin_kind::adc;
+    case 246: case 260: return cin_kind::mixed_aadc;
+    case 275: case 282: return cin_kind::mixed_adc;
+    default: return cin_kind::other;
+  }
+}
+
+bool flat_cin(int cin) { return cin >= 272 && cin <= 282; }
+
+// The barcode identifier digit of a tray's own level; a tray holds
+// packages of its level or finer ones (flat trays take the 5-digit packages
+// a 5-digit tray did not), so a piece's OEL digit is at most this.
+char tray_digit(cin_kind kind) {
+  switch (kind) {
+    case cin_kind::five: case cin_kind::five_or_scheme: case cin_kind::scheme5: return '2';
+    case cin_kind::three: return '3';
+    case cin_kind::aadc: case cin_kind::adc: return '4';
+    case cin_kind::mixed_aadc: case cin_kind::mixed_adc: return '5';
+    case cin_kind::other: break;
+  }
+  return '9';
+}
+
+// The OEL's level digit and what it names.
+struct oel_reading {
+  char digit = 0;  // 0: not an OEL text this system writes
+  std::string value;
+};
+
+oel_reading read_oel(const std::string& oel) {
+  const struct {
+    const char* prefix;
+    char digit;
+  } table[] = {
+      {"***** 5-DIGIT ", '2'},     {"***** SCH 5-DIGIT ", '2'},      {"***** 3-DIGIT ", '3'},
+      {"***** SCH 3-DIGIT ", '3'}, {"***** ALL FOR AADC ", '4'},     {"***** ALL FOR ADC ", '4'},
+      {"***** MIXED AADC ", '5'},  {"***** ORIGIN MIXED ADC ", '5'}, {"***** MIXED ADC ", '5'},
+      {"***** CAR-RT ", '1'},      {"***** ECR", '1'},
+  };
+  oel_reading r;
+  for (const auto& row : table) {
+    if (oel.rfind(row.prefix, 0) == 0) {
+      r.digit = row.digit;
+      r.value = oel.substr(std::strlen(row.prefix));
+      break;
+    }
+  }
+  return r;
+}
+
+std::string piece_name(int64_t seq) { return "SEQ_NO " + std::to_string(seq); }
+
+// The last whole number of a report line, or -1.
+int64_t last_number(const std::string& line) {
+  size_t end = line.find_last_not_of(' ');
+  if (end == std::string::npos || line[end] < '0' || line[end] > '9') return -1;
+  size_t start = end;
+  while (start > 0 && line[start - 1] >= '0' && line[start - 1] <= '9') --start;
+  return std::atoll(line.c_str() + start);
+}
+
+void check_report(const std::string& path, int64_t presorted) {
+  const std::vector<std::string> lines = text_lines(must_read(path));
+  int64_t totals = 0;
+  bool have_totals = false;
+  for (const std::string& l : lines) {
+    if (l.rfind("AUTOMATION TOTALS", 0) == 0 || l.rfind("NON-AUTOMATION TOTALS", 0) == 0) {
+      totals += last_number(l);
+      have_totals = true;
+    }
+  }
+  if (have_totals && totals != presorted) {
+    fail("q_rprt.txt automation and non-automation totals " + std::to_string(totals) + " differ from the " +
+         std::to_string(presorted) + " pieces");
+  }
+  size_t i = 0;
+  while (i < lines.size() && lines[i].rfind("Rate Summary", 0) != 0) ++i;
+  if (i == lines.size()) fail("q_rprt.txt has no Rate Summary");
+  int64_t rows = 0;
+  for (++i; i < lines.size(); ++i) {
+    const std::string& l = lines[i];
+    if (l.rfind("Total", 0) == 0) {
+      const int64_t total = last_number(l);
+      if (total != rows) fail("q_rprt.txt Rate Summary rows add up to " + std::to_string(rows) + ", not " + l);
+      if (total != presorted) {
+        fail("q_rprt.txt total " + std::to_string(total) + " differs from the " + std::to_string(presorted) +
+             " pieces");
+      }
+      return;
+    }
+    if (l.find_first_not_of(" -") == std::string::npos) continue;  // the rule
+    const int64_t n = last_number(l);
+    if (n < 0) fail("q_rprt.txt Rate Summary row without a count: " + l);
+    rows += n;
+  }
+  fail("q_rprt.txt Rate Summary has no Total row");
+}
+
+// What the run's files hold, read step by step.
+struct finished_run {
+  std::string job, out;  // the job folder and its presort folder, "/"-ended
+  std::vector<input_record> records;
+  std::unordered_map<std::string, std::vector<size_t>> by_key;  // key -> its records
+  std::vector<piece> pieces;                                     // by SEQ_NO - 1
+  std::vector<int64_t> group_lines{0};                           // by container, from 1
+  std::vector<label_line> labels;                                // in labels.dat order
+  std::vector<const label_line*> label_of;                       // by container
+  run_log log;
+  presort_check_result result;
+};
+
+void read_input(finished_run& run) {
+  const std::string ddup = run.job + "a_ddup.csv";
+  const std::string path = std::filesystem::exists(ddup) ? ddup : run.job + "a_list.csv";
+  for (const auto& f : csv_records(must_read(path), path)) {
+    input_record r;
+    r.key = field_of(f, 0);
+    r.routing = field_of(f, 7).substr(0, 11);
+    r.zip5 = zip5_of(field_of(f, 6));
+    run.by_key[r.key].push_back(run.records.size());
+    run.records.push_back(std::move(r));
+  }
+  run.result.records = int64_t(run.records.size());
+}
+
+void read_rejects(finished_run& run) {
+  std::string text;
+  if (std::filesystem::exists(run.out + kRejectsFile)) text = must_read(run.out + kRejectsFile);
+  for (const auto& f : csv_records(text, kRejectsFile)) {
+    int64_t number = 0;
+    if (!whole_number(field_of(f, 1), &number) || number < 1 || number > run.result.records) {
+      fail("rejects.csv names record " + field_of(f, 1) + " outside the list");
+    }
+    input_record& r = run.records[size_t(number - 1)];
+    if (r.key != field_of(f, 0)) fail("rejects.csv record " + std::to_string(number) + " is not key " + field_of(f, 0));
+    if (++r.taken > 1) fail("record " + std::to_string(number) + " (key " + r.key + ") rejected twice");
+    ++run.result.rejected;
+  }
+}
+
+// auto_list.csv: SEQ_NO in order, each piece an unplaced record of the list.
+void read_presorted(finished_run& run) {
+  std::string listed = must_read(run.out + "auto_list.csv");
+  std::string header;
+  if (read_whole(run.job + "input.hdr", &header) && !header.empty()) {
+    while (!header.empty() && (header.back() == '\n' || header.back() == '\r')) header.pop_back();
+    if (listed.rfind(header + "\r\n", 0) == 0) listed.erase(0, header.size() + 2);
+  }
+  std::unordered_map<std::string, size_t> next_of_key;  // the key's next record to take
+  for (const auto& f : csv_records(listed, "auto_list.csv")) {
+    const int64_t seq = int64_t(run.pieces.size()) + 1;
+    int64_t number = 0;
+    if (!whole_number(field_of(f, 9), &number) || number != seq) {
+      fail("auto_list.csv line " + std::to_string(seq) + " has SEQ_NO " + field_of(f, 9));
+    }
+    const std::string key = field_of(f, 0);
+    const auto found = run.by_key.find(key);
+    size_t& next = next_of_key[key];
+    while (found != run.by_key.end() && next < found->second.size() && run.records[found->second[next]].taken > 0) {
+      ++next;
+    }
+    if (found == run.by_key.end() || next == found->second.size()) {
+      fail("auto_list.csv " + piece_name(seq) + " key " + key + " is not an unplaced record of the list");
+    }
+    piece p;
+    p.record = found->second[next];
+    run.records[p.record].taken = 1;
+    if (!whole_number(field_of(f, 10), &p.container) || p.container < 1) {
+      fail(piece_name(seq) + " has GRP_NO " + field_of(f, 10));
+    }
+    p.oel = field_of(f, 2);
+    p.imb = field_of(f, 8);
+    run.pieces.push_back(std::move(p));
+  }
+  run.result.presorted = int64_t(run.pieces.size());
+  for (size_t i = 0; i < run.records.size(); ++i) {
+    if (run.records[i].taken == 0) {
+      fail("record " + std::to_string(i + 1) + " (key " + run.records[i].key + ") is neither presorted nor rejected");
+    }
+  }
+}
+
+void read_group_files(finished_run& run) {
+  for (int64_t n = 1;; ++n) {
+    const std::string name = "group_" + std::to_string(n) + ".csv";
+    if (!std::filesystem::exists(run.out + name)) break;
+    int64_t count = 0;
+    for (const auto& f : csv_records(must_read(run.out + name), name)) {
+      ++count;
+      int64_t seq = 0;
+      if (!whole_number(field_of(f, 8), &seq) || seq < 1 || seq > run.result.presorted) {
+        fail(name + " line " + std::to_string(count) + " has SEQ_NO " + field_of(f, 8));
+      }
+      piece& p = run.pieces[size_t(seq - 1)];
+      if (p.container != n) fail(name + " holds " + piece_name(seq) + " of container " + std::to_string(p.container));
+      if (p.grouped) fail(piece_name(seq) + " is twice in " + name);
+      p.grouped = true;
+      if (field_of(f, 5) != p.imb) fail(name + " " + piece_name(seq) + " IMb differs from auto_list.csv");
+      const std::string tag = field_of(f, 7);
+      if (!tag.empty() && tag != std::to_string(n) + "-" + std::to_string(seq)) {
+        fail(name + " " + piece_name(seq) + " has GRP-SEQ " + tag);
+      }
+    }
+    run.group_lines.push_back(count);
+  }
+  run.result.containers = int64_t(run.group_lines.size()) - 1;
+  for (size_t i = 0; i < run.pieces.size(); ++i) {
+    const piece& p = run.pieces[i];
+    if (p.container > run.result.containers) {
+      fail("auto_list.csv names container " + std::to_string(p.container) + " without its group file");
+    }
+    if (!p.grouped) fail(piece_name(int64_t(i) + 1) + " is in no group file");
+  }
+}
+
+// labels.dat's fields split at ':' (empty ones kept).
+std::vector<std::string> label_fields(const std::string& text) {
+  std::vector<std::string> f(1);
+  for (char c : text) {
+    if (c == ':') {
+      f.emplace_back();
+    } else {
+      f.back() += c;
+    }
+  }
+  return f;
+}
+
+void read_labels(finished_run& run) {
+  const int64_t containers = run.result.containers;
+  const std::vector<std::string> lines = text_lines(must_read(run.out + "labels.dat"));
+  int64_t running = 0;
+  run.label_of.assign(size_t(containers) + 1, nullptr);
+  run.labels.reserve(lines.size());  // label_of points into it
+  for (const std::string& text : lines) {
+    const std::vector<std::string> f = label_fields(text);
+    label_line l;
+    const std::string where = "labels.dat line " + std::to_string(run.labels.size() + 1);
+    if (f.size() != 7 || f[0].size() < 5 || !parse_count_field(f[5], &l)) fail(where + " cannot be read: " + text);
+    l.code = f[0];
+    l.cin = std::atoi(f[0].substr(f[0].size() - 5, 3).c_str());
+    l.destination_code = f[2];
+    if (f[0].size() == 5 || f[1].empty() || f[2].empty()) {
+      fail(where + " (container " + std::to_string(l.number) + " CIN " + std::to_string(l.cin) +
+           ") has no destination");
+    }
+    if (l.number < 1 || l.number > containers) {
+      fail(where + " names container " + std::to_string(l.number) + " without a group file");
+    }
+    if (run.label_of[size_t(l.number)] != nullptr) {
+      fail(where + " labels container " + std::to_string(l.number) + " again");
+    }
+    if (l.total != run.group_lines[size_t(l.number)]) {
+      fail(where + " Tot " + std::to_string(l.total) + " but group_" + std::to_string(l.number) + ".csv has " +
+           std::to_string(run.group_lines[size_t(l.number)]) + " lines");
+    }
+    running += l.total;
+    if (l.running != running) {
+      fail(where + " RT " + std::to_string(l.running) + ", running sum " + std::to_string(running));
+    }
+    run.labels.push_back(l);
+    run.label_of[size_t(l.number)] = &run.labels.back();
+  }
+  if (int64_t(run.labels.size()) != containers) {
+    fail("labels.dat has " + std::to_string(run.labels.size()) + " lines for " + std::to_string(containers) +
+         " containers");
+  }
+}
+
+// Each piece against its container's label: destination, OEL and barcode.
+void check_pieces(const finished_run& run) {
+  const run_log& log = run.log;
+  if (!log.have_base) fail("ravov.log has no IMb tracking base record");
+  for (size_t i = 0; i < run.pieces.size(); ++i) {
+    const piece& p = run.pieces[i];
+    const input_record& r = run.records[p.record];
+    const label_line& l = *run.label_of[size_t(p.container)];
+    const cin_kind kind = kind_of(l.cin);
+    const std::string who = piece_name(int64_t(i) + 1) + " (ZIP " + r.zip5 + ") in container " +
+                            std::to_string(p.container) + " CIN " + std::to_string(l.cin);
+    oel_reading oel;
+    if (!p.oel.empty()) {
+      oel = read_oel(p.oel);
+      if (oel.digit == 0 || oel.digit > tray_digit(kind) || (kind != cin_kind::other && oel.digit < '2')) {
+        fail(who + " has OEL " + p.oel);
+      }
+      if (p.oel.rfind("***** 5-DIGIT ", 0) == 0 && oel.value != r.zip5) fail(who + " has OEL " + p.oel);
+      if (p.oel.rfind("***** 3-DIGIT ", 0) == 0 && oel.value != r.zip5.substr(0, 3)) fail(who + " has OEL " + p.oel);
+    }
+    const bool scheme_package = p.oel.rfind("***** SCH ", 0) == 0;
+    if ((kind == cin_kind::five || (kind == cin_kind::five_or_scheme && !scheme_package)) &&
+        r.zip5 != l.destination_code) {
+      fail(who + " is not for " + l.destination_code);
+    }
+    if (kind == cin_kind::three && l.destination_code.size() == 3 && r.zip5.substr(0, 3) != l.destination_code) {
+      fail(who + " is not for " + l.destination_code);
+    }
+    if (log.imb_base.empty()) {
+      if (!p.imb.empty()) fail(who + " has an IMb without a base record");
+      continue;
+    }
+    std::string tracking = log.imb_base;
+    tracking[0] = p.oel.empty() ? '0' : oel.digit;
+    if (all_digits(p.imb)) {
+      if (p.imb != tracking + r.routing) fail(who + " IMb data " + p.imb + ", expected " + tracking + r.routing);
+      continue;
+    }
+    char bars[kImbBarCount + 1];
+    if (ImbCode(tracking, r.routing, bars) != kImbOk) {
+      if (!p.imb.empty()) fail(who + " has an IMb that cannot be encoded");
+      continue;
+    }
+    if (p.imb != bars) fail(who + " IMb " + p.imb + " is not the bars of " + tracking + " " + r.routing);
+  }
+}
+
+// Tray sizes and package minimums of the First-Class CINs.
+void check_limits(const finished_run& run) {
+  const run_log& log = run.log;
+  std::map<std::string, int64_t> by_destination;
+  for (size_t i = 0; i < run.labels.size(); ++i) {
+    const label_line& l = run.labels[i];
+    const cin_kind kind = kind_of(l.cin);
+    if (kind == cin_kind::other) continue;
+    const std::string where =
+        "container " + std::to_string(l.number) + " CIN " + std::to_string(l.cin) + " Tot " + std::to_string(l.total);
+    const bool mixed = kind == cin_kind::mixed_aadc || kind == cin_kind::mixed_adc;
+    if (flat_cin(l.cin)) {
+      if (!log.flats) fail("ravov.log has no flat tray limits for " + where);
+      if (l.total > log.flat_max) fail(where + " above the maximum " + std::to_string(log.flat_max));
+      const bool scf_light = kind == cin_kind::three && log.scf_light.count(l.number) > 0;
+      if (l.total < log.flat_min && !mixed && !scf_light) {
+        fail(where + " below the minimum " + std::to_string(log.flat_min));
+      }
+    } else {
+      if (!log.letters) fail("ravov.log has no letter tray limits for " + where);
+      int64_t minimum = 0, maximum = 0;
+      if (l.size == '2' && !log.emm) {
+        // A run opens a 2-foot tray only for more than a 1-foot tray holds.
+        if (l.total <= log.one_max) fail(where + " in a 2-foot tray, which a 1-foot tray holds");
+        minimum = log.two_min, maximum = log.two_max;
+      } else if (l.size == '1' && !log.emm) {
+        minimum = log.one_min, maximum = log.one_max;
+      } else if (l.size == 'E' && log.emm) {
+        minimum = log.two_min, maximum = log.two_max;
+      } else {
+        fail(where + " has no tray size of this run");
+      }
+      if (l.total > maximum) fail(where + " above the maximum " + std::to_string(maximum));
+      if (l.cin == 258 && l.total < minimum) fail(where + " below the minimum " + std::to_string(minimum));
+      const bool more = i + 1 < run.labels.size() && run.labels[i + 1].code == l.code;
+      if (more && !mixed && l.total != maximum) fail(where + " not full before the next tray of its label");
+    }
+    if (!mixed && l.cin != 255) by_destination[l.code] += l.total;
+  }
+  for (const auto& [code, pieces] : by_destination) {
+    if (pieces < log.package) {
+      fail("label " + code + " holds " + std::to_string(pieces) + " pieces, below the package size " +
+           std::to_string(log.package));
+    }
+  }
+}
+
+void check_reconcile(const finished_run& run) {
+  const run_log& log = run.log;
+  const presort_check_result& r = run.result;
+  if (!log.have_reconcile) fail("ravov.log has no Reconcile line");
+  if (log.records != r.records || log.presorted != r.presorted || log.rejected != r.rejected) {
+    fail("ravov.log reconciles records=" + std::to_string(log.records) + " presorted=" +
+         std::to_string(log.presorted) + " rejected=" + std::to_string(log.rejected));
+  }
+}
+
+presort_check_result run_check(const std::string& job_dir) {
+  finished_run run;
+  run.job = job_dir + "/";
+  run.out = run.job + "presort/";
+  read_input(run);
+  read_rejects(run);
+  read_presorted(run);
+  read_group_files(run);
+  read_labels(run);
+  run.log = read_run_log(run.out + "ravov.log");
+  check_pieces(run);
+  check_limits(run);
+  check_report(run.out + "q_rprt.txt", run.result.presorted);
+  check_reconcile(run);
+  run.result.ok = true;
+  return run.result;
+}
+
+}  // namespace
+
+presort_check_result presort_check(const std::string& job_dir) {
+  try {
+    return run_check(job_dir);
+  } catch (const check_failed& f) {
+    presort_check_result r;
+    r.violation = f.text;
+    return r;
+  }
+}
+
+std::string presort_check_line(const presort_check_result& r) {
+  if (!r.ok) return "FAIL " + r.violation;
+  char text[160];
+  std::snprintf(text, sizeof text, "ok records=%" PRId64 " presorted=%" PRId64 " rejected=%" PRId64
+                " containers=%" PRId64, r.records, r.presorted, r.rejected, r.containers);
+  return text;
+}
+
+std::vector<std::string> text_lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    out.push_back(l);
+  }
+  return out;
+}

@@ -1,0 +1,79 @@
+// The check of a finished presort run: reads the job's coded list and the
+// files the run wrote into JOBDIR/presort and finds the first place where
+// they disagree with each other or with the presort rules that the files
+// can show. nuvdiag presortcheck prints its result.
+//
+// Input list: JOBDIR/a_ddup.csv when it exists (a deduplicated job), else
+// JOBDIR/a_list.csv. Outputs read from JOBDIR/presort: auto_list.csv,
+// rejects.csv, group_N.csv, labels.dat, q_rprt.txt and ravov.log (for the
+// tray limits, the package size, the IMb tracking base record, the
+// SCF-light containers and the Reconcile line).
+//
+// Checks, in the order they run (the first violation is reported):
+//   | check            | what must hold                                                    |
+//   |------------------|-------------------------------------------------------------------|
+//   | list             | the input list and auto_list.csv can be read                      |
+//   | every record     | each input record is in auto_list.csv (by key) or in rejects.csv  |
+//   |                  | (by key and record number), exactly once                          |
+//   | SEQ_NO           | line i of auto_list.csv has SEQ_NO i (a header line equal to      |
+//   |                  | JOBDIR/input.hdr is skipped); GRP_NO names an existing group file |
+//   | group files      | group_1.csv .. group_N.csv, no gap; each line's SEQ_NO is a piece |
+//   |                  | of container N with the same IMb field, and "N-SEQ" when written; |
+//   |                  | every piece in exactly one group line                             |
+//   | labels           | one labels.dat line per group file, its number naming the file,   |
+//   |                  | a destination name and code, "Tot" = the file's lines, "RT" = the |
+//   |                  | running sum of "Tot"                                              |
+//   | destination      | First-Class CINs: 5-digit trays (242, 278, and 272 unless its     |
+//   |                  | OEL is a scheme's) hold only the ZIP5 of the label's code;        |
+//   |                  | 3-digit trays (244, 255, 273, 279) only its 3-digit prefix.       |
+//   |                  | AADC, ADC, scheme and mixed trays are not checked: their members  |
+//   |                  | are in the labeling tables, which the job folder does not hold    |
+//   | OEL              | a piece's OEL is one this system writes, of its container's level |
+//   |                  | or a finer one (a flat tray takes the finer packages left over);  |
+//   |                  | a 5-DIGIT OEL names the piece's ZIP5, a 3-DIGIT OEL its prefix    |
+//   | barcode          | identifier digit = the OEL's level digit (5-digit 2, 3-digit 3,   |
+//   |                  | AADC/ADC 4, mixed 5, carrier route 1), '0' without OEL; the bars  |
+//   |                  | are ImbCode(base with that digit, routing field cut to 11); with  |
+//   |                  | IMB_DATA the digits are that tracking code and routing code; an   |
+//   |                  | empty field only when the base record is empty                    |
+//   | letter trays     | "(2ft)": more than the 1-foot maximum and at most the 2-foot      |
+//   |                  | maximum; "(1ft)": at most the 1-foot maximum; "(EMM)": at most    |
+//   |                  | the maximum; non-automation AADC trays (258) at least the size's  |
+//   |                  | minimum (85 %); trays of one label but the last one full (not for |
+//   |                  | mixed trays, which may come from several runs)                    |
+//   | flat trays       | at most the maximum and at least the minimum (71 %), except       |
+//   |                  | mixed trays (275, 282) and 3-digit trays (273, 279) the log shows |
+//   |                  | as "SCF Light Container OK - "                                    |
+//   | packages         | the pieces under one 5-digit, scheme, 3-digit, AADC or ADC label  |
+//   |                  | (241, 242, 245, 272-274, 278-280) reach the package size (150     |
+//   |                  | letters, 10 flats as logged); origin 3-digit (255) has none       |
+//   | report           | the "Rate Summary" rows add up to its "Total" row, which equals   |
+//   |                  | the pieces, as do the automation and non-automation totals        |
+//   | reconcile        | the log's "records=N presorted=N rejected=N" equals the counts    |
+// Trays of other classes' CINs get every check but destination, OEL
+// kinds, tray sizes and packages.
+//
+// Thread-safety: pure function over the files; one call per thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct presort_check_result {
+  bool ok = false;
+  std::string violation;  // the first violation when !ok
+  int64_t records = 0;
+  int64_t presorted = 0;
+  int64_t rejected = 0;
+  int64_t containers = 0;
+};
+
+// Checks the finished run in job_dir.
+presort_check_result presort_check(const std::string& job_dir);
+
+// "ok records=N presorted=N rejected=N containers=N" or "FAIL <violation>".
+std::string presort_check_line(const presort_check_result& result);
+
+// The lines of a text, each without its CR (LF or CR LF line ends).
+std::vector<std::string> text_lines(const std::string& text);

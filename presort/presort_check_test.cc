@@ -1,0 +1,194 @@
+// Generated runs of the presort program checked by presort_check: one
+// generated labeling hierarchy and one list of 5,000 pieces, presorted
+// under a table of configurations; then damaged copies of a run, which the
+// check must refuse.
+#include "presort/presort_check.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/message_pipe.h"
+#include "platform/process.h"
+#include "tests/support/piped_program.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kOrigin = "40003";  // BAGDAD KY in the ZIP excerpt
+
+std::string zips_file() { return nuvtest::source_dir() + "/testdata/universe/places/us-zipcodes.csv"; }
+
+int run_program(const std::vector<std::string>& argv) {
+  const pid_t pid = platform::start_program(argv, {});
+  platform::program_end end;
+  if (pid <= 0 || !platform::wait_program(pid, &end)) return -1;
+  return end.exited ? end.code : -1;
+}
+
+struct generated_run {
+  const char* name;
+  const char* config;
+  std::vector<std::string> args;
+};
+
+class GeneratedRuns : public testing::Test {
+ protected:
+  // The tables and the list are made once for every run.
+  static void SetUpTestSuite() {
+    dir_ = new nuvtest::temp_dir();
+    for (const char* d : {"/root", "/root/cfg", "/root/log", "/root/run", "/root/bin", "/list"}) {
+      ASSERT_EQ(mkdir((dir_->path() + d).c_str(), 0755), 0);
+    }
+    ASSERT_EQ(run_program({PRESORTGEN_PROGRAM, "tables", "--zips", zips_file(), "--root", dir_->path() + "/root"}), 0);
+    ASSERT_EQ(run_program({PRESORTGEN_PROGRAM, "pieces", "--zips", zips_file(), "--job", dir_->path() + "/list",
+                           "--count", "5000", "--seed", "7", "--origin", kOrigin}),
+              0);
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+
+  // Presorts the list in a job folder of its own; returns the last message.
+  std::string presort(const generated_run& run, const std::string& job) {
+    EXPECT_TRUE(fs::create_directory(job));
+    fs::copy_file(dir_->path() + "/list/a_list.csv", job + "/a_list.csv");
+    nuvtest::write_file(dir_->path() + "/root/cfg/config.svc",
+                        std::string("ORIGIN=BAGDAD KY ") + kOrigin + "\n" + run.config);
+    const int listener = platform::pipe_listen(dir_->path() + "/root/run/ravuzid");
+    EXPECT_GE(listener, 0);
+    std::vector<std::string> argv = {PRESORT_PROGRAM, "-j", job, "-f", "255"};
+    argv.insert(argv.end(), run.args.begin(), run.args.end());
+    const pid_t pid = platform::start_program(argv, {"NUV_ROOT=" + dir_->path() + "/root"});
+    EXPECT_GT(pid, 0);
+    platform::program_end end;
+    const std::vector<std::string> messages = nuvtest::collect_pipe_messages(listener, pid, &end);
+    EXPECT_EQ(end.code, 0) << run.name;
+    return messages.empty() ? "" : messages.back();
+  }
+
+  static nuvtest::temp_dir* dir_;
+};
+
+nuvtest::temp_dir* GeneratedRuns::dir_ = nullptr;
+
+const generated_run kRuns[] = {
+    {"letters", "MAILERID=123456\nPER_TRAY=500\n", {}},
+    {"cards", "MAILERID=123456789\nPER_TRAY=400\nCARDS=YES\n", {}},
+    {"emm", "MAILERID=123456\nPER_TRAY=500\nEMM_TRAY=YES\n", {}},
+    {"letters_oel", "MAILERID=123456\nPER_TRAY=500\nOEL_1ST_ONLY=YES\nEDIT_CASE=1\n", {"-o", "1"}},
+    {"letters_imb_data", "MAILERID=123456\nPER_TRAY=300\nIMB_DATA=YES\nEDIT_CASE=2\n", {}},
+    {"letters_no_mailer", "PER_TRAY=500\n", {}},
+    {"flats", "MAILERID=123456\nCLASS=FCM_FLTS\nPER_TRAY=100\nEDIT_CASE=1\n", {}},
+    {"flats_imb_data", "MAILERID=123456\nCLASS=FCM_FLTS\nPER_TRAY=60\nIMB_DATA=YES\nOEL_1ST_ONLY=YES\n", {}},
+};
+
+// Every configuration passes the check, and the done message names the
+// containers and pieces the check counted.
+TEST_F(GeneratedRuns, EveryConfigurationPassesTheCheck) {
+  for (const generated_run& run : kRuns) {
+    const std::string job = dir_->path() + "/" + run.name;
+    const std::string done = presort(run, job);
+    const presort_check_result r = presort_check(job);
+    EXPECT_TRUE(r.ok) << run.name << ": " << r.violation;
+    EXPECT_EQ(r.records, 5000) << run.name;
+    EXPECT_EQ(r.presorted + r.rejected, r.records) << run.name;
+    EXPECT_GT(r.rejected, 0) << run.name;  // the generated list has unselected records
+    EXPECT_EQ(done, "-done- grps=" + std::to_string(r.containers) + " pcs=" + std::to_string(r.presorted) + " ")
+        << run.name;
+    EXPECT_EQ(presort_check_line(r).rfind("ok records=5000 presorted=", 0), 0u) << run.name;
+  }
+}
+
+// A damaged copy of a good run: each damage is refused with its reason.
+class DamagedRun : public GeneratedRuns {
+ protected:
+  void SetUp() override {
+    good_ = dir_->path() + "/good";
+    if (!fs::exists(good_)) {
+      ASSERT_EQ(presort(kRuns[0], good_).rfind("-done- ", 0), 0u);
+      ASSERT_TRUE(presort_check(good_).ok) << presort_check(good_).violation;
+    }
+    // The damages below edit the first tray: the origin's 5-digit 2-foot tray.
+    const std::string labels = nuvtest::read_file(good_ + "/presort/labels.dat");
+    const std::string first = labels.substr(0, labels.find('\n'));
+    ASSERT_EQ(first.rfind(std::string(kOrigin) + "24201:", 0), 0u) << first;
+    ASSERT_NE(first.find("(2ft) Tot 2"), std::string::npos) << first;
+  }
+
+  std::string damaged(const std::string& name) {
+    const std::string job = dir_->path() + "/" + name;
+    fs::copy(good_, job, fs::copy_options::recursive);
+    return job;
+  }
+
+  std::string good_;
+};
+
+// Bumps the digit at `at` (9 becomes 8).
+void bump_digit(std::string& text, size_t at) { text[at] = text[at] == '9' ? '8' : char(text[at] + 1); }
+
+// Removes the first line.
+void drop_first_line(std::string& text) { text.erase(0, text.find('\n') + 1); }
+
+TEST_F(DamagedRun, EachDamageIsRefused) {
+  const struct {
+    const char* name;
+    std::vector<const char*> files;  // each edited alike
+    void (*damage)(std::string& text);
+    const char* reason;
+  } cases[] = {
+      {"line_removed", {"group_1.csv"}, drop_first_line, "is in no group file"},
+      {"reject_dropped", {"rejects.csv"}, drop_first_line, "is neither presorted nor rejected"},
+      {"seq_swapped", {"auto_list.csv"},
+       [](std::string& text) {
+         const size_t second = text.find('\n') + 1;
+         const std::string first = text.substr(0, second);
+         text.erase(0, second);
+         text.insert(text.find('\n') + 1, first);
+       },
+       "auto_list.csv line 1 has SEQ_NO 2"},
+      {"label_tot_changed", {"labels.dat"}, [](std::string& text) { bump_digit(text, text.find(" Tot ") + 5); },
+       "labels.dat line 1 Tot"},
+      // The first piece's bars, in both files that carry them.
+      {"bar_changed", {"auto_list.csv", "group_1.csv"},
+       [](std::string& text) {
+         size_t start = 0;
+         while (text.find_first_not_of("FADT", start) - start < 65) start = text.find(',', start) + 1;
+         text[start + 10] = text[start + 10] == 'F' ? 'T' : 'F';
+       },
+       "is not the bars of"},
+      {"tray_size_changed", {"labels.dat"}, [](std::string& text) { text.replace(text.find("(2ft) "), 6, "(1ft) "); },
+       "above the maximum 250"},
+      {"destination_changed", {"labels.dat"},
+       [](std::string& text) { text.replace(text.find(std::string(":") + kOrigin + ":") + 1, 5, "40004"); },
+       "is not for 40004"},
+      {"report_total_changed", {"q_rprt.txt"},
+       [](std::string& text) {
+         bump_digit(text, text.find_last_of("0123456789", text.find('\r', text.find("Total FCM"))));
+       },
+       "q_rprt.txt Rate Summary rows add up to"},
+  };
+  for (const auto& c : cases) {
+    const std::string job = damaged(c.name);
+    for (const char* file : c.files) {
+      std::string text = nuvtest::read_file(job + "/presort/" + file);
+      c.damage(text);
+      nuvtest::write_file(job + "/presort/" + file, text);
+    }
+    const presort_check_result r = presort_check(job);
+    EXPECT_FALSE(r.ok) << c.name;
+    EXPECT_NE(r.violation.find(c.reason), std::string::npos) << c.name << ": " << r.violation;
+    EXPECT_EQ(presort_check_line(r), "FAIL " + r.violation);
+  }
+}
+
+}  // namespace

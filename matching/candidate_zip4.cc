@@ -66,16 +66,30 @@ void zip4_query_of(const thread_record& r, const candidate_address& a, int block
   set_field(q.candidate.primary, a.primary);
 }
 
-int candidate_zip4_lookup(thread_record& r, phy_candidate& c) {
+namespace {
+
+int lookup_with_suitelink(thread_record& r, phy_candidate& c, bool default_records) {
   if (r.request.suitelink != 0) {
     r.search.street.suitelink_street_key = c.a.street_key;
     r.search.street.suitelink_zip_key = c.a.zip_key;
   }
   zip4_lookup_query q;
   fill_query(r, c, q);
+  // A negative block offset lets the block's records without a number
+  // admit any number, as default hits.
+  if (default_records) q.scan.offset = -q.scan.offset;
   const int rc = suitelink_upgrade(r, q, c, Zip4Lookup(&q));
   take_result(q, c);
   return rc;
+}
+
+}  // namespace
+
+int candidate_zip4_lookup(thread_record& r, phy_candidate& c) { return lookup_with_suitelink(r, c, false); }
+
+int candidate_zip4_default_lookup(thread_record& r, phy_candidate& c) {
+  if (c.record_block <= 0) return -1;
+  return lookup_with_suitelink(r, c, true);
 }
 
 int candidate_zip4_probe(thread_record& r, phy_candidate& c) {

@@ -25,6 +25,13 @@ struct zip4_lookup_query;
 // Returns Zip4Lookup's result: above or equal to 0 assigned, below 0 not.
 int candidate_zip4_lookup(thread_record& r, phy_candidate& c);
 
+// The same lookup for a highrise or firm candidate c (its record block
+// above 0) in which the block's records without a number admit c's
+// secondary number as default hits ("D" in its flags text): the building's
+// default for a unit that no range of the building holds. Returns -1
+// without a lookup when c has no record block.
+int candidate_zip4_default_lookup(thread_record& r, phy_candidate& c);
+
 // The same lookup without SuiteLink, for a probe of what a block holds.
 int candidate_zip4_probe(thread_record& r, phy_candidate& c);
 

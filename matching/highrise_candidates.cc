@@ -1,6 +1,8 @@
 #include "matching/highrise_candidates.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -98,7 +100,8 @@ int clone_candidate(thread_record& r, int p, char type, int record_block) {
   return rc == PHYC_DONE ? r.pool_state.last : -1;
 }
 
-int hgr_evaluate(thread_record& r, int p, bool mark_m, const char* unit_a, const char* unit_b, int* no_default) {
+int hgr_evaluate(thread_record& r, int p, bool mark_m, const char* unit_a, const char* unit_b, bool building_default,
+                 int* no_default) {
   phy_candidate& c = r.pool[p];
   candidate_address& a = c.a;
   if (a.secondary[0] == '\0') {
@@ -106,7 +109,15 @@ int hgr_evaluate(thread_record& r, int p, bool mark_m, const char* unit_a, const
     if (!is(unit_a) && !is(unit_b)) return 0;
   }
   const bool suitelink = r.request.suitelink != 0;
-  if (candidate_zip4_lookup(r, c) >= 0 || unique_zip_fallback(r, c.a)) {
+  int rc = candidate_zip4_lookup(r, c);
+  // A unit that no range of the building holds (neither ambiguous nor
+  // non-delivery) codes to the building's default record, as a missing
+  // unit does; the unit is kept, so DPV confirms the building alone.
+  if (rc < 0 && building_default && a.secondary[0] != '\0' && std::strstr(a.z4_notes, "USX") == nullptr &&
+      std::strstr(a.z4_notes, "ND2") == nullptr) {
+    rc = candidate_zip4_default_lookup(r, c);
+  }
+  if (rc >= 0 || unique_zip_fallback(r, c.a)) {
     mark_not_input_street(r, c);
   } else {
     mark_zip4_failure(a);
@@ -116,8 +127,8 @@ int hgr_evaluate(thread_record& r, int p, bool mark_m, const char* unit_a, const
   // secondary-number rules (STE 4510 gives 35, not 10), read as the record
   // holds it (the rule byte's leading "0"); the building's default by the
   // building's number (decision: the primary number when there is no
-  // secondary).
-  if (a.secondary[0] != '\0') {
+  // secondary, or when the default record answered for the unit).
+  if (a.secondary[0] != '\0' && !note_has(a, "D")) {
     char number[sizeof a.secondary];
     std::snprintf(number, sizeof number, "%s", a.secondary);
     if (a.secondary_rule != 0) number[0] = '0';
@@ -143,25 +154,39 @@ int hgr_candidates(thread_record& r, int p, int mode, bool mark_m) {
     return 0;
   }
   const char* designator = input_designator(r);
+  const char* input = mode != HGR_OWN_SECONDARY ? input_secondary(r, 0) : nullptr;
+  const bool with_secondary = input != nullptr || r.pool[p].a.secondary[0] != '\0';
+  // The clone and evaluation of one row; false when the pool is full.
   int kept = 0;
-  query_rows_reader reader(rows.c_str());
-  std::string_view f[4];
-  while (reader.next(f, 4) >= 4) {
+  const auto evaluate_row = [&](const std::string_view (&f)[4], bool building_default) {
     const int q = row_clone(r, p, f[0], f[1], f[2], kWhere);
-    if (q == kPoolFull) return kept;
-    if (q == kSkipRow) continue;
+    if (q == kPoolFull) return false;
+    if (q == kSkipRow) return true;
     candidate_address& a = r.pool[q].a;
-    if (mode != HGR_OWN_SECONDARY) {
-      const char* secondary = input_secondary(r, 0);
-      if (secondary != nullptr) copy_cut(a.secondary, sizeof a.secondary, secondary);
-      const char* second = mode == HGR_BOTH_UNITS ? input_secondary(r, 1) : nullptr;
-      if (second != nullptr) copy_cut(a.previous_secondary, sizeof a.previous_secondary, second);
-    }
+    if (input != nullptr) copy_cut(a.secondary, sizeof a.secondary, input);
+    const char* second = mode == HGR_BOTH_UNITS ? input_secondary(r, 1) : nullptr;
+    if (second != nullptr) copy_cut(a.previous_secondary, sizeof a.previous_secondary, second);
     // The default row of the building stands for it whatever designator the
     // row carries; other rows need the input's designator (or none).
     const bool default_row = !f[3].empty() && a.secondary[0] == '\0';
-    kept |= hgr_evaluate(r, q, mark_m, default_row ? a.unit : "", designator, nullptr);
+    kept |= hgr_evaluate(r, q, mark_m, default_row ? a.unit : "", designator, building_default, nullptr);
+    return true;
+  };
+  // With a secondary number the building's default row comes last: it
+  // answers for the unit only when no other row of the building kept one.
+  std::string_view deferred[4];
+  bool has_deferred = false;
+  query_rows_reader reader(rows.c_str());
+  std::string_view f[4];
+  while (reader.next(f, 4) >= 4) {
+    if (with_secondary && !f[3].empty() && !has_deferred) {
+      std::copy(std::begin(f), std::end(f), std::begin(deferred));
+      has_deferred = true;
+      continue;
+    }
+    if (!evaluate_row(f, false)) return kept;
   }
+  if (has_deferred) (void)evaluate_row(deferred, kept == 0);
   return kept;
 }
 
@@ -191,7 +216,7 @@ int default_secondary(thread_record& r, int p) {
     if (q == kSkipRow) continue;
     copy_field(f[1], r.pool[q].a.secondary, sizeof r.pool[q].a.secondary);
     int svc = 0;
-    if (read_field_int(f[4], &svc) && svc < 1) kept |= hgr_evaluate(r, q, false, nullptr, nullptr, nullptr);
+    if (read_field_int(f[4], &svc) && svc < 1) kept |= hgr_evaluate(r, q, false, nullptr, nullptr, false, nullptr);
   }
   return kept;
 }

@@ -37,9 +37,15 @@ int hgr_candidates(thread_record& r, int p, int mode, bool mark_m);
 // to its own when SuiteLink is asked) and its evaluation. A clone without a
 // secondary number is evaluated only when its unit designator is unit_a or
 // unit_b (null: none), else 0 and nothing else happens. *no_default (may
-// be null) is set to 1 when the lookup reported neither 'D' nor 'U'.
-// Returns evaluate_phy_candidate's result.
-int hgr_evaluate(thread_record& r, int p, bool mark_m, const char* unit_a, const char* unit_b, int* no_default);
+// be null) is set to 1 when the lookup reported neither 'D' nor 'U'. With
+// building_default (p is a clone of the building's default row), a
+// secondary number that no range of the block holds is looked up again
+// with the block's records without a number admitting it
+// (candidate_zip4_default_lookup): the building's default add-on, "D" in
+// the notes, the secondary number kept; the delivery point then comes
+// from the primary number. Returns evaluate_phy_candidate's result.
+int hgr_evaluate(thread_record& r, int p, bool mark_m, const char* unit_a, const char* unit_b, bool building_default,
+                 int* no_default);
 
 // The street's default secondary numbers (Aps2DefaultSnos) and its
 // highrise rows (HgrOn): each row {rng, sno, uty, pnm, svc} whose sno is a

@@ -25,7 +25,9 @@ TEST_F(JobThreads, FiftyBlocksOverTwoServers) {
   j.settings.client_text = "127.0.0.1";
   ASSERT_EQ(parse_ovd(kBuiltInOvd, &j.description), kOvdDelimited);
   j.description.built_in = true;
-  ASSERT_TRUE(parse_server_list(servers({pa, pb}, ":"), &j.servers));
+  // Three connections on each server, so that all six workers run.
+  const std::string three = ":127.0.0.1:" + std::to_string(pa) + ":3,127.0.0.1:" + std::to_string(pb) + ":3";
+  ASSERT_TRUE(parse_server_list(three, &j.servers));
   ASSERT_EQ(import_list(j, false, 8192, [](int) {}), 0);
   ASSERT_EQ(j.blocks.size(), 50u);
   j.states = std::make_unique<block_state[]>(j.blocks.size());
@@ -33,7 +35,7 @@ TEST_F(JobThreads, FiftyBlocksOverTwoServers) {
   ASSERT_TRUE(j.outputs.open(j.dir, &failed));
   {
     job_threads threads(j, merge_options{});
-    ASSERT_EQ(threads.start(6), 4);  // two servers of two connections
+    ASSERT_EQ(threads.start(6), 6);
     while (j.running() || !threads.closed()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_EQ(j.end.load(), kJobDone);

@@ -50,7 +50,8 @@ void driver_run::make_writers(const driver_limits& limits, qrpt_footer_kind foot
   settings.class_code = run_.cls;
   settings.shape = limits.shape;
   std::snprintf(settings.entry_zip, sizeof settings.entry_zip, "%s", run_.entry_zip.c_str());
-  keys_ = std::make_unique<labeling_keys>(data_.tables, data_.columns, data_.entry.code, run_.entry_zip);
+  const bool flats = limits.shape == kShapeFlat;
+  keys_ = std::make_unique<labeling_keys>(data_.tables, data_.columns, data_.entry.code, run_.entry_zip, flats);
   engine_ = std::make_unique<grouping_engine>(kPresortPolicy, keys_->keys(), settings);
   presorted_list_settings output = run_.output;
   output.codes = keys_->oel_codes();
@@ -59,7 +60,7 @@ void driver_run::make_writers(const driver_limits& limits, qrpt_footer_kind foot
   labels.labels = run_.labels;
   labels.class_code = run_.cls;
   labels.origin = run_.origin;
-  labels.lookups = labeling_label_lookups(data_.tables, data_.columns, run_.entry_zip);
+  labels.lookups = labeling_label_lookups(data_.tables, data_.columns, run_.entry_zip, flats);
   labels_ = std::make_unique<tag_label_writer>(std::move(labels));
   report_ = std::make_unique<qualification_report>(run_.report, footer);
 }

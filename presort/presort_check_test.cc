@@ -61,8 +61,10 @@ class GeneratedRuns : public testing::Test {
   std::string presort(const generated_run& run, const std::string& job) {
     EXPECT_TRUE(fs::create_directory(job));
     fs::copy_file(dir_->path() + "/list/a_list.csv", job + "/a_list.csv");
-    nuvtest::write_file(dir_->path() + "/root/cfg/config.svc",
-                        std::string("ORIGIN=BAGDAD KY ") + kOrigin + "\n" + run.config);
+    // A configuration that names its own origin keeps it.
+    const std::string origin =
+        std::string(run.config).rfind("ORIGIN=", 0) == 0 ? "" : std::string("ORIGIN=BAGDAD KY ") + kOrigin + "\n";
+    nuvtest::write_file(dir_->path() + "/root/cfg/config.svc", origin + run.config);
     const int listener = platform::pipe_listen(dir_->path() + "/root/run/ravuzid");
     EXPECT_GE(listener, 0);
     std::vector<std::string> argv = {PRESORT_PROGRAM, "-j", job, "-f", "255"};
@@ -89,6 +91,10 @@ const generated_run kRuns[] = {
     {"letters_no_mailer", "PER_TRAY=500\n", {}},
     {"flats", "MAILERID=123456\nCLASS=FCM_FLTS\nPER_TRAY=100\nEDIT_CASE=1\n", {}},
     {"flats_imb_data", "MAILERID=123456\nCLASS=FCM_FLTS\nPER_TRAY=60\nIMB_DATA=YES\nOEL_1ST_ONLY=YES\n", {}},
+    // Prefix 430 has no L201A line: the mixed containers take the entry
+    // ZIP's mixed ADC rather than no destination.
+    {"letters_origin_without_l201a", "ORIGIN=ALEXANDRIA OH 43001\nMAILERID=123456\nPER_TRAY=500\n", {}},
+    {"flats_origin_without_l201a", "ORIGIN=ALEXANDRIA OH 43001\nMAILERID=123456\nCLASS=FCM_FLTS\nPER_TRAY=100\n", {}},
 };
 
 // Every configuration passes the check, and the done message names the

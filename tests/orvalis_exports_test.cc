@@ -85,6 +85,11 @@ TEST_F(OrvalisExports, SmallServices) {
   const int32_t n = 35;
   EXPECT_STREQ(fn<const char* (*)(const int32_t*)>("ov10TO36")(&n), "z");
   EXPECT_EQ(fn<int32_t (*)(const char*)>("NUVOz_conversion")("3.5"), 2188);
+  // 12345678 as the pairs 12, 34, 56 and 78 between the start and stop characters.
+  const int32_t no_check = 0;
+  char two_of_five[8];
+  EXPECT_EQ(fn<int (*)(const int32_t*, const char*, char*)>("AMSet2of5")(&no_check, "12345678", two_of_five), 0);
+  EXPECT_STREQ(two_of_five, "\xc5,BXn\xc6");
   nuvtest::write_file(dir_.file("empty"), "");
   char digest[45];
   EXPECT_EQ(fn<int32_t (*)(const char*, char*)>("orvxSha")(dir_.file("empty").c_str(), digest), 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "common/log.h"
 #include "platform/file_lookup.h"
@@ -84,4 +85,16 @@ int Set_FCM_L201(const labeling_tables& t, l201a_origin& state, std::string_view
   }
   state.destination.replace(0, std::min<std::size_t>(3, state.destination.size()), "MXD");
   return 0;
+}
+
+mixed_destination origin_mixed_destination(const labeling_tables& t, const labeling_columns& columns,
+                                           std::string_view entry_zip, bool flats) {
+  l201a_origin state;
+  if (Set_FCM_L201(t, state, entry_zip) == 0) return {state.destination, state.code};
+  const level_destination mixed =
+      destination_of(t, columns, flats ? destination_level::mixed_flats : destination_level::mixed_letters, entry_zip);
+  const std::string text = "No L201A line for the entry prefix: mixed containers go to " +
+                           (mixed.text.empty() ? std::string("no destination") : mixed.text);
+  NUVLog("origin_mixed_destination()", text.c_str(), nullptr);
+  return {mixed.text, mixed.code_text};
 }

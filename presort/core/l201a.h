@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "presort/core/labeling_lookup.h"
 #include "presort/core/labeling_tables.h"
 
 // Results of set_l201a.
@@ -52,3 +53,17 @@ int Is_PER_FLTS_OMX_L201(const labeling_tables& t, l201a_origin& state, int orig
 // characters of its destination line. 0, or -1 with "L201A set_l201a()
 // FAILURE" under "Set_FCM_L201()".
 int Set_FCM_L201(const labeling_tables& t, l201a_origin& state, std::string_view entry_zip);
+
+// The run's origin mixed destination: the destination line and code of
+// Set_FCM_L201. An entry prefix without an L201A line takes the entry ZIP's
+// mixed ADC destination of the run's shape instead (logged "No L201A line
+// for the entry prefix: mixed containers go to " and that text, titled
+// "origin_mixed_destination()"), so that no mixed container is labelled
+// without a destination; both texts are empty only when that has none
+// either.
+struct mixed_destination {
+  std::string text;
+  std::string code;
+};
+mixed_destination origin_mixed_destination(const labeling_tables& t, const labeling_columns& columns,
+                                           std::string_view entry_zip, bool flats);

@@ -9,8 +9,10 @@ namespace {
 
 // The entry prefix's two L201A lines, read on first use.
 struct origin_lines {
-  const labeling_tables* tables;
+  const labeling_tables* tables = nullptr;
+  labeling_columns columns;
   std::string entry_zip;
+  bool flats = false;
   bool read = false;
   std::string l201a, mixed;
 
@@ -19,16 +21,19 @@ struct origin_lines {
     read = true;
     l201a_origin state;
     if (set_l201a(*tables, state, zip_prefix(entry_zip)) == kL201aOk) l201a = state.destination;
-    l201a_origin mixed_state;
-    if (Set_FCM_L201(*tables, mixed_state, entry_zip) == 0) mixed = mixed_state.destination;
+    mixed = origin_mixed_destination(*tables, columns, entry_zip, flats).text;
   }
 };
 
 }  // namespace
 
 label_lookups labeling_label_lookups(const labeling_tables& tables, const labeling_columns& columns,
-                                     std::string_view entry_zip) {
-  auto origin = std::make_shared<origin_lines>(origin_lines{&tables, std::string(entry_zip)});
+                                     std::string_view entry_zip, bool flats) {
+  auto origin = std::make_shared<origin_lines>();
+  origin->tables = &tables;
+  origin->columns = columns;
+  origin->entry_zip = entry_zip;
+  origin->flats = flats;
   label_lookups lookups;
   lookups.destination = [&tables, columns, origin](label_destination kind, const PIECE& first) -> std::string {
     const std::string_view zip(first.zip5);

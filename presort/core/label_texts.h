@@ -12,8 +12,9 @@
 //   aadc, adc                  the AADC or ADC destination text of the class
 //   sack_scf                   the flats-sack SCF text
 //   origin_l201a               the entry prefix's L201A destination line
-//   origin_mixed               the same line with "MXD" as its first three
-//                              characters (Set_FCM_L201)
+//   origin_mixed               origin_mixed_destination (l201a.h): the same
+//                              line with "MXD" as its first three
+//                              characters, else the entry ZIP's mixed ADC
 // The two origin lines are read once, at the first label that needs them;
 // a line that cannot be read gives an empty text (the read logs why).
 //
@@ -26,5 +27,6 @@
 #include "presort/core/labeling_lookup.h"
 #include "presort/core/tag_label.h"
 
+// `flats`: the run's shape, as for origin_mixed_destination.
 label_lookups labeling_label_lookups(const labeling_tables& tables, const labeling_columns& columns,
-                                     std::string_view entry_zip);
+                                     std::string_view entry_zip, bool flats);

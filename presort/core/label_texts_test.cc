@@ -19,7 +19,7 @@ PIECE piece(const char* zip5) {
 TEST(LabelTexts, EachDestinationKind) {
   labeling_tables tables;
   ASSERT_EQ(load_labeling_tables(nuvtest::source_dir() + "/presort/core/testdata/labeling", tables), 0);
-  const label_lookups lookups = labeling_label_lookups(tables, labeling_columns_for_class(0), "12001");
+  const label_lookups lookups = labeling_label_lookups(tables, labeling_columns_for_class(0), "12001", false);
   const struct {
     label_destination kind;
     const char* zip5;
@@ -38,14 +38,21 @@ TEST(LabelTexts, EachDestinationKind) {
   EXPECT_EQ(lookups.scheme_marker(piece("12101")), "");
 }
 
-// An entry prefix without an L201A line has no origin lines: empty texts,
-// never another origin's line.
-TEST(LabelTexts, OriginWithoutL201aLineGivesEmptyTexts) {
+// An entry prefix without an L201A line has no origin line, never another
+// origin's; its mixed containers go to the entry ZIP's mixed ADC of the
+// run's shape instead of being labelled without a destination.
+TEST(LabelTexts, OriginWithoutL201aLineTakesTheMixedAdc) {
   labeling_tables tables;
   ASSERT_EQ(load_labeling_tables(nuvtest::source_dir() + "/presort/core/testdata/labeling", tables), 0);
-  const label_lookups lookups = labeling_label_lookups(tables, labeling_columns_for_class(0), "10101");
-  EXPECT_EQ(lookups.destination(label_destination::origin_l201a, piece("10001")), "");
-  EXPECT_EQ(lookups.destination(label_destination::origin_mixed, piece("10001")), "");
+  const struct {
+    bool flats;
+    const char* mixed;
+  } cases[] = {{false, "MXD NEW YORK NY 100"}, {true, "MXD ALBANY NY 120"}};
+  for (const auto& c : cases) {
+    const label_lookups lookups = labeling_label_lookups(tables, labeling_columns_for_class(0), "10101", c.flats);
+    EXPECT_EQ(lookups.destination(label_destination::origin_l201a, piece("10001")), "");
+    EXPECT_EQ(lookups.destination(label_destination::origin_mixed, piece("10001")), c.mixed) << c.flats;
+  }
 }
 
 }  // namespace

@@ -122,8 +122,7 @@ void labeling_keys::load_origin() {
   const int prefix = zip_prefix(entry_zip_);
   l201a_origin origin;
   if (prefix >= 0 && set_l201a(tables_, origin, prefix) == kL201aOk) origin_code_ = origin.code;
-  l201a_origin mixed;
-  if (Set_FCM_L201(tables_, mixed, entry_zip_) == 0) origin_mixed_code_ = mixed.code;
+  origin_mixed_code_ = origin_mixed_destination(tables_, columns_, entry_zip_, flats_).code;
 }
 
 const std::string& labeling_keys::origin_code() {

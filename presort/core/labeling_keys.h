@@ -21,8 +21,8 @@
 //   7, 16       AADC code text of the first piece's ZIP
 //   8, 17       ADC code text
 //   9, 18       the origin's L201A code
-//   10, 11,     the origin mixed destination code (Set_FCM_L201 of the
-//   19, 20      entry ZIP)
+//   10, 11,     the origin mixed destination code (origin_mixed_destination
+//   19, 20      of the entry ZIP)
 // The two origin codes are read once, at the first OEL that needs them; a
 // line that cannot be read gives "" (set_l201a logs why).
 //
@@ -40,9 +40,11 @@
 
 class labeling_keys {
  public:
+  // `flats`: the run's shape, which chooses the mixed ADC table an entry
+  // prefix without an L201A line falls back to (origin_mixed_destination).
   labeling_keys(const labeling_tables& tables, const labeling_columns& columns, int entry_scf_code,
-                std::string_view entry_zip)
-      : tables_(tables), columns_(columns), entry_scf_code_(entry_scf_code), entry_zip_(entry_zip) {}
+                std::string_view entry_zip, bool flats)
+      : tables_(tables), columns_(columns), entry_scf_code_(entry_scf_code), entry_zip_(entry_zip), flats_(flats) {}
   labeling_keys(const labeling_keys&) = delete;
   labeling_keys& operator=(const labeling_keys&) = delete;
 
@@ -59,7 +61,8 @@ class labeling_keys {
   bool is_entry_scf(int32_t zip3) const;
   // The origin's L201A code ("" when its line cannot be read).
   const std::string& origin_code();
-  // The origin mixed destination code of the entry ZIP ("" likewise).
+  // The origin mixed destination code of the entry ZIP ("" when it has
+  // none at all).
   const std::string& origin_mixed_code();
 
  private:
@@ -69,6 +72,7 @@ class labeling_keys {
   labeling_columns columns_;
   int entry_scf_code_;
   std::string entry_zip_;
+  bool flats_;
   bool origin_loaded_ = false;
   std::string origin_code_;
   std::string origin_mixed_code_;

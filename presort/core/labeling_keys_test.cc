@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "common/log.h"
 #include "tests/support/test_support.h"
@@ -37,7 +38,7 @@ class LabelingKeys : public testing::Test {
   nuvtest::temp_dir dir_;
   labeling_tables tables_;
   // First-Class columns; entry SCF 120 (Albany).
-  labeling_keys keys_{tables_, labeling_columns_for_class(0), 120, "12208"};
+  labeling_keys keys_{tables_, labeling_columns_for_class(0), 120, "12208", false};
   engine_settings settings_;
 };
 
@@ -82,6 +83,16 @@ TEST_F(LabelingKeys, PackKeysEntryScfAndOelCodes) {
   EXPECT_EQ(codes.code_text(codes.context, LEVEL_AUTO_AADC, albany), "120");
   EXPECT_EQ(codes.code_text(codes.context, LEVEL_PRS_ADC, piece("07001")), "07099");
   EXPECT_EQ(codes.code_text(codes.context, LEVEL_AUTO_5DG, albany), "");
+}
+
+// The origin mixed OEL code of an entry prefix without an L201A line is the
+// code of the entry ZIP's mixed ADC of the run's shape, as on its labels.
+TEST_F(LabelingKeys, OriginMixedCodeWithoutL201aLineIsTheMixedAdc) {
+  for (const auto& [flats, code] : {std::pair{false, "100"}, std::pair{true, "120"}}) {
+    labeling_keys keys(tables_, labeling_columns_for_class(0), 100, "10101", flats);
+    EXPECT_EQ(keys.origin_mixed_code(), code) << flats;
+    EXPECT_EQ(keys.origin_code(), "");
+  }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "presort/presort_check.h"
 
 #include <gtest/gtest.h>
+#include <mysql.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -58,7 +60,7 @@ class GeneratedRuns : public testing::Test {
   }
 
   // Presorts the list in a job folder of its own; returns the last message.
-  std::string presort(const generated_run& run, const std::string& job) {
+  std::string presort(const generated_run& run, const std::string& job, const std::vector<std::string>& env = {}) {
     EXPECT_TRUE(fs::create_directory(job));
     fs::copy_file(dir_->path() + "/list/a_list.csv", job + "/a_list.csv");
     // A configuration that names its own origin keeps it.
@@ -69,7 +71,9 @@ class GeneratedRuns : public testing::Test {
     EXPECT_GE(listener, 0);
     std::vector<std::string> argv = {PRESORT_PROGRAM, "-j", job, "-f", "255"};
     argv.insert(argv.end(), run.args.begin(), run.args.end());
-    const pid_t pid = platform::start_program(argv, {"NUV_ROOT=" + dir_->path() + "/root"});
+    std::vector<std::string> environment = env;
+    environment.push_back("NUV_ROOT=" + dir_->path() + "/root");
+    const pid_t pid = platform::start_program(argv, environment);
     EXPECT_GT(pid, 0);
     platform::program_end end;
     const std::vector<std::string> messages = nuvtest::collect_pipe_messages(listener, pid, &end);
@@ -112,6 +116,44 @@ TEST_F(GeneratedRuns, EveryConfigurationPassesTheCheck) {
         << run.name;
     EXPECT_EQ(presort_check_line(r).rfind("ok records=5000 presorted=", 0), 0u) << run.name;
   }
+}
+
+// A Full Service run (-p) of the whole list: its tracking table holds one
+// row per presorted piece, each SEQ_NO once.
+TEST_F(GeneratedRuns, TrackingTableHoldsOneRowPerPiece) {
+  const nuvtest::test_db db = nuvtest::test_db_settings();
+  ASSERT_NE(db.port, 0u);
+  MYSQL* sql = mysql_init(nullptr);
+  const unsigned protocol = MYSQL_PROTOCOL_TCP;
+  mysql_options(sql, MYSQL_OPT_PROTOCOL, &protocol);
+  ASSERT_NE(mysql_real_connect(sql, db.host.c_str(), db.user.c_str(), db.password.c_str(), nullptr, db.port, nullptr,
+                               0),
+            nullptr);
+  ASSERT_EQ(mysql_query(sql, "CREATE DATABASE IF NOT EXISTS orvalis"), 0) << mysql_error(sql);
+  char id[32];
+  std::snprintf(id, sizeof id, "990002.%06d.000000", int(getpid() % 1000000));
+  const generated_run run{"letters_tracked", "MAILERID=123456\nPER_TRAY=500\n", {"-p", id}};
+  const std::string job = dir_->path() + "/" + run.name;
+  presort(run, job,
+          {"NUV_PROJECT_HOST=" + db.host, "NUV_PROJECT_PORT=" + std::to_string(db.port), "NUV_PROJECT_USER=" + db.user,
+           "NUV_PROJECT_PASSWORD=" + db.password});
+  const presort_check_result r = presort_check(job);
+  ASSERT_TRUE(r.ok) << r.violation;
+  const std::string query = std::string("SELECT COUNT(*), COUNT(DISTINCT seq), MIN(seq), MAX(seq) FROM orvalis.`") +
+                            id + "` WHERE parm='M' AND sub_seq=0";
+  ASSERT_EQ(mysql_query(sql, query.c_str()), 0) << mysql_error(sql);
+  MYSQL_RES* result = mysql_store_result(sql);
+  ASSERT_NE(result, nullptr);
+  MYSQL_ROW row = mysql_fetch_row(result);
+  ASSERT_NE(row, nullptr);
+  const std::string presorted = std::to_string(r.presorted);
+  EXPECT_EQ(std::string(row[0]), presorted);
+  EXPECT_EQ(std::string(row[1]), presorted);
+  EXPECT_EQ(std::string(row[2]), "1");
+  EXPECT_EQ(std::string(row[3]), presorted);
+  mysql_free_result(result);
+  mysql_query(sql, (std::string("DROP TABLE orvalis.`") + id + "`").c_str());
+  mysql_close(sql);
 }
 
 // A damaged copy of a good run: each damage is refused with its reason.

@@ -10,8 +10,9 @@
 # pieces are the list's records (read and rejected ones alike), placed the
 # done message's pcs; seconds and peak RSS are the presort process's own.
 # A class whose run does not reconcile ("Reconcile" records = the list's
-# records = presorted + rejected, and placed = presorted) fails the benchmark, so speed is never
-# bought by dropping pieces. A class without a driver prints
+# records = presorted + rejected, and placed = presorted) or whose finished
+# run fails nuvdiag presortcheck fails the benchmark, so speed is never
+# bought by dropping pieces or by a wrong run. A class without a driver prints
 # "class=C skipped (no driver)". The core's own speed (barcodes, list
 # reading) is the Google Benchmark program bench/presort_bench.
 #
@@ -124,6 +125,13 @@ for class in "${classes[@]}"; do
     failed=1
     continue
   fi
+  # The finished run read back record by record (destinations, limits,
+  # barcodes, report totals), so that speed is never bought by a wrong run.
+  check=$(NUV_ROOT="$root" "$nuvdiag" presortcheck "$job" 2>&1) || {
+    echo "class=$class FAILED presortcheck: $check (see $job)"
+    failed=1
+    continue
+  }
   read -r seconds rss_kib <"$job/stats"
   awk -v c="$class" -v n="$records" -v p="$placed" -v s="$seconds" -v r="$rss_kib" 'BEGIN {
     printf "class=%s pieces=%d placed=%d seconds=%.2f pieces_per_s=%.0f peak_rss_mib=%.0f\n", c, n, p, s, n / s, r / 1024 }'

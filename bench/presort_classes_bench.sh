@@ -12,8 +12,7 @@
 # A class whose run does not reconcile ("Reconcile" records = the list's
 # records = presorted + rejected, and placed = presorted) or whose finished
 # run fails nuvdiag presortcheck fails the benchmark, so speed is never
-# bought by dropping pieces or by a wrong run. A class without a driver prints
-# "class=C skipped (no driver)". The core's own speed (barcodes, list
+# bought by dropping pieces or by a wrong run. The core's own speed (barcodes, list
 # reading) is the Google Benchmark program bench/presort_bench.
 #
 #   bench/presort_classes_bench.sh [CLASS...]         e.g. taskset -c 6,7 bench/presort_classes_bench.sh
@@ -109,10 +108,6 @@ for class in "${classes[@]}"; do
   NUV_ROOT="$root" "$nuvdiag" pipe ravuzid -- python3 -c "$measure" "$job/stats" "$presort" -j "$job" -f 255 \
     >"$job/messages.txt" 2>&1 || status=$?
   last=$(tail -1 "$job/messages.txt")
-  if [[ "$last" == "-abort- Presort class driver not available"* ]]; then
-    echo "class=$class skipped (no driver)"
-    continue
-  fi
   log="$job/presort/ravov.log"
   # "-done- grps=N pcs=N " and the line after "*** Reconcile ***".
   placed=$(sed -n 's/^-done- grps=[0-9]* pcs=\([0-9]*\) *$/\1/p' <<<"$last")

@@ -1,6 +1,8 @@
 #include "presort/driver_run.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cinttypes>
 #include <cstring>
 #include <vector>
@@ -8,6 +10,15 @@
 #include "common/config.h"
 #include "common/log.h"
 #include "presort/core/label_texts.h"
+
+PIECE* take_pieces(SORT_GROUP& g, int32_t n) {
+  PIECE* first = g.current;
+  for (int32_t k = 0; k < n && g.current != nullptr; ++k) {
+    g.current = g.current == g.last ? nullptr : g.current->next;
+  }
+  g.remaining -= n;
+  return first;
+}
 
 bool driver_run::fail(const std::string& step, const char* text) {
   if (failure_.empty()) {
@@ -18,16 +29,16 @@ bool driver_run::fail(const std::string& step, const char* text) {
   return false;
 }
 
-bool driver_run::group(const group_level& level) {
+bool driver_run::group(const group_level& level, const char* text) {
   if (build_groups(*engine_, level.automation ? data_.pieces.automation : data_.pieces.nonautomation, level,
                    nullptr) < 0) {
-    return fail(level.builder);
+    return fail(level.builder, text);
   }
   return true;
 }
 
-bool driver_run::pack(const pack_level& level) {
-  if (build_packs(*engine_, level) < 0) return fail(level.builder);
+bool driver_run::pack(const pack_level& level, const char* text) {
+  if (build_packs(*engine_, level) < 0) return fail(level.builder, text);
   return true;
 }
 
@@ -73,6 +84,55 @@ void collect_ungrouped(void* item, void* user) {
 }
 
 }  // namespace
+
+bool driver_run::group_routes(int32_t package, const char* add_routine, std::vector<SORT_GROUP*>* made) {
+  made->clear();
+  std::vector<PIECE*> pieces;
+  walklimb(data_.pieces.automation, collect_ungrouped, &pieces, 0);
+  const auto same_route = [](const PIECE* a, const PIECE* b) {
+    return std::strcmp(a->zip5, b->zip5) == 0 && std::strcmp(a->route, b->route) == 0;
+  };
+  std::stable_sort(pieces.begin(), pieces.end(), [](const PIECE* a, const PIECE* b) {
+    const int z = std::strcmp(a->zip5, b->zip5);
+    return z != 0 ? z < 0 : std::strcmp(a->route, b->route) < 0;
+  });
+  for (size_t begin = 0; begin < pieces.size();) {
+    size_t end = begin + 1;
+    while (end < pieces.size() && same_route(pieces[end], pieces[begin])) ++end;
+    // A piece without a route has no carrier-route group.
+    const char* route = pieces[begin]->route;
+    if (end - begin >= size_t(package) && route[0] != '\0' && route[0] != ' ') {
+      const int32_t number = engine_->next_run_number();
+      if (number == 0) return false;
+      for (size_t i = begin; i < end; ++i) {
+        pieces[i]->previous = i > begin ? pieces[i - 1] : nullptr;
+        pieces[i]->next = i + 1 < end ? pieces[i + 1] : nullptr;
+        pieces[i]->mark = number;
+      }
+      SORT_GROUP* g = engine_->add_group(add_routine, pieces[begin], pieces[end - 1], number, 1,
+                                         int32_t(end - begin), LEVEL_CRD, 0);
+      if (g == nullptr) return false;
+      made->push_back(g);
+    }
+    begin = end;
+  }
+  return true;
+}
+
+bool driver_run::residual_pack(bool automation, LEVEL mixed_level, const char* builder, const char* add_pack,
+                               bool* packed) {
+  *packed = false;
+  std::vector<SORT_GROUP*> made;
+  if (!residual(automation, mixed_level, builder, &made)) return false;
+  if (made.empty()) return true;
+  int64_t sum = 0;
+  for (const SORT_GROUP* g : made) sum += g->remaining;
+  if (sum > INT32_MAX || engine_->add_pack(add_pack, made, int32_t(sum), mixed_level, 0) == nullptr) {
+    return fail("residual()");
+  }
+  *packed = true;
+  return true;
+}
 
 bool driver_run::residual(bool automation, LEVEL mixed_level, const char* builder, std::vector<SORT_GROUP*>* made) {
   made->clear();

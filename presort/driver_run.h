@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,32 @@ struct driver_limits {
   mail_shape shape;
 };
 
+// Cuts the route groups still holding pieces into runs of one ZIP prefix of
+// `digits` characters (5: one ZIP5, 3: one 3-digit prefix) and hands each
+// run with its pieces to `take(run, pieces)`; false when `take` is.
+template <typename Take>
+bool for_route_runs(const std::vector<SORT_GROUP*>& routes, size_t digits, Take take) {
+  std::vector<SORT_GROUP*> run;
+  int32_t pieces = 0;
+  const auto flush = [&]() {
+    const bool ok = run.empty() || take(run, pieces);
+    run.clear();
+    pieces = 0;
+    return ok;
+  };
+  for (SORT_GROUP* g : routes) {
+    if (g->remaining <= 0) continue;
+    if (!run.empty() && std::strncmp(run.front()->first->zip5, g->first->zip5, digits) != 0 && !flush()) return false;
+    run.push_back(g);
+    pieces += g->remaining;
+  }
+  return flush();
+}
+
+// Takes the next n pieces off a group (its current piece moves on, its
+// remaining count drops by n); returns the first of them.
+PIECE* take_pieces(SORT_GROUP& g, int32_t n);
+
 class driver_run {
  public:
   driver_run(const class_run& run, const char* driver) : run_(run), driver_(driver) {}
@@ -44,9 +71,18 @@ class driver_run {
   bool fail(const std::string& step, const char* text = nullptr);
   bool failed() const { return !failure_.empty(); }
 
-  // Groups or packs one level; false (failed) on an engine error.
-  [[nodiscard]] bool group(const group_level& level);
-  [[nodiscard]] bool pack(const pack_level& level);
+  // Groups or packs one level; false (failed at the builder, `text` logged
+  // as fail() does) on an engine error.
+  [[nodiscard]] bool group(const group_level& level, const char* text = nullptr);
+  [[nodiscard]] bool pack(const pack_level& level, const char* text = nullptr);
+
+  // The carrier-route groups (CRIS_SORT): the unmarked automation pieces
+  // ordered by ZIP5 and route; every run of one ZIP5 and one route (not
+  // blank) of at least `package` pieces becomes one group of LEVEL_CRD,
+  // sequence 1, under a new group number, its pieces marked. *made holds
+  // them in order. False (nothing recorded as failed: the driver logs its
+  // own texts) when a group cannot be made.
+  [[nodiscard]] bool group_routes(int32_t package, const char* add_routine, std::vector<SORT_GROUP*>* made);
 
   // The residual step of one kind (automation or not): every piece of the
   // kind still unplaced, left in a group or never grouped, goes into new
@@ -55,6 +91,10 @@ class driver_run {
   // False (failed) on an engine error.
   [[nodiscard]] bool residual(bool automation, LEVEL mixed_level, const char* builder,
                               std::vector<SORT_GROUP*>* made);
+  // The residual step, then one pack of `mixed_level` of what it made
+  // (recorded under `add_pack`); *packed tells whether there was any.
+  [[nodiscard]] bool residual_pack(bool automation, LEVEL mixed_level, const char* builder, const char* add_pack,
+                                   bool* packed);
 
   const class_run& run() const { return run_; }
   const char* driver() const { return driver_; }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -31,6 +32,13 @@ inline std::string coded_record(int key, char category, const std::string& zip5,
        << key << ",,,\"" << key << " MAIN ST\",\"SOMEWHERE NY " << zip5 << (automation ? "-1001" : "")
        << "\",,,,,,,,\r\n";
   return line.str();
+}
+
+// The zone chart of entry prefix `prefix` (USPSZONE.<prefix>): 060-069
+// zone 4, 070-099 zone 6, 100-119 zone 5, 120-129 zone 1, the rest zone 8.
+inline std::string zone_chart(const std::string& prefix) {
+  return "ZONE CHART FOR " + prefix +
+         "\r\n005---069    4\r\n070---099    6\r\n100---119    5\r\n120---129    1\r\n130---999    8\r\n2009\r\n";
 }
 
 // `count` records of one category, ZIP5 and route.
@@ -74,6 +82,19 @@ class driver_run_test : public testing::Test {
     const pid_t pid = platform::start_program(argv, {"NUV_ROOT=" + dir_.path() + "/root"});
     EXPECT_GT(pid, 0);
     return nuvtest::collect_pipe_messages(listener, pid, &end_);
+  }
+
+  // A run whose output presort/`file` cannot be written (it is /dev/full)
+  // ends as an abort naming the driver ("-abort- DRIVER.") with exit 1,
+  // never as done.
+  void expect_unwritable_output_aborts(const std::string& file, const std::string& driver) {
+    ASSERT_EQ(mkdir(job_file("presort").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("/dev/full", job_file("presort/" + file).c_str()), 0);
+    const std::vector<std::string> messages = run();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().rfind("-abort- " + driver + ".", 0), 0u) << messages.back();
+    EXPECT_EQ(end_.code, 1);
+    EXPECT_EQ(log().find("-done-"), std::string::npos);
   }
 
   std::string job_file(const std::string& name) const { return dir_.path() + "/job/" + name; }

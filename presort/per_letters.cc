@@ -63,7 +63,7 @@ void log_number(const char* title, const char* format, int value) {
 class per_letters_driver {
  public:
   per_letters_driver(const class_run& run, const letter_tray_limits& limits)
-      : per_(run, "perLetters", per_letters_layout(run.origin)), limits_(limits) {}
+      : per_(run, "perLetters", per_letters_layout(run.origin), "Tray_TLBL()"), limits_(limits) {}
 
   driver_outcome run() {
     driver_outcome outcome;
@@ -86,40 +86,8 @@ class per_letters_driver {
     grouping_engine& engine = per_.engine();
     engine.settings.package_size = kPerRoutePackage;
     log_number("Package Detail", "Carrier Route package size = %d", kPerRoutePackage);
-    std::vector<PIECE*> pieces;
-    walklimb(per_.data().pieces.automation,
-             [](void* item, void* user) {
-               auto* p = static_cast<PIECE*>(item);
-               if (p->mark == 0) static_cast<std::vector<PIECE*>*>(user)->push_back(p);
-             },
-             &pieces, 0);
-    const auto same_route = [](const PIECE* a, const PIECE* b) {
-      return std::strcmp(a->zip5, b->zip5) == 0 && std::strcmp(a->route, b->route) == 0;
-    };
-    std::stable_sort(pieces.begin(), pieces.end(), [](const PIECE* a, const PIECE* b) {
-      const int z = std::strcmp(a->zip5, b->zip5);
-      return z != 0 ? z < 0 : std::strcmp(a->route, b->route) < 0;
-    });
     std::vector<SORT_GROUP*> routes;
-    for (size_t begin = 0; begin < pieces.size();) {
-      size_t end = begin + 1;
-      while (end < pieces.size() && same_route(pieces[end], pieces[begin])) ++end;
-      // A piece without a route has no carrier-route group.
-      if (end - begin >= size_t(kPerRoutePackage) && pieces[begin]->route[0] != '\0') {
-        const int32_t number = engine.next_run_number();
-        for (size_t i = begin; i < end; ++i) {
-          pieces[i]->previous = i > begin ? pieces[i - 1] : nullptr;
-          pieces[i]->next = i + 1 < end ? pieces[i + 1] : nullptr;
-          pieces[i]->mark = number;
-        }
-        SORT_GROUP* g = number == 0 ? nullptr
-                                    : engine.add_group(kAdd, pieces[begin], pieces[end - 1], number, 1,
-                                                       int32_t(end - begin), LEVEL_CRD, 0);
-        if (g == nullptr) return per_.fail("group_cr()");
-        routes.push_back(g);
-      }
-      begin = end;
-    }
+    if (!per_.group_routes(kPerRoutePackage, kAdd, &routes)) return per_.fail("group_cr()");
     return routes.empty() || tray_cr_level(routes);
   }
 
@@ -134,38 +102,15 @@ class per_letters_driver {
     }
     // 5-digit carrier-route trays: the routes of one ZIP5 that fill a tray.
     const int32_t five_minimum = limits_.emm ? limits_.two_foot_min : limits_.one_foot_min;
-    if (!route_runs(routes, 5, [&](const std::vector<SORT_GROUP*>& run, int32_t pieces) {
+    if (!for_route_runs(routes, 5, [&](const std::vector<SORT_GROUP*>& run, int32_t pieces) {
           return pieces < five_minimum || tray_route_run(run, pieces, LEVEL_CR5);
         })) {
       return false;
     }
     // 3-digit carrier-route trays: every route left, whatever its size.
-    return route_runs(routes, 3, [&](const std::vector<SORT_GROUP*>& run, int32_t pieces) {
+    return for_route_runs(routes, 3, [&](const std::vector<SORT_GROUP*>& run, int32_t pieces) {
       return tray_route_run(run, pieces, LEVEL_CR3);
     });
-  }
-
-  // Cuts the routes still holding pieces into runs of one ZIP prefix of
-  // `digits` characters and hands each run with its pieces to `tray`.
-  template <typename Tray>
-  bool route_runs(const std::vector<SORT_GROUP*>& routes, size_t digits, Tray tray) {
-    std::vector<SORT_GROUP*> run;
-    int32_t pieces = 0;
-    const auto flush = [&]() {
-      const bool ok = run.empty() || tray(run, pieces);
-      run.clear();
-      pieces = 0;
-      return ok;
-    };
-    for (SORT_GROUP* g : routes) {
-      if (g->remaining <= 0) continue;
-      if (!run.empty() && std::strncmp(run.front()->first->zip5, g->first->zip5, digits) != 0 && !flush()) {
-        return false;
-      }
-      run.push_back(g);
-      pieces += g->remaining;
-    }
-    return flush();
   }
 
   // Fills trays of one size with the routes of a run, in order.
@@ -452,8 +397,6 @@ class per_letters_driver {
 };
 
 }  // namespace
-
-int per_density_column(int32_t total) { return total < 125 ? 2 : 1; }
 
 std::vector<direct_tray> per_direct_trays(const letter_tray_limits& limits, int32_t pieces) {
   std::vector<direct_tray> trays;

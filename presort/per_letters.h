@@ -24,19 +24,14 @@
 #include <cstdint>
 
 #include "presort/fcm_letters.h"
+#include "presort/per_run.h"
 #include "presort/ravov_classes.h"
 
-// The Periodicals carrier-route package size and non-automation tray minimum.
-inline constexpr int32_t kPerRoutePackage = 6;
-inline constexpr int32_t kPerTrayMinimum = 24;
 
 // The direct trays of a route of `pieces`: the sizes of the trays, in
 // order, with their size letters; what is left goes on to the 5-digit and
 // 3-digit carrier-route trays.
 std::vector<direct_tray> per_direct_trays(const letter_tray_limits& limits, int32_t pieces);
 
-// The rate column of a carrier-route group of `total` pieces: 2 (Basic)
-// under 125, else 1 (High Density).
-int per_density_column(int32_t total);
 
 driver_outcome perLetters(const class_run& run);

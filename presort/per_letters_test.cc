@@ -51,17 +51,12 @@ TEST(PeriodicalsRoutes, DirectTraysLeaveWholePackages) {
   EXPECT_EQ(per_density_column(125), 1);
 }
 
-// Zones from the entry 122: 060-069 zone 4, 070-099 zone 6, 100-119 zone 5,
-// 120-129 zone 1, the rest zone 8.
-constexpr const char* kChart = "ZONE CHART FOR 122\r\n005---069    4\r\n070---099    6\r\n100---119    5\r\n"
-                               "120---129    1\r\n130---999    8\r\n2009\r\n";
-
 class PeriodicalsLettersRun : public presort_testing::driver_run_test {
  protected:
   void config(const std::string& text, bool chart = true) {
     driver_run_test::config(std::string("CLASS=PER_LTRS\n") +
                             (text.find("PER_TRAY") == std::string::npos ? "PER_TRAY=500\n" : "") + text);
-    if (chart) nuvtest::write_file(dir_.file("root/USPSZONE.122"), kChart);
+    if (chart) nuvtest::write_file(dir_.file("root/USPSZONE.122"), presort_testing::zone_chart("122"));
   }
 
   // The outputs agree with the done message; Periodicals write no
@@ -146,12 +141,7 @@ TEST_F(PeriodicalsLettersRun, WithoutZoneChartTheHintAborts) {
 TEST_F(PeriodicalsLettersRun, UnwritableLabelsAbortTheRun) {
   config("");
   list({{300, '7', "10001"}});
-  ASSERT_EQ(mkdir(job_file("presort").c_str(), 0755), 0);
-  ASSERT_EQ(symlink("/dev/full", job_file("presort/labels.dat").c_str()), 0);
-  const std::vector<std::string> messages = run();
-  ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages.back().rfind("-abort- perLetters.", 0), 0u) << messages.back();
-  EXPECT_EQ(end_.code, 1);
+  expect_unwritable_output_aborts("labels.dat", "perLetters");
 }
 
 TEST_F(PeriodicalsLettersRun, EmmTraysAndSmallTraysPlaceEveryPiece) {

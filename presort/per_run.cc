@@ -35,7 +35,7 @@ std::string format_count(const char* format, int64_t value) {
 // The head of a Periodicals page: the publication block, then the class's
 // two column-heading lines (each a list of texts at columns).
 page_head periodicals_head(const std::string& origin, const char* title, std::vector<head_text> heading1,
-                           std::vector<head_text> heading2) {
+                           std::vector<head_text> heading2, int short_counted) {
   page_head head;
   head.lines = {
       {{{0, "USPS Qualification Report"}, {39, "Publication:"}, {52, nuv_config.PUBNAM}}},
@@ -48,7 +48,7 @@ page_head periodicals_head(const std::string& origin, const char* title, std::ve
   };
   head.counted = 9;
   head.short_lines = 4;
-  head.short_counted = 5;
+  head.short_counted = short_counted;
   return head;
 }
 
@@ -80,19 +80,41 @@ per_report_layout per_letters_layout(const std::string& origin) {
       periodicals_head(origin, "PER LTRS -- DMM 707.23/707.24",
                        {{0, "Tray"}, {6, "Tray"}, {11, "Tray"}, {16, "Tray"}, {22, "Group"}, {75, "Rng."}},
                        {{0, "No."}, {6, "Size"}, {11, "Lvl."}, {16, "ZIP"}, {22, "Destination"}, {34, "Z"},
-                        {38, "HD"}, {45, "CR"}, {52, "5B"}, {59, "3B"}, {65, "AB"}, {71, "MB"}, {75, "Total"}});
+                        {38, "HD"}, {45, "CR"}, {52, "5B"}, {59, "3B"}, {65, "AB"}, {71, "MB"}, {75, "Total"}},
+                       5);
   layout.nonauto_head = periodicals_head(
       origin, "PER LTRS -- Non-automated DMM 707.22",
       {{0, "Tray"}, {6, "Tray"}, {11, "Tray"}, {16, "Tray"}, {22, "Pkg."}, {27, "Pkg."}, {75, "Rng."}},
       {{0, "No."}, {6, "Size"}, {11, "Lvl."}, {16, "ZIP"}, {22, "Lvl."}, {27, "Dest"}, {39, "Z"}, {47, "5B"},
-       {55, "3B"}, {63, "AB"}, {71, "MB"}, {75, "Total"}});
+       {55, "3B"}, {63, "AB"}, {71, "MB"}, {75, "Total"}},
+      5);
   layout.auto_ends = {39, 46, 53, 60, 66, 72};
   layout.nonauto_ends = {47, 56, 64, 72};
   return layout;
 }
 
-per_run::per_run(const class_run& run, const char* driver, per_report_layout layout)
-    : driver_run(run, driver), layout_(std::move(layout)) {}
+per_report_layout per_flats_layout(const std::string& origin) {
+  const std::vector<head_text> heading1 = {{0, "Sack"}, {6, "Sack"}, {11, "Sack"}, {17, "Pkg."}, {22, "Pkg."},
+                                           {75, "Rng."}};
+  const std::vector<head_text> lead = {{0, "No."}, {6, "Lvl."}, {11, "ZIP"}, {17, "Lvl."}, {22, "Dest"}, {34, "Z"}};
+  std::vector<head_text> automation = lead;
+  automation.insert(automation.end(),
+                    {{38, "HD"}, {45, "CR"}, {52, "5B"}, {59, "3B"}, {65, "AB"}, {71, "MB"}, {75, "Total"}});
+  std::vector<head_text> presort = lead;
+  presort.insert(presort.end(), {{43, "5B"}, {52, "3B"}, {61, "AB"}, {70, "MB"}, {75, "Total"}});
+  per_report_layout layout;
+  layout.auto_head = periodicals_head(origin, "PER FLTS -- DMM 707.23/707.25", heading1, std::move(automation), 4);
+  layout.nonauto_head =
+      periodicals_head(origin, "PER FLTS -- Non-automated DMM 707.22", heading1, std::move(presort), 4);
+  layout.auto_ends = {39, 46, 53, 60, 66, 72};
+  layout.nonauto_ends = {44, 53, 62, 71};
+  return layout;
+}
+
+int per_density_column(int32_t total) { return total < 125 ? 2 : 1; }
+
+per_run::per_run(const class_run& run, const char* driver, per_report_layout layout, const char* label_step)
+    : driver_run(run, driver), layout_(std::move(layout)), label_step_(label_step) {}
 
 bool per_run::start(const driver_limits& limits, driver_outcome* outcome) {
   if (!set_up(kPeriodicalsMinimum, outcome)) return false;
@@ -114,7 +136,13 @@ bool per_run::start(const driver_limits& limits, driver_outcome* outcome) {
 }
 
 bool per_run::place(SORT_GROUP& group, int32_t count, int32_t container, int column, std::string* zone) {
-  const PIECE* first = group.current;
+  const PIECE* first = take_pieces(group, count);
+  engine_->pieces_placed += count;
+  return record(group, first, count, container, column, zone);
+}
+
+bool per_run::record(const SORT_GROUP& group, const PIECE* first, int32_t count, int32_t container, int column,
+                     std::string* zone) {
   const container_zone_result classes = container_zone(zone_setup_, first, count, container);
   if (classes.unzoned > 0) {
     // Name the first piece without a class: its prefix has no zone.
@@ -130,11 +158,6 @@ bool per_run::place(SORT_GROUP& group, int32_t count, int32_t container, int col
   }
   *zone = classes.zone;
   zones_.add(column, classes.counts, count);
-  for (int32_t k = 0; k < count && group.current != nullptr; ++k) {
-    group.current = group.current == group.last ? nullptr : group.current->next;
-  }
-  group.remaining -= count;
-  engine_->pieces_placed += count;
   if (writer_->UpdList(group, first, count, engine_->pieces_placed, container) != kUpdOk) {
     return fail(writer_->failure());
   }
@@ -226,7 +249,7 @@ driver_outcome per_run::finish() {
       } else if (!mixed_.close()) {
         fail("m_rprt()");
       } else {
-        (void)(flush(run_.labels, "Tray_TLBL()") && flush(run_.report, "qrpt_footer()"));
+        (void)(flush(run_.labels, label_step_) && flush(run_.report, "qrpt_footer()"));
       }
     }
   }

@@ -47,6 +47,14 @@
 
 // The Periodicals minimum of automation pieces.
 inline constexpr int64_t kPeriodicalsMinimum = 200;
+// The Periodicals package size (carrier route, non-automation, flats) and
+// the minimum of a tray or sack destination.
+inline constexpr int32_t kPerRoutePackage = 6;
+inline constexpr int32_t kPerTrayMinimum = 24;
+
+// The rate column of a carrier-route group of `total` pieces: 2 (Basic)
+// under 125, else 1 (High Density).
+int per_density_column(int32_t total);
 inline constexpr int kPerColumns = 10;  // rate columns 1 to 10
 
 // The zone-class counts of the run by rate column.
@@ -73,22 +81,27 @@ struct per_report_layout {
 
 // The letters layout (trays).
 per_report_layout per_letters_layout(const std::string& origin);
+// The flats layout (sacks).
+per_report_layout per_flats_layout(const std::string& origin);
 
 class per_run : public driver_run {
  public:
-  per_run(const class_run& run, const char* driver, per_report_layout layout);
+  // `label_step` names the tag label writer in a failure of its flush.
+  per_run(const class_run& run, const char* driver, per_report_layout layout, const char* label_step);
 
   // Set-up, minimum and zone chart: false with *outcome set (failed,
   // insufficient or no zone chart); true when the run goes on.
   [[nodiscard]] bool start(const driver_limits& limits, driver_outcome* outcome);
-
-
 
   // Places the next `count` pieces of `group` (from its current piece) in
   // `container`: their zone class (*zone), the zone counts of `column`,
   // the presorted list. False (failed) on a piece without a zone or a
   // failed write.
   [[nodiscard]] bool place(SORT_GROUP& group, int32_t count, int32_t container, int column, std::string* zone);
+  // The same for `count` pieces from `first` that the caller has already
+  // taken off `group` and counted as placed.
+  [[nodiscard]] bool record(const SORT_GROUP& group, const PIECE* first, int32_t count, int32_t container, int column,
+                            std::string* zone);
 
   // Writes a body line; a non-automation line first closes the automation
   // pages with their totals.
@@ -107,6 +120,7 @@ class per_run : public driver_run {
   bool write_summary();
 
   per_report_layout layout_;
+  const char* label_step_;
   zone_table chart_;
   mixed_zone_report mixed_{"m_rprt.txt"};
   container_zone_setup zone_setup_;

@@ -99,6 +99,21 @@ const generated_run kRuns[] = {
     // ZIP's mixed ADC rather than no destination.
     {"letters_origin_without_l201a", "ORIGIN=ALEXANDRIA OH 43001\nMAILERID=123456\nPER_TRAY=500\n", {}},
     {"flats_origin_without_l201a", "ORIGIN=ALEXANDRIA OH 43001\nMAILERID=123456\nCLASS=FCM_FLTS\nPER_TRAY=100\n", {}},
+    {"per_flats_origin_without_l201a", "ORIGIN=ALEXANDRIA OH 43001\nMAILERID=123456\nCLASS=PER_FLTS\nWSP_LBS=0.25\n", {}},
+    // Standard Mail and Periodicals letters and Standard flats: carrier
+    // routes, county, NEWS, SCF discount, nonprofit and EMM trays.
+    {"std_letters_routes", "MAILERID=123456\nCLASS=STD_LTRS\nPER_TRAY=500\nCRIS_SORT=YES\n", {}},
+    {"std_letters_emm", "MAILERID=123456\nCLASS=STD_LTRS\nPER_TRAY=500\nEMM_TRAY=YES\nSCF_DISCOUNT=YES\n", {}},
+    {"std_flats_routes", "MAILERID=123456\nCLASS=STD_FLTS\nWSP_LBS=0.25\nCRIS_SORT=YES\nSCF_DISCOUNT=YES\n", {}},
+    {"std_flats_nonprofit", "MAILERID=123456\nCLASS=STD_FLTS\nWSP_LBS=0.30\nNON_PROFIT=YES\n", {}},
+    {"per_letters_routes", "MAILERID=123456\nCLASS=PER_LTRS\nPER_TRAY=500\nCRIS_SORT=YES\nCOUNTY=KY 1\n", {}},
+    {"per_letters_news", "MAILERID=123456\nCLASS=PER_LTRS\nPER_TRAY=500\nNEWS=YES\nCOUNTY=KY 1\n", {}},
+    {"per_letters_emm", "MAILERID=123456\nCLASS=PER_LTRS\nPER_TRAY=500\nEMM_TRAY=YES\n", {}},
+    {"per_flats",
+     "MAILERID=123456\nCLASS=PER_FLTS\nNEWS=YES\nCRIS_SORT=YES\nCOUNTY=KY 1\nSCF_DISCOUNT=YES\nSACK_MAX=40\n"
+     "WSP_LBS=0.25\n",
+     {}},
+    {"per_flats_small_sacks", "MAILERID=123456\nCLASS=PER_FLTS\nWSP_LBS=5\n", {}},
 };
 
 // Every configuration passes the check, and the done message names the

@@ -12,23 +12,12 @@
 #include "presort/core/zone_chart.h"
 #include "presort/fcm_flats.h"
 #include "presort/fcm_letters.h"
+#include "presort/per_flats.h"
 #include "presort/per_letters.h"
 #include "presort/std_flats.h"
 #include "presort/std_letters.h"
 
 namespace {
-
-// A class without a driver in this program runs the set-up; the run then
-// ends as not presorted.
-driver_outcome no_driver(const class_run& run) {
-  presort_run_data data;
-  int64_t automation = 0;
-  driver_outcome outcome;
-  if (!class_setup(run, data, &automation, &outcome)) return outcome;
-  outcome.pieces_read = automation;
-  outcome.failure = kNoDriverFailure;
-  return outcome;
-}
 
 constexpr presort_class kClasses[] = {
     {"FCM_LTRS", "First-Class Letters", kClassFirstClass, true, &fcmLetters},
@@ -36,7 +25,7 @@ constexpr presort_class kClasses[] = {
     {"STD_LTRS", "Standard Letters", kClassStandard, true, &stdLetters},
     {"STD_FLTS", "Standard Flats", kClassStandard, false, &stdFlats},
     {"PER_LTRS", "Periodical Letters", kClassPeriodicals, true, &perLetters},
-    {"PER_FLTS", "Periodical Flats", kClassPeriodicals, false, &no_driver},
+    {"PER_FLTS", "Periodical Flats", kClassPeriodicals, false, &perFlats},
 };
 
 }  // namespace

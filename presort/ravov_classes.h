@@ -100,6 +100,3 @@ mail_class run_mail_class(const presort_class& cls, bool news);
 // driver's failure ("CLASS.rejects_open()" or "CLASS.init()").
 [[nodiscard]] bool class_setup(const class_run& run, presort_run_data& data, int64_t* automation,
                                driver_outcome* failed);
-
-// The failure of a class whose driver this program does not have yet.
-inline constexpr const char* kNoDriverFailure = "Presort class driver not available";

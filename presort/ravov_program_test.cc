@@ -179,8 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, PresortStartUp, testing::ValuesIn(kStartUpCases)
                          [](const auto& i) { return std::string(i.param.name); });
 
 // Every class sends its title and runs the set-up. The drivers then find
-// the one record below their minimum; a class without a driver ends as not
-// presorted, and a run without one is no success.
+// the one record below their minimum, and the run is no success.
 TEST_F(PresortRun, ClassTitleThenSetUpThenItsEnd) {
   constexpr const char* kInsufficient = "-abort- Insufficient pieces --  Menu->Logs->Mail Preparation";
   const struct {
@@ -193,7 +192,7 @@ TEST_F(PresortRun, ClassTitleThenSetUpThenItsEnd) {
       {"STD_LTRS", "Standard Letters", kInsufficient},
       {"STD_FLTS", "Standard Flats", kInsufficient},
       {"PER_LTRS", "Periodical Letters", kInsufficient},
-      {"PER_FLTS", "Periodical Flats", "-abort- Presort class driver not available"},
+      {"PER_FLTS", "Periodical Flats", kInsufficient},
   };
   for (const auto& c : cases) {
     config(std::string(kGoodConfig) + "CLASS=" + c.cls + "\nMAILERID=123456\n");

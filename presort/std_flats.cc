@@ -24,32 +24,12 @@
 sack_limits sack_limits_of(int32_t sack_max, int32_t w) {
   if (w <= 0) return {};
   const int32_t least = int32_t((150000 + int64_t(w) - 1) / w);
-  return {least < 125 ? least : 125, int32_t(int64_t(sack_max) * 10000 / w)};
+  return {least < 125 ? least : 125, sack_maximum_pieces(sack_max, w)};
 }
 
 int32_t std_flats_5dg_package_size(int32_t w) { return w <= 3125 ? 15 : 10; }
 
 int density_code(int32_t total) { return total >= 300 ? 0 : total >= 125 ? 1 : 2; }
-
-route_sack_split split_route_sacks(int32_t d, int32_t m, int32_t n) {
-  route_sack_split split;
-  if (d <= 0) return split;
-  if (m <= 0 || d <= m) {
-    split.sacks.push_back(d);
-    return split;
-  }
-  int32_t f = d / m + (d % m != 0 ? 1 : 0);
-  auto per_sack = [d](int32_t sacks) { return d / sacks + (d % sacks != 0 ? 1 : 0); };
-  int32_t p = per_sack(f);
-  while (f > 1 && (d - p * (f - 1) < n || d - p * (f - 1) <= 0)) {
-    --f;
-    p = per_sack(f);
-    split.heavy = true;
-  }
-  for (int32_t i = 1; i < f; ++i) split.sacks.push_back(p);
-  split.sacks.push_back(d - p * (f - 1));
-  return split;
-}
 
 namespace {
 
@@ -177,21 +157,6 @@ page_head flats_head(const std::string &origin, bool presort) {
                             heading1.text(), heading2.text());
 }
 
-// Every piece, in tree order.
-void collect_all(void *item, void *user) {
-  static_cast<std::vector<PIECE *> *>(user)->push_back(static_cast<PIECE *>(item));
-}
-
-// Takes the next n pieces of a group off it; returns the first.
-PIECE *take(SORT_GROUP &g, int32_t n) {
-  PIECE *first = g.current;
-  for (int32_t k = 0; k < n && g.current != nullptr; ++k) {
-    g.current = g.current == g.last ? nullptr : g.current->next;
-  }
-  g.remaining -= n;
-  return first;
-}
-
 // The sack being written: its texts for the report and its label.
 struct open_sack {
   int32_t number = 0;
@@ -242,17 +207,9 @@ class flats_driver : public driver_run {
   void start() {
     make_writers({kPackageSize, limits_.minimum, limits_.maximum, kShapeFlat}, qrpt_footer_kind::standard);
     report_->set_head(flats_head(run_.origin, false));
-    // The mixed-ADC label of the entry ZIP5; without a line in the mixed
-    // flats list, the origin mixed code (empty when that has none either).
-    mixed_label_ =
-        destination_of(data_.tables, data_.columns, destination_level::mixed_flats, run_.entry_zip).code_text;
-    if (mixed_label_.empty()) mixed_label_ = keys_->origin_mixed_code();
+    lookups_ = flat_sack_lookups(*this, false);  // Standard Mail has no origin mixed ADC sacks
   }
 
-
-  std::string adc_label(const PIECE &piece) const {
-    return destination_of(data_.tables, data_.columns, destination_level::adc, piece.zip5).code_text;
-  }
   bool in_entry_scf(const PIECE &piece) const {
     return keys_->is_entry_scf(std::atoi(std::string(piece.zip5, 3).c_str()));
   }
@@ -260,30 +217,10 @@ class flats_driver : public driver_run {
   // ---- carrier route ----
 
   bool group_routes() {
-    std::vector<PIECE *> pieces;
-    walklimb(data_.pieces.automation, collect_all, &pieces, 0);
-    size_t begin = 0;
-    while (begin < pieces.size()) {
-      size_t end = begin + 1;
-      while (end < pieces.size() && std::strcmp(pieces[end]->zip5, pieces[begin]->zip5) == 0 &&
-             std::strcmp(pieces[end]->route, pieces[begin]->route) == 0) {
-        ++end;
-      }
-      const bool has_route = pieces[begin]->route[0] != '\0' && pieces[begin]->route[0] != ' ';
-      if (has_route && end - begin >= size_t(kRoutePackageSize)) {
-        const int32_t number = engine_->next_run_number();
-        for (size_t i = begin; i < end; ++i) {
-          pieces[i]->previous = i > begin ? pieces[i - 1] : nullptr;
-          pieces[i]->next = i + 1 < end ? pieces[i + 1] : nullptr;
-          pieces[i]->mark = number;
-        }
-        if (number == 0 || engine_->add_group(kAddGroup, pieces[begin], pieces[end - 1], number, 1,
-                                              int32_t(end - begin), LEVEL_CRD, 0) == nullptr) {
-          NUVLogErr(-1, "group_std_flats_cr()", "ERROR: add_std_flts_group()", nullptr);
-          return fail("group_std_flats_cr()", "group_std_flats_cr() ERROR:");
-        }
-      }
-      begin = end;
+    std::vector<SORT_GROUP *> made;
+    if (!driver_run::group_routes(kRoutePackageSize, kAddGroup, &made)) {
+      NUVLogErr(-1, "group_std_flats_cr()", "ERROR: add_std_flts_group()", nullptr);
+      return fail("group_std_flats_cr()", "group_std_flats_cr() ERROR:");
     }
     return true;
   }
@@ -303,7 +240,7 @@ class flats_driver : public driver_run {
       for (int32_t pieces : split.sacks) {
         const int32_t sack = ++engine_->container_counter;
         begin_sack(sack, in_entry_scf(*g->first) ? 'S' : ' ', "CRD", g->first->zip5, LEVEL_CRD, g->first);
-        PIECE *first = take(*g, pieces);
+        PIECE *first = take_pieces(*g, pieces);
         engine_->pieces_placed += pieces;
         if (!write(*g, first, pieces, density_)) return false;
         check_container_fill(kCrCaller, LEVEL_CRD, pieces, limits_.minimum, limits_.maximum, 0, sack);
@@ -317,20 +254,10 @@ class flats_driver : public driver_run {
       }
     }
     // 5-digit carrier-route sacks, one run per ZIP5.
-    std::vector<SORT_GROUP *> left;
-    for (SORT_GROUP *g : groups) {
-      if (g->remaining > 0) left.push_back(g);
-    }
-    size_t begin = 0;
-    while (begin < left.size()) {
-      size_t end = begin + 1;
-      int32_t sum = left[begin]->remaining;
-      while (end < left.size() && std::strcmp(left[end]->first->zip5, left[begin]->first->zip5) == 0) {
-        sum += left[end]->remaining;
-        ++end;
-      }
-      if (!sack_route_run(sum, left, begin, end)) return fail("sack_std_flats_cr()", "sack_std_flats_cr() ERROR:");
-      begin = end;
+    if (!for_route_runs(groups, kZip5Size, [&](const std::vector<SORT_GROUP *> &run, int32_t) {
+          return sack_route_run(run);
+        })) {
+      return fail("sack_std_flats_cr()", "sack_std_flats_cr() ERROR:");
     }
     for (SORT_GROUP *g : groups) {
       if (g->remaining > 0) {
@@ -342,49 +269,31 @@ class flats_driver : public driver_run {
     return true;
   }
 
-  // The 5-digit carrier-route sacks of one ZIP5's route groups [begin, end).
-  bool sack_route_run(int32_t s, const std::vector<SORT_GROUP *> &groups, size_t begin, size_t end) {
+  // The 5-digit carrier-route sacks of one ZIP5's route groups.
+  bool sack_route_run(const std::vector<SORT_GROUP *> &run) {
     density_ = 2;
-    int32_t in_sack = 0;
-    int32_t room = 0;
-    int32_t sack = 0;
-    auto close = [&](const PIECE *first) {
-      if (in_sack == 0) return true;
-      label_first_ = first;
-      const bool ok = label(sack, in_sack);
-      in_sack = 0;
-      sack = 0;
-      return ok;
+    route_sack_sink sink;
+    sink.place = [](void *context, SORT_GROUP &g, int32_t n, bool opened) {
+      return static_cast<flats_driver *>(context)->route_placed(g, n, opened);
     };
-    for (size_t i = begin; i < end; ++i) {
-      SORT_GROUP &g = *groups[i];
-      while (g.remaining > 0) {
-        if (in_sack == 0) room = limits_.maximum;
-        int32_t state = in_sack;
-        const bundle_request request{false, true, s, s, g.remaining, room, kRoutePackageSize, 0, in_sack};
-        const int32_t n = bundle_fit(&state, request);
-        const bool was_empty = in_sack == 0;
-        if (n > 0) {
-          if (sack == 0) {
-            sack = ++engine_->container_counter;
-            begin_sack(sack, in_entry_scf(*g.first) ? 'S' : ' ', "CR5", g.first->zip5, LEVEL_CR5, g.first);
-          }
-          if (n < kRoutePackageSize) short_bundle_check(n, kRoutePackageSize, sack);
-          PIECE *first = take(g, n);
-          room -= n;
-          in_sack += n;
-          s -= n;
-          engine_->pieces_placed += n;
-          if (!write(g, first, n, density_)) return false;
-          if (room > 0 && state == kBundleGoOn) continue;
-        }
-        if (!close(g.first)) return false;
-        // Progress: nothing fits an empty sack, or bundle_fit stops here:
-        // the group's other pieces are left for the residual step.
-        if ((n == 0 && was_empty) || state == kBundleStop) break;
-      }
+    sink.close = [](void *context, const SORT_GROUP &g, int32_t pieces) {
+      auto *self = static_cast<flats_driver *>(context);
+      self->label_first_ = g.first;
+      return self->label(self->sack_.number, pieces);
+    };
+    sink.context = this;
+    return fill_route_sacks(run, limits_.maximum, kRoutePackageSize, 0, sink);
+  }
+
+  bool route_placed(SORT_GROUP &g, int32_t n, bool opened) {
+    if (opened) {
+      const int32_t sack = ++engine_->container_counter;
+      begin_sack(sack, in_entry_scf(*g.first) ? 'S' : ' ', "CR5", g.first->zip5, LEVEL_CR5, g.first);
     }
-    return close(groups[begin]->first);
+    if (n < kRoutePackageSize) short_bundle_check(n, kRoutePackageSize, sack_.number);
+    PIECE *first = take_pieces(g, n);
+    engine_->pieces_placed += n;
+    return write(g, first, n, density_);
   }
 
   // ---- levels ----
@@ -437,45 +346,10 @@ class flats_driver : public driver_run {
 
   void open_level_sack(const PACK &pack, const SORT_GROUP &group, const PIECE &first, int32_t container) {
     const SORT_GROUP &lead = pack.first != nullptr ? *pack.first : group;
-    const PIECE &lead_piece = lead.first != nullptr ? *lead.first : first;
-    int label_level = pack.level;
-    std::string level_text;
-    std::string zip_text;
-    switch (pack.level) {
-      case LEVEL_AUTO_5DG:
-      case LEVEL_PRS_5DG:
-        if (lead.pack_key < 0) {
-          level_text = "5DG";
-          zip_text = lead_piece.zip5;
-        } else {
-          level_text = "5DGS";
-          zip_text = number_text("%05lld", lead.pack_key);
-          label_level = pack.level + 1;
-        }
-        break;
-      case LEVEL_AUTO_3DG:
-      case LEVEL_PRS_3DG:
-        if (lead.level == LEVEL_AUTO_3DGS || lead.level == LEVEL_PRS_3DGS) {
-          level_text = "3DGS";
-          zip_text = number_text("%05lld", std::abs(lead_piece.key)).substr(0, 3);
-          label_level = pack.level + 1;
-        } else {
-          level_text = "3DG";
-          zip_text = std::string(lead_piece.zip5, 3);
-        }
-        break;
-      case LEVEL_AUTO_ADC:
-      case LEVEL_PRS_ADC:
-        level_text = "ADC";
-        zip_text = adc_label(lead_piece);
-        break;
-      default:
-        level_text = "MADC";
-        zip_text = mixed_label_;
-        break;
-    }
+    const sack_heading h = level_sack_heading(pack, lead, lead.first != nullptr ? *lead.first : first, lookups_);
     const bool scf_level = pack.level != LEVEL_AUTO_MADC && pack.level != LEVEL_PRS_MADC;
-    begin_sack(container, scf_level && in_entry_scf(first) ? 'S' : ' ', level_text, zip_text, label_level, group.first);
+    begin_sack(container, scf_level && in_entry_scf(first) ? 'S' : ' ', h.level_text, h.zip_text, h.label_level,
+               group.first);
   }
 
   void closed(const PACK &pack, int32_t container, int32_t count) {
@@ -492,18 +366,11 @@ class flats_driver : public driver_run {
 
   // ---- residual ----
 
-  // Every piece of a kind still unplaced becomes a group of the mixed
-  // level under a new group number, packed as one and sacked.
   // The residual step, then one pack of its groups, sacked at `mixed`.
   bool sack_residual(bool automation, LEVEL mixed) {
-    if (failed()) return false;
-    std::vector<SORT_GROUP *> made;
-    if (!residual(automation, mixed, "add_std_flts_residual", &made)) return false;
-    if (made.empty()) return true;
-    int32_t sum = 0;
-    for (const SORT_GROUP *g : made) sum += g->remaining;
-    if (engine_->add_pack(kAddPack, made, sum, mixed, 0) == nullptr) return fail("residual()");
-    return sack_level(mixed);
+    bool packed = false;
+    if (failed() || !residual_pack(automation, mixed, "add_std_flts_residual", kAddPack, &packed)) return false;
+    return !packed || sack_level(mixed);
   }
 
   // ---- writing ----
@@ -533,53 +400,6 @@ class flats_driver : public driver_run {
     return true;
   }
 
-  // The package texts of a placement: level, destination, extra.
-  void package_texts(const SORT_GROUP &group, const PIECE &first, std::string *level, std::string *destination,
-                     std::string *extra) const {
-    const std::string prefix(first.zip5, 3);
-    switch (group.level) {
-      case LEVEL_CRD:
-      case LEVEL_CR3:
-      case LEVEL_CR5:
-        *level = "CR";
-        *destination = first.route;
-        break;
-      case LEVEL_AUTO_5DG:
-      case LEVEL_PRS_5DG:
-        *level = "5DG";
-        *destination = first.zip5;
-        break;
-      case LEVEL_AUTO_5DGS:
-      case LEVEL_PRS_5DGS:
-        *level = "5DGS";
-        *destination = number_text("%05lld", std::abs(group.first->key));
-        *extra = first.zip5;
-        break;
-      case LEVEL_AUTO_3DG:
-      case LEVEL_PRS_3DG:
-        *level = "3DG";
-        *destination = prefix;
-        break;
-      case LEVEL_AUTO_3DGS:
-      case LEVEL_PRS_3DGS:
-        *level = "3DGS";
-        *destination = number_text("%03lld", std::abs(group.first->key) / 100);
-        *extra = prefix;
-        break;
-      case LEVEL_AUTO_ADC:
-      case LEVEL_PRS_ADC:
-        *level = "ADC";
-        *destination = adc_label(first);
-        *extra = prefix;
-        break;
-      default:
-        *level = "MADC";
-        *destination = mixed_label_;
-        *extra = adc_label(first);
-        break;
-    }
-  }
-
   // One placement: its pieces numbered (UpdList), its report line, its
   // counts.
   bool write(const SORT_GROUP &group, const PIECE *first, int32_t count, int density) {
@@ -607,10 +427,10 @@ class flats_driver : public driver_run {
       line.put(11, sack_.zip_text);
       sack_first_line_ = false;
     }
-    std::string level;
-    std::string destination;
-    std::string extra;
-    package_texts(group, *first, &level, &destination, &extra);
+    const package_heading texts = placement_heading(group, *first, lookups_);
+    const std::string &level = texts.level;
+    const std::string &destination = texts.destination;
+    const std::string &extra = texts.extra;
     if (level != sack_.package_level) {
       line.put(17, level);
       sack_.package_level = level;
@@ -702,7 +522,7 @@ class flats_driver : public driver_run {
 
   sack_limits limits_;
   rate_counts counts_;
-  std::string mixed_label_;
+  sack_text_lookups lookups_;
   open_sack sack_;
   bool sack_first_line_ = false;
   const PIECE *label_first_ = nullptr;  // the label's piece when the builder names it
@@ -712,27 +532,14 @@ class flats_driver : public driver_run {
 
 }  // namespace
 
-bool raise_sack_max(nuv_config_record &config) {
-  if (config.SACK_MAX >= 40) return false;
-  config.SACK_MAX = 40;
-  NUVLog("WARNING: Sack maximum weight must be at least 40 pounds.", "Sack maximum set to 40 pounds.", nullptr);
-  return true;
-}
-
 driver_outcome stdFlats(const class_run &run) {
-  char text[96];
   raise_sack_max(nuv_config);
   const sack_limits limits = sack_limits_of(nuv_config.SACK_MAX, nuv_config.WSP_10000THS);
-  if (limits.minimum <= 0 || limits.maximum <= 0) {
-    std::snprintf(text, sizeof text, "sack min/max(%d/%d)", int(limits.minimum), int(limits.maximum));
-    NUVLogErr(-1, "sack_limits()", "ERROR: Sack limits must be greater than zero.", text);
-    NUVLogErr(0, kDriverLog, "sack_limits() ERROR:", nullptr);
+  if (!log_sack_limits(limits, kDriverLog)) {
     driver_outcome outcome;
     outcome.failure = "stdFlats.sack_limits()";
     return outcome;
   }
-  std::snprintf(text, sizeof text, "minimum %d (unless SCF) -- maximum %d", int(limits.minimum), int(limits.maximum));
-  NUVLog("Sack Detail", text, nullptr);
   flats_driver driver(run, limits);
   return driver.run();
 }

@@ -41,18 +41,8 @@
 
 #include "common/config.h"
 #include "presort/driver_run.h"
+#include "presort/flat_sacks.h"
 #include "presort/ravov_classes.h"
-
-// The Standard Mail and Periodicals minimum of automation pieces.
-
-// Raises SACK_MAX under 40 pounds to 40 in the record (for the rest of the
-// run), with the warning; true when it did.
-bool raise_sack_max(nuv_config_record &config);
-
-struct sack_limits {
-  int32_t minimum = 0;  // pieces a sack must reach
-  int32_t maximum = 0;  // pieces a sack may hold
-};
 
 // The limits for SACK_MAX pounds (already raised to 40) and w
 // ten-thousandths of a pound; both 0 when w is not above 0.
@@ -64,15 +54,5 @@ int32_t std_flats_5dg_package_size(int32_t w);
 // The density code of a carrier-route group of `total` pieces: 0 High
 // Density Plus (300 or more), 1 High Density (125 to 299), 2 Basic.
 int density_code(int32_t total);
-
-// The direct sacks of a route of d pieces with sack maximum m and minimum
-// n: one sack when d <= m; else f = ceil(d / m) sacks of p = ceil(d / f),
-// the last taking the rest, with f lowered while the last would hold fewer
-// than n (heavy: sacks may then exceed m).
-struct route_sack_split {
-  std::vector<int32_t> sacks;
-  bool heavy = false;
-};
-route_sack_split split_route_sacks(int32_t d, int32_t m, int32_t n);
 
 driver_outcome stdFlats(const class_run &run);

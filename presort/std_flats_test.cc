@@ -237,13 +237,7 @@ TEST_F(StdFlatsRun, BelowTheMinimumAbortsAsInsufficient) {
 TEST_F(StdFlatsRun, UnwritableStatementAbortsTheRun) {
   config("WSP_LBS=0.2\n");
   list({{250, '7', "10001"}});
-  ASSERT_EQ(mkdir(job_file("presort").c_str(), 0755), 0);
-  ASSERT_EQ(symlink("/dev/full", job_file("presort/pwiz.dat").c_str()), 0);
-  const std::vector<std::string> messages = run();
-  ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages.back().rfind("-abort- stdFlats.", 0), 0u) << messages.back();
-  EXPECT_EQ(end_.code, 1);
-  EXPECT_EQ(log().find("-done-"), std::string::npos);
+  expect_unwritable_output_aborts("pwiz.dat", "stdFlats");
 }
 
 }  // namespace

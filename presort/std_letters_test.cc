@@ -193,13 +193,7 @@ TEST_F(StandardLettersRun, TheMinimumIsTwoHundredAutomationPieces) {
 TEST_F(StandardLettersRun, UnwritableLabelsAbortTheRun) {
   config("PER_TRAY=500\n");
   list({{600, '7', "10001"}});
-  ASSERT_EQ(mkdir(job_file("presort").c_str(), 0755), 0);
-  ASSERT_EQ(symlink("/dev/full", job_file("presort/labels.dat").c_str()), 0);
-  const std::vector<std::string> messages = run();
-  ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages.back().rfind("-abort- stdLetters.", 0), 0u) << messages.back();
-  EXPECT_EQ(end_.code, 1);
-  EXPECT_EQ(log().find("-done-"), std::string::npos);
+  expect_unwritable_output_aborts("labels.dat", "stdLetters");
 }
 
 }  // namespace

@@ -155,7 +155,9 @@ class pack_filler {
     for (size_t i = 0; i < members.size(); ++i) {
       SORT_GROUP& g = *members[i];
       if (i > 0 && members[i - 1]->group_number != g.group_number) bundle = 0;
-      const int32_t bundle_minimum = g.level == LEVEL_AUTO_MADC ? 0 : engine_.settings.package_size;
+      const bool free = g.level == LEVEL_AUTO_MADC ||
+                        (engine_.settings.mixed_packages_free && (is_mixed_level(g.level) || is_origin_mixed_level(g.level)));
+      const int32_t bundle_minimum = free ? 0 : engine_.settings.package_size;
       while (g.remaining > 0) {
         const bundle_request request{engine_.settings.class_code == kClassFirstClass,
                                      sack_,

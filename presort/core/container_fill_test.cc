@@ -210,6 +210,34 @@ TEST_F(Filling, NothingFittingAnEmptyContainerLeavesThePackCounted) {
   EXPECT_NE(log().find("ERROR: nothing fits an empty container"), std::string::npos);
 }
 
+// With mixed_packages_free an origin mixed ADC package has no bundle
+// minimum, so a sack below twice the package size takes it in parts.
+TEST_F(Filling, OriginMixedPackagesFreeOfTheBundleMinimum) {
+  const struct {
+    bool free;
+    int64_t unplaced;
+    std::vector<int32_t> containers;
+  } cases[] = {{false, 11, {}}, {true, 0, {9, 2}}};
+  for (const auto& c : cases) {
+    piece_set pieces;
+    for (int i = 0; i < 11; ++i) pieces.add("10001");
+    engine_settings s = settings(kClassPeriodicals, 6, 0, 9);
+    s.mixed_packages_free = c.free;
+    grouping_engine engine(kPresortPolicy, lists_.keys(), s);
+    const group_level groups{"Group_TEST()", "add_test_group", piece_key_kind::five_digit, split_rule::whole_run,
+                             LEVEL_AUTO_OMX, LEVEL_AUTO_OMX, true};
+    ASSERT_EQ(build_groups(engine, pieces.tree(), groups, nullptr), 1);
+    ASSERT_EQ(build_packs(engine, {"Pack_TEST()", "add_test_pack", pack_key_kind::five_digit, pack_rule::one_pack,
+                                   LEVEL_AUTO_OMX}),
+              1);
+    placement where;
+    fill_tally tally;
+    ASSERT_GE(fill_level(engine, LEVEL_AUTO_OMX, true, "sack()", where.sink(), &tally), 0);
+    EXPECT_EQ(tally.unplaced, c.unplaced) << c.free;
+    EXPECT_EQ(where.container_counts, c.containers) << c.free;
+  }
+}
+
 // A whole pass: 5-digit, 3-digit, ADC and mixed ADC, each grouped, packed
 // and filled. Every piece is placed at most once, and pieces in = pieces
 // placed + pieces left (never grouped, or left in their groups).

@@ -80,6 +80,7 @@ struct engine_settings {
   int32_t package_size = 0;       // the bundle minimum
   int32_t container_minimum = 0;  // pieces a container must reach
   int32_t container_maximum = 0;  // tray or sack capacity in pieces
+  bool mixed_packages_free = false;  // groups of levels 9 to 11 and 18 to 20 have no bundle minimum
   mail_class class_code = kClassFirstClass;
   mail_shape shape = kShapeLetter;
   char entry_zip[kZip5Size + 1] = {};

@@ -60,6 +60,13 @@ int32_t mixed_key(const labeling_keys& k, destination_level level, destination_l
   return fallback >= 0 ? fallback : 0;
 }
 
+bool origin_mixed_adc_key(const PIECE& p, const engine_settings&, void* context, int32_t* key) {
+  labeling_keys& k = self(context);
+  if (!k.origin_mixed_serves(zip_prefix(p.zip5))) return false;
+  *key = k.level_key(destination_level::adc, p.zip5);
+  return true;
+}
+
 bool mixed_adc_key(const PIECE& p, const engine_settings&, void* context, int32_t* key) {
   *key = mixed_key(self(context), destination_level::adc, destination_level::mixed_flats, p.zip5);
   return true;
@@ -130,6 +137,13 @@ const std::string& labeling_keys::origin_code() {
   return origin_code_;
 }
 
+bool labeling_keys::origin_mixed_serves(int32_t zip3) {
+  if (origin_mixed_missing_) return false;
+  const int marked = Is_PER_FLTS_OMX_L201(tables_, origin_mixed_list_, zip_prefix(entry_zip_), int(zip3));
+  if (marked < 0) origin_mixed_missing_ = true;
+  return marked > 0;
+}
+
 const std::string& labeling_keys::origin_mixed_code() {
   load_origin();
   return origin_mixed_code_;
@@ -143,12 +157,15 @@ destination_keys labeling_keys::keys() {
   k.piece[size_t(piece_key_kind::adc)] = adc_key;
   k.piece[size_t(piece_key_kind::aadc)] = aadc_key;
   k.piece[size_t(piece_key_kind::scf)] = scf_key;
+  k.piece[size_t(piece_key_kind::origin_mixed_adc)] = origin_mixed_adc_key;
   k.piece[size_t(piece_key_kind::mixed_adc)] = mixed_adc_key;
   k.piece[size_t(piece_key_kind::mixed_aadc)] = mixed_aadc_key;
   k.pack[size_t(pack_key_kind::five_digit_scheme)] = scheme_pack_key;
   k.pack[size_t(pack_key_kind::adc)] = adc_pack_key;
+  k.pack[size_t(pack_key_kind::origin_mixed_adc)] = adc_pack_key;
   k.pack[size_t(pack_key_kind::scf)] = scf_pack_key;
   k.is_entry_scf = [](int32_t zip3, void* context) { return self(context).is_entry_scf(zip3); };
+  k.origin_mixed_serves = [](int32_t zip3, void* context) { return self(context).origin_mixed_serves(zip3); };
   k.context = this;
   return k;
 }

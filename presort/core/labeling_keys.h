@@ -9,12 +9,17 @@
 //   adc, aadc                  destination_key of the class column's code;
 //                              no destination: -(prefix x 100) - 1
 //   scf                        SCF code x 100, else -prefix x 100
+//   origin_mixed_adc           the ADC key, only for pieces whose prefix the
+//                              entry prefix's L201A line marks (or all
+//                              while that line cannot be read)
 //   mixed_adc, mixed_aadc      the ADC (AADC) key as above; a piece without
 //                              one gets its mixed destination's key, else 0,
 //                              so a mixed level groups every piece it is given
 //   pack five_digit_scheme     the scheme (letters or flats by the engine's
 //                              shape) of the first piece's ZIP5, else -ZIP5
-//   pack adc                   the ADC key of the group's 3-digit ZIP
+//   pack adc, origin_mixed_adc the ADC key of the group's 3-digit ZIP
+//   origin_mixed_serves        the entry prefix's L201A line marks the prefix
+//                              (never when the entry prefix has no line)
 //   is_entry_scf               the prefix's SCF code is the entry SCF code
 //
 //   OEL level   code text
@@ -64,6 +69,11 @@ class labeling_keys {
   // The origin mixed destination code of the entry ZIP ("" when it has
   // none at all).
   const std::string& origin_mixed_code();
+  // True when the entry prefix's L201A line marks prefix zip3. An entry
+  // prefix whose line cannot be read has no origin mixed service: no prefix
+  // is served (rather than every one, which would put the pieces in sacks
+  // labelled without a destination), and the failure is logged once.
+  bool origin_mixed_serves(int32_t zip3);
 
  private:
   void load_origin();
@@ -76,4 +86,6 @@ class labeling_keys {
   bool origin_loaded_ = false;
   std::string origin_code_;
   std::string origin_mixed_code_;
+  l201a_origin origin_mixed_list_;
+  bool origin_mixed_missing_ = false;
 };

@@ -96,3 +96,32 @@ TEST_F(LabelingKeys, OriginMixedCodeWithoutL201aLineIsTheMixedAdc) {
 }
 
 }  // namespace
+
+// The origin mixed ADC level keys, by ADC, only the pieces whose prefix the
+// entry prefix's L201A line marks; an entry without a line serves no prefix
+// and logs the failure once.
+TEST_F(LabelingKeys, OriginMixedServesWhatTheEntryLineMarks) {
+  const struct {
+    const char* entry;
+    const char* zip5;
+    bool served;
+  } cases[] = {
+      {"12001", "06101", true},  {"12001", "12203", true},   {"12001", "07001", false},
+      {"12001", "10001", false}, {"12208", "07001", false},  // 122 has no line
+  };
+  for (const auto& c : cases) {
+    labeling_keys keys{tables_, labeling_columns_for_class(0), 120, c.entry, true};
+    const destination_keys k = keys.keys();
+    int32_t value = 0;
+    EXPECT_EQ(k.piece[size_t(piece_key_kind::origin_mixed_adc)](piece(c.zip5), settings_, k.context, &value), c.served)
+        << c.entry << " " << c.zip5;
+    if (c.served) {
+      EXPECT_EQ(value, keys.level_key(destination_level::adc, c.zip5)) << c.zip5;
+    }
+    EXPECT_EQ(k.origin_mixed_serves(int32_t(std::stoi(std::string(c.zip5, 3))), k.context), c.served) << c.zip5;
+  }
+  const std::string log = nuvtest::read_file(dir_.file("keys.log"));
+  const std::size_t first = log.find("L201A set_l201a() FAILURE");
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_EQ(log.find("L201A set_l201a() FAILURE", first + 1), std::string::npos) << "logged once: " << log;
+}

@@ -106,8 +106,11 @@ class ShellProgram : public testing::Test {
     ProgramRun r;
     // A program that ends before it connects (a switch error) is not waited for.
     int conn = -1;
-    while (conn < 0 && platform::poll_program(pid, &r.end) == 0) conn = platform::pipe_accept(listener, 20'000);
-    const bool ended = conn < 0;
+    bool ended = false;
+    while (conn < 0 && !ended) {
+      ended = platform::poll_program(pid, &r.end) == 1;
+      conn = platform::pipe_accept(listener, ended ? 0 : 20'000);
+    }
     for (std::string m; conn >= 0 && platform::pipe_receive(conn, &m, 10'000'000) == 1;) {
       r.messages.push_back(m);
       if (act != nullptr && m == act_on) act(pid, &conn);

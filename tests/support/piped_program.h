@@ -28,6 +28,9 @@ inline std::vector<std::string> collect_pipe_messages(
   while (conn < 0 && !ended) {
     conn = platform::pipe_accept(listener, 20'000);
     if (conn < 0) ended = platform::poll_program(pid, end) == 1;
+    // A program that connected, wrote and ended between the two calls is
+    // still waiting in the listener's queue.
+    if (ended) conn = platform::pipe_accept(listener, 0);
   }
   for (std::string m; conn >= 0 && platform::pipe_receive(conn, &m, 120'000'000) == 1;) {
     messages.push_back(m);

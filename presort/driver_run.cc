@@ -10,6 +10,7 @@
 #include "common/config.h"
 #include "common/log.h"
 #include "presort/core/label_texts.h"
+#include "presort/core/pwiz_3602.h"
 
 PIECE* take_pieces(SORT_GROUP& g, int32_t n) {
   PIECE* first = g.current;
@@ -203,6 +204,13 @@ bool driver_run::flush(std::FILE* file, const char* step) {
     return fail(step);
   }
   return true;
+}
+
+bool driver_run::finish_standard(const rate_counts& counts, int32_t sacks, const char* label_step) {
+  if (writer_->finish() != kUpdOk) return fail(writer_->failure());
+  const pwiz_3602_input statement{nuv_config, counts, labels_->trays(), sacks, run_.entry_zip, data_.pieces.non_auto};
+  if (!pwiz_3602(run_.pwiz, statement)) return fail("pwiz_3602()");
+  return flush(run_.labels, label_step) && flush(run_.report, "qrpt_footer()") && flush(run_.pwiz, "pwiz_3602()");
 }
 
 driver_outcome driver_run::outcome() const {

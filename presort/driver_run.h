@@ -18,6 +18,7 @@
 
 #include "presort/core/grouping_engine.h"
 #include "presort/core/labeling_keys.h"
+#include "presort/core/rate_counts.h"
 #include "presort/core/report_page.h"
 #include "presort/core/tag_label.h"
 #include "presort/core/upd_list.h"
@@ -119,6 +120,12 @@ class driver_run {
   bool reconcile(int64_t also = -1, const char* also_name = "");
   // Flushes one report file; false (failed at `step`) when it cannot be written.
   bool flush(std::FILE* file, const char* step);
+  // The end of a Standard Mail run after its reconciliation: the presorted
+  // list finished, the PS Form 3602 data written to pwiz.dat from `counts`
+  // and the run's tray counts and `sacks`, then the labels (flushed at
+  // `label_step`), the report and pwiz.dat flushed. False (failed) at the
+  // first that fails.
+  bool finish_standard(const rate_counts& counts, int32_t sacks, const char* label_step);
   // The outcome of a run whose end steps have all passed, or of a failed one.
   driver_outcome outcome() const;
 

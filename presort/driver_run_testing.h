@@ -88,6 +88,7 @@ class driver_run_test : public testing::Test {
   // ends as an abort naming the driver ("-abort- DRIVER.") with exit 1,
   // never as done.
   void expect_unwritable_output_aborts(const std::string& file, const std::string& driver) {
+    std::filesystem::remove_all(job_file("presort"));
     ASSERT_EQ(mkdir(job_file("presort").c_str(), 0755), 0);
     ASSERT_EQ(symlink("/dev/full", job_file("presort/" + file).c_str()), 0);
     const std::vector<std::string> messages = run();

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/split_fields.h"
 #include "lists/csv_reader.h"
 #include "presort/core/imb_code.h"
 #include "presort/core/presort_rejects.h"
@@ -109,6 +110,7 @@ struct label_line {
   std::string code;  // field 1
   int cin = 0;
   std::string destination_code;  // field 3
+  std::string content;           // field 4
   char size = 0;     // '1', '2', 'E', or 0 (no size text or sack)
   bool sack = false;
   int64_t number = 0, total = 0, running = 0;
@@ -145,8 +147,10 @@ bool parse_count_field(std::string_view f, label_line* l) {
 struct run_log {
   bool letters = false, emm = false, flats = false;
   int64_t one_min = 0, two_min = 0, one_max = 0, two_max = 0;  // letters (EMM: two_*)
-  int64_t flat_min = 0, flat_max = 0;
-  int64_t package = 0;
+  int64_t flat_min = 0, flat_max = 0;  // First-Class flat trays, Standard Mail sacks
+  int64_t package = 0;                  // 3-digit and ADC flats: the flats' 3DG/ADC size
+  int64_t package5 = 0;                 // 5-digit
+  std::vector<std::pair<int64_t, int64_t>> heavy_sacks;  // "HEAVY WARNING sacks (first-last)"
   bool have_base = false;
   std::string imb_base;
   std::set<int64_t> scf_light;
@@ -170,7 +174,11 @@ run_log read_run_log(const std::string& path) {
       r.letters = r.emm = true;
       r.two_min = a, r.two_max = b;
     } else if (std::sscanf(l.c_str(), "5DG/3DG/ADC package size = %lld", &a) == 1 && r.package == 0) {
-      r.package = a;  // the automation size; the non-automation line repeats it
+      r.package = r.package5 = a;  // the automation size; the non-automation line repeats it
+    } else if (std::sscanf(l.c_str(), "5DG package size = %lld -- 3DG/ADC package size = %lld", &a, &b) == 2) {
+      r.package5 = a, r.package = b;
+    } else if (std::sscanf(l.c_str(), "HEAVY WARNING sacks (%lld-%lld)", &a, &b) == 2) {
+      r.heavy_sacks.emplace_back(a, b);
     } else if (l == "*** IMb tracking base record ***") {
       r.have_base = true;
       r.imb_base = i + 1 < lines.size() && lines[i + 1].rfind("*** ", 0) != 0 ? lines[i + 1] : "";
@@ -185,24 +193,39 @@ run_log read_run_log(const std::string& path) {
   return r;
 }
 
-// What a First-Class CIN stands for.
-enum class cin_kind { other, five, five_or_scheme, scheme5, three, aadc, adc, mixed_aadc, mixed_adc };
+// What a First-Class or Standard Mail CIN stands for. A Standard Mail
+// 3-digit sack (three_sack) may be a scheme's, under an SCF's name, and
+// holds the 5-digit packages left over in its area; carrier-route trays and
+// sacks hold route pieces of one ZIP5 (route5) or one 3-digit prefix
+// (route3).
+enum class cin_kind {
+  other, five, five_or_scheme, scheme5, three, three_sack, aadc, adc, mixed_aadc, mixed_adc, route5, route3
+};
 
 cin_kind kind_of(int cin) {
   switch (cin) {
-    case 242: case 278: return cin_kind::five;
-    case 272: return cin_kind::five_or_scheme;
-    case 241: return cin_kind::scheme5;
-    case 244: case 255: case 273: case 279: return cin_kind::three;
-    case 245: case 258: return cin_kind::aadc;
-    case 274: case 280: return cin_kind::adc;
-    case 246: case 260: return cin_kind::mixed_aadc;
-    case 275: case 282: return cin_kind::mixed_adc;
+    case 242: case 278: case 542: return cin_kind::five;
+    case 272: case 572: case 578: return cin_kind::five_or_scheme;
+    case 241: case 541: return cin_kind::scheme5;
+    case 244: case 255: case 273: case 279: case 544: case 555: return cin_kind::three;
+    case 573: case 579: return cin_kind::three_sack;
+    case 245: case 258: case 545: case 558: return cin_kind::aadc;
+    case 274: case 280: case 574: case 580: return cin_kind::adc;
+    case 246: case 260: case 546: case 560: return cin_kind::mixed_aadc;
+    case 275: case 282: case 575: case 582: return cin_kind::mixed_adc;
+    case 557: case 564: case 586: case 588: case 589: return cin_kind::route5;
+    case 565: return cin_kind::route3;
     default: return cin_kind::other;
   }
 }
 
 bool flat_cin(int cin) { return cin >= 272 && cin <= 282; }
+constexpr int kCarrierRouteSackCin = 586;  // 5-digit carrier-route sacks: no sack minimum
+bool standard_sack_cin(int cin) { return cin >= 572 && cin <= 589; }
+bool automation_sack_cin(int cin) { return cin >= 572 && cin <= 575; }
+bool route_kind(cin_kind kind) { return kind == cin_kind::route5 || kind == cin_kind::route3; }
+// Trays and sacks whose pieces come from several packages' runs.
+bool mixed_kind(cin_kind kind) { return kind == cin_kind::mixed_aadc || kind == cin_kind::mixed_adc; }
 
 // The barcode identifier digit of a tray's own level; a tray holds
 // packages of its level or finer ones (flat trays take the 5-digit packages
@@ -210,7 +233,8 @@ bool flat_cin(int cin) { return cin >= 272 && cin <= 282; }
 char tray_digit(cin_kind kind) {
   switch (kind) {
     case cin_kind::five: case cin_kind::five_or_scheme: case cin_kind::scheme5: return '2';
-    case cin_kind::three: return '3';
+    case cin_kind::three: case cin_kind::three_sack: return '3';
+    case cin_kind::route5: case cin_kind::route3: return '1';
     case cin_kind::aadc: case cin_kind::adc: return '4';
     case cin_kind::mixed_aadc: case cin_kind::mixed_adc: return '5';
     case cin_kind::other: break;
@@ -410,19 +434,6 @@ void read_group_files(finished_run& run) {
   }
 }
 
-// labels.dat's fields split at ':' (empty ones kept).
-std::vector<std::string> label_fields(const std::string& text) {
-  std::vector<std::string> f(1);
-  for (char c : text) {
-    if (c == ':') {
-      f.emplace_back();
-    } else {
-      f.back() += c;
-    }
-  }
-  return f;
-}
-
 void read_labels(finished_run& run) {
   const int64_t containers = run.result.containers;
   const std::vector<std::string> lines = text_lines(must_read(run.out + "labels.dat"));
@@ -430,13 +441,14 @@ void read_labels(finished_run& run) {
   run.label_of.assign(size_t(containers) + 1, nullptr);
   run.labels.reserve(lines.size());  // label_of points into it
   for (const std::string& text : lines) {
-    const std::vector<std::string> f = label_fields(text);
+    const std::vector<std::string> f = split_fields(text, ':');
     label_line l;
     const std::string where = "labels.dat line " + std::to_string(run.labels.size() + 1);
     if (f.size() != 7 || f[0].size() < 5 || !parse_count_field(f[5], &l)) fail(where + " cannot be read: " + text);
     l.code = f[0];
     l.cin = std::atoi(f[0].substr(f[0].size() - 5, 3).c_str());
     l.destination_code = f[2];
+    l.content = f[3];
     if (f[0].size() == 5 || f[1].empty() || f[2].empty()) {
       fail(where + " (container " + std::to_string(l.number) + " CIN " + std::to_string(l.cin) +
            ") has no destination");
@@ -478,18 +490,21 @@ void check_pieces(const finished_run& run) {
     oel_reading oel;
     if (!p.oel.empty()) {
       oel = read_oel(p.oel);
-      if (oel.digit == 0 || oel.digit > tray_digit(kind) || (kind != cin_kind::other && oel.digit < '2')) {
+      if (oel.digit == 0 || oel.digit > tray_digit(kind) ||
+          (kind != cin_kind::other && !route_kind(kind) && oel.digit < '2')) {
         fail(who + " has OEL " + p.oel);
       }
       if (p.oel.rfind("***** 5-DIGIT ", 0) == 0 && oel.value != r.zip5) fail(who + " has OEL " + p.oel);
       if (p.oel.rfind("***** 3-DIGIT ", 0) == 0 && oel.value != r.zip5.substr(0, 3)) fail(who + " has OEL " + p.oel);
     }
     const bool scheme_package = p.oel.rfind("***** SCH ", 0) == 0;
-    if ((kind == cin_kind::five || (kind == cin_kind::five_or_scheme && !scheme_package)) &&
+    if ((kind == cin_kind::five || kind == cin_kind::route5 ||
+         (kind == cin_kind::five_or_scheme && !scheme_package)) &&
         r.zip5 != l.destination_code) {
       fail(who + " is not for " + l.destination_code);
     }
-    if (kind == cin_kind::three && l.destination_code.size() == 3 && r.zip5.substr(0, 3) != l.destination_code) {
+    if ((kind == cin_kind::three || kind == cin_kind::route3) && l.destination_code.size() == 3 &&
+        r.zip5.substr(0, 3) != l.destination_code) {
       fail(who + " is not for " + l.destination_code);
     }
     if (log.imb_base.empty()) {
@@ -511,7 +526,24 @@ void check_pieces(const finished_run& run) {
   }
 }
 
-// Tray sizes and package minimums of the First-Class CINs.
+// A Standard Mail sack within the logged sack limits: a direct
+// carrier-route sack the log names heavy may exceed the maximum; mixed ADC and 5-digit
+// carrier-route sacks, and 3-digit sacks the log shows as SCF light, have
+// no minimum.
+void check_sack(const run_log& log, const label_line& l, cin_kind kind, const std::string& where) {
+  if (!l.sack) fail(where + " is not a sack");
+  if (!log.flats) fail("ravov.log has no sack limits for " + where);
+  bool heavy = false;
+  for (const auto& [first, last] : log.heavy_sacks) {
+    heavy = heavy || (kind == cin_kind::route5 && l.number >= first && l.number <= last);
+  }
+  if (l.total > log.flat_max && !heavy) fail(where + " above the sack maximum " + std::to_string(log.flat_max));
+  const bool exempt = mixed_kind(kind) || l.cin == kCarrierRouteSackCin ||
+                      (kind == cin_kind::three_sack && log.scf_light.count(l.number) > 0);
+  if (l.total < log.flat_min && !exempt) fail(where + " below the sack minimum " + std::to_string(log.flat_min));
+}
+
+// Tray and sack sizes and the package minimums of the trays.
 void check_limits(const finished_run& run) {
   const run_log& log = run.log;
   std::map<std::string, int64_t> by_destination;
@@ -521,7 +553,12 @@ void check_limits(const finished_run& run) {
     if (kind == cin_kind::other) continue;
     const std::string where =
         "container " + std::to_string(l.number) + " CIN " + std::to_string(l.cin) + " Tot " + std::to_string(l.total);
-    const bool mixed = kind == cin_kind::mixed_aadc || kind == cin_kind::mixed_adc;
+    const bool mixed = mixed_kind(kind);
+    const bool route = route_kind(kind);
+    if (standard_sack_cin(l.cin)) {
+      check_sack(log, l, kind, where);
+      continue;  // sacks hold several packages: check_sack_packages
+    }
     if (flat_cin(l.cin)) {
       if (!log.flats) fail("ravov.log has no flat tray limits for " + where);
       if (l.total > log.flat_max) fail(where + " above the maximum " + std::to_string(log.flat_max));
@@ -533,8 +570,9 @@ void check_limits(const finished_run& run) {
       if (!log.letters) fail("ravov.log has no letter tray limits for " + where);
       int64_t minimum = 0, maximum = 0;
       if (l.size == '2' && !log.emm) {
-        // A run opens a 2-foot tray only for more than a 1-foot tray holds.
-        if (l.total <= log.one_max) fail(where + " in a 2-foot tray, which a 1-foot tray holds");
+        // A run opens a 2-foot tray only for more than a 1-foot tray holds
+        // (a carrier-route tray is opened for its run, then filled by route).
+        if (l.total <= log.one_max && !route) fail(where + " in a 2-foot tray, which a 1-foot tray holds");
         minimum = log.two_min, maximum = log.two_max;
       } else if (l.size == '1' && !log.emm) {
         minimum = log.one_min, maximum = log.one_max;
@@ -546,14 +584,38 @@ void check_limits(const finished_run& run) {
       if (l.total > maximum) fail(where + " above the maximum " + std::to_string(maximum));
       if (l.cin == 258 && l.total < minimum) fail(where + " below the minimum " + std::to_string(minimum));
       const bool more = i + 1 < run.labels.size() && run.labels[i + 1].code == l.code;
-      if (more && !mixed && l.total != maximum) fail(where + " not full before the next tray of its label");
+      if (more && !mixed && !route && l.total != maximum) fail(where + " not full before the next tray of its label");
     }
-    if (!mixed && l.cin != 255) by_destination[l.code] += l.total;
+    // Carrier-route trays take route groups of 10 or more, origin 3-digit
+    // trays any number.
+    if (!mixed && !route && l.cin != 255 && l.cin != 555) by_destination[l.code] += l.total;
   }
   for (const auto& [code, pieces] : by_destination) {
     if (pieces < log.package) {
       fail("label " + code + " holds " + std::to_string(pieces) + " pieces, below the package size " +
            std::to_string(log.package));
+    }
+  }
+}
+
+// Standard Mail flats packages, named by their pieces' OEL: over the run a
+// 5-digit package reaches the logged 5-digit size, a 3-digit or ADC one the
+// 3-digit/ADC size. (A package may be split over sacks: the builder only
+// logs a short portion.) A run that prints the OEL on some pieces only is
+// not checked here.
+void check_sack_packages(const finished_run& run) {
+  std::map<std::string, int64_t> in_run;
+  for (const piece& p : run.pieces) {
+    if (!automation_sack_cin(run.label_of[size_t(p.container)]->cin)) continue;
+    if (p.oel.empty()) return;
+    const char digit = read_oel(p.oel).digit;
+    if (digit >= '2' && digit <= '4') ++in_run[p.oel];  // carrier-route and mixed packages have no minimum
+  }
+  for (const auto& [oel, pieces] : in_run) {
+    const int64_t size = read_oel(oel).digit == '2' ? run.log.package5 : run.log.package;
+    if (pieces < size) {
+      fail("package " + oel + " holds " + std::to_string(pieces) + " pieces, below the package size " +
+           std::to_string(size));
     }
   }
 }
@@ -580,6 +642,7 @@ presort_check_result run_check(const std::string& job_dir) {
   run.log = read_run_log(run.out + "ravov.log");
   check_pieces(run);
   check_limits(run);
+  check_sack_packages(run);
   check_report(run.out + "q_rprt.txt", run.result.presorted);
   check_reconcile(run);
   run.result.ok = true;

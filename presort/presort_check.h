@@ -6,8 +6,9 @@
 // Input list: JOBDIR/a_ddup.csv when it exists (a deduplicated job), else
 // JOBDIR/a_list.csv. Outputs read from JOBDIR/presort: auto_list.csv,
 // rejects.csv, group_N.csv, labels.dat, q_rprt.txt and ravov.log (for the
-// tray limits, the package size, the IMb tracking base record, the
-// SCF-light containers and the Reconcile line).
+// tray and sack limits, the package sizes, the IMb tracking base record,
+// the SCF-light containers, the heavy carrier-route sacks and the Reconcile
+// line).
 //
 // Checks, in the order they run (the first violation is reported):
 //   | check            | what must hold                                                    |
@@ -23,14 +24,19 @@
 //   | labels           | one labels.dat line per group file, its number naming the file,   |
 //   |                  | a destination name and code, "Tot" = the file's lines, "RT" = the |
 //   |                  | running sum of "Tot"                                              |
-//   | destination      | First-Class CINs: 5-digit trays (242, 278, and 272 unless its     |
-//   |                  | OEL is a scheme's) hold only the ZIP5 of the label's code;        |
-//   |                  | 3-digit trays (244, 255, 273, 279) only its 3-digit prefix.       |
+//   | destination      | First-Class and Standard Mail CINs: 5-digit trays and sacks (242, |
+//   |                  | 278, 542, and 272, 572, 578 unless its OEL is a scheme's) and     |
+//   |                  | 5-digit carrier-route trays and sacks (557, 564, 586, 588, 589)   |
+//   |                  | hold only the ZIP5 of the label's code; 3-digit trays (244, 255,  |
+//   |                  | 273, 279, 544, 555) and 3-digit carrier-route trays (565) only    |
+//   |                  | its 3-digit prefix. Standard Mail 3-digit sacks are not checked:  |
+//   |                  | a scheme's is named by its SCF.                                   |
 //   |                  | AADC, ADC, scheme and mixed trays are not checked: their members  |
 //   |                  | are in the labeling tables, which the job folder does not hold    |
 //   | OEL              | a piece's OEL is one this system writes, of its container's level |
-//   |                  | or a finer one (a flat tray takes the finer packages left over);  |
-//   |                  | a 5-DIGIT OEL names the piece's ZIP5, a 3-DIGIT OEL its prefix    |
+//   |                  | or a finer one (a flat tray takes the finer packages left over),  |
+//   |                  | a carrier-route one in carrier-route containers only; a 5-DIGIT   |
+//   |                  | OEL names the piece's ZIP5, a 3-DIGIT OEL its prefix              |
 //   | barcode          | identifier digit = the OEL's level digit (5-digit 2, 3-digit 3,   |
 //   |                  | AADC/ADC 4, mixed 5, carrier route 1), '0' without OEL; the bars  |
 //   |                  | are ImbCode(base with that digit, routing field cut to 11); with  |
@@ -40,18 +46,28 @@
 //   |                  | maximum; "(1ft)": at most the 1-foot maximum; "(EMM)": at most    |
 //   |                  | the maximum; non-automation AADC trays (258) at least the size's  |
 //   |                  | minimum (85 %); trays of one label but the last one full (not for |
-//   |                  | mixed trays, which may come from several runs)                    |
+//   |                  | mixed trays, which may come from several runs); carrier-route     |
+//   |                  | trays only within the maximum of their size                       |
 //   | flat trays       | at most the maximum and at least the minimum (71 %), except       |
 //   |                  | mixed trays (275, 282) and 3-digit trays (273, 279) the log shows |
 //   |                  | as "SCF Light Container OK - "                                    |
-//   | packages         | the pieces under one 5-digit, scheme, 3-digit, AADC or ADC label  |
-//   |                  | (241, 242, 245, 272-274, 278-280) reach the package size (150     |
-//   |                  | letters, 10 flats as logged); origin 3-digit (255) has none       |
+//   | sacks            | Standard Mail (572-589): at most the logged maximum, except the   |
+//   |                  | direct carrier-route sacks of a logged "HEAVY WARNING sacks";     |
+//   |                  | at least the logged minimum, except mixed ADC (575, 582), 5-digit |
+//   |                  | carrier-route (586) and 3-digit sacks the log shows as SCF light  |
+//   | packages         | the pieces under one 5-digit, scheme, 3-digit, AADC or ADC tray   |
+//   |                  | label (241, 242, 245, 272-274, 278-280, 541, 542, 545, 558) reach |
+//   |                  | the package size (150 letters, 10 flats as logged); origin        |
+//   |                  | 3-digit (255, 555) and carrier-route trays have none. Standard    |
+//   |                  | Mail automation sacks: the pieces of one 5-digit package (by its  |
+//   |                  | OEL) reach the logged 5-digit size (15, or 10 over 5 ounces), of  |
+//   |                  | one 3-digit or ADC package the 3DG/ADC size (runs printing the    |
+//   |                  | OEL on some pieces only are not checked)                          |
 //   | report           | the "Rate Summary" rows add up to its "Total" row, which equals   |
 //   |                  | the pieces, as do the automation and non-automation totals        |
 //   | reconcile        | the log's "records=N presorted=N rejected=N" equals the counts    |
-// Trays of other classes' CINs get every check but destination, OEL
-// kinds, tray sizes and packages.
+// Containers of other classes' CINs (Periodicals) get every check but
+// destination, OEL kinds, container sizes and packages.
 //
 // Thread-safety: pure function over the files; one call per thread.
 #pragma once

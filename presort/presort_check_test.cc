@@ -102,7 +102,6 @@ const generated_run kRuns[] = {
     {"per_flats_origin_without_l201a", "ORIGIN=ALEXANDRIA OH 43001\nMAILERID=123456\nCLASS=PER_FLTS\nWSP_LBS=0.25\n", {}},
     // Standard Mail and Periodicals letters and Standard flats: carrier
     // routes, county, NEWS, SCF discount, nonprofit and EMM trays.
-    {"std_letters_routes", "MAILERID=123456\nCLASS=STD_LTRS\nPER_TRAY=500\nCRIS_SORT=YES\n", {}},
     {"std_letters_emm", "MAILERID=123456\nCLASS=STD_LTRS\nPER_TRAY=500\nEMM_TRAY=YES\nSCF_DISCOUNT=YES\n", {}},
     {"std_flats_routes", "MAILERID=123456\nCLASS=STD_FLTS\nWSP_LBS=0.25\nCRIS_SORT=YES\nSCF_DISCOUNT=YES\n", {}},
     {"std_flats_nonprofit", "MAILERID=123456\nCLASS=STD_FLTS\nWSP_LBS=0.30\nNON_PROFIT=YES\n", {}},
@@ -114,6 +113,12 @@ const generated_run kRuns[] = {
      "WSP_LBS=0.25\n",
      {}},
     {"per_flats_small_sacks", "MAILERID=123456\nCLASS=PER_FLTS\nWSP_LBS=5\n", {}},
+    {"std_letters", "MAILERID=123456\nCLASS=STD_LTRS\nPER_TRAY=500\nCRIS_SORT=YES\nSCF_DISCOUNT=YES\n", {}},
+    {"std_letters_emm_routes",
+     "MAILERID=123456\nCLASS=STD_LTRS\nPER_TRAY=300\nEMM_TRAY=YES\nCRIS_SORT=YES\nWSP_LBS=0.2\n",
+     {}},
+    {"std_flats", "MAILERID=123456\nCLASS=STD_FLTS\nWSP_LBS=0.2\nSACK_MAX=40\nCRIS_SORT=YES\n", {}},
+    {"std_flats_heavy", "MAILERID=123456\nCLASS=STD_FLTS\nWSP_LBS=0.4\nSACK_MAX=40\nEDIT_CASE=1\n", {}},
 };
 
 // Every configuration passes the check, and the done message names the

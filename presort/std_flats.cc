@@ -15,7 +15,6 @@
 #include "presort/core/grouping_engine.h"
 #include "presort/core/label_texts.h"
 #include "presort/core/labeling_keys.h"
-#include "presort/core/pwiz_3602.h"
 #include "presort/core/rate_counts.h"
 #include "presort/core/report_page.h"
 #include "presort/core/tag_label.h"
@@ -446,10 +445,7 @@ class flats_driver : public driver_run {
     if (!report_->line(line.text())) return fail("qrpt()");
 
     const bool scf = sack_.scf == 'S' && column != kRateMB && column != kRateMD;
-    counts_.add(column, count, scf);
-    if (scf && column <= kRateCR && std::strncmp(first->zip5, run_.entry_zip.c_str(), kZip5Size) == 0) {
-      counts_.counts[size_t(kRateDduOffset + column)] += count;
-    }
+    counts_.add(column, count, scf, std::strncmp(first->zip5, run_.entry_zip.c_str(), kZip5Size) == 0);
     return true;
   }
 
@@ -505,17 +501,7 @@ class flats_driver : public driver_run {
 
   driver_outcome finish() {
     if (!failed() && write_totals(presort_pages_) && write_rate_summary() && reconcile()) {
-      pwiz_3602_input statement{nuv_config,       counts_,
-                                labels_->trays(), int32_t(engine_->container_counter),
-                                run_.entry_zip,   data_.pieces.non_auto};
-      if (writer_->finish() != kUpdOk) {
-        fail(writer_->failure());
-      } else if (!pwiz_3602(run_.pwiz, statement)) {
-        fail("pwiz_3602()");
-      } else {
-        (void)(flush(run_.labels, "Sack_FLT_SLBL()") && flush(run_.report, "qrpt_footer()") &&
-               flush(run_.pwiz, "pwiz_3602()"));
-      }
+      (void)finish_standard(counts_, int32_t(engine_->container_counter), "Sack_FLT_SLBL()");
     }
     return outcome();
   }

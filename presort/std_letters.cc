@@ -228,6 +228,13 @@ class std_letters_driver : public driver_run {
 
   bool entry_scf(const SORT_GROUP& g) const { return keys_->is_entry_scf(g.zip3); }
 
+  // The SCF flag of the group's pieces being placed and whether they are
+  // for the entry ZIP5 (the statement's destination delivery unit count).
+  void set_scf(const SORT_GROUP& g, bool scf) {
+    scf_ = scf;
+    entry_zip5_ = std::strcmp(g.first->zip5, run_.entry_zip.c_str()) == 0;
+  }
+
   void set_density(const SORT_GROUP& g) { density_ = std_density_code(g.total); }
 
   // Takes `count` pieces of `g` into tray `number`: counter, UpdList.
@@ -262,7 +269,7 @@ class std_letters_driver : public driver_run {
     ahead_prefix_ = -1;
     const int count = int(groups.size());
     for (SORT_GROUP* g : groups) {
-      scf_ = entry_scf(*g);
+      set_scf(*g, entry_scf(*g));
       set_density(*g);
       for (const direct_tray& t : std_direct_trays(limits_, g->remaining)) {
         const PIECE* first = g->current;
@@ -325,7 +332,7 @@ class std_letters_driver : public driver_run {
     for (int i = first; i <= last; ++i) {
       SORT_GROUP& g = *groups[size_t(i)];
       while (g.remaining > 0) {
-        scf_ = entry_scf(g);
+        set_scf(g, entry_scf(g));
         if (!split) set_density(g);
         if (tray.size == 0) {
           if (kind == 2 && heavy_ && s < light && ecr_leftover_ahead(count, i) == 1) break;  // left for CR3
@@ -443,7 +450,7 @@ class std_letters_driver : public driver_run {
           }
         }
         const int32_t take = std::min(g.remaining, tray.room);
-        scf_ = scf_counted(texts->column) && entry_scf(g);
+        set_scf(g, scf_counted(texts->column) && entry_scf(g));
         engine_->pieces_placed += take;
         if (!report(tray.number, tray.size, texts->level, texts->zip.substr(0, 5), texts->destination, texts->column,
                     take) ||
@@ -491,7 +498,7 @@ class std_letters_driver : public driver_run {
     line.put_end(count_end(column), format_int("%d", pieces));
     if (column == kRateHP) line.put(39, "+");
     line.put(73, format_int("%7d", engine_->pieces_placed));
-    counts_.add(column, pieces, scf_ && scf_counted(column));
+    counts_.add(column, pieces, scf_ && scf_counted(column), entry_zip5_);
     if (!report_->line(line.text())) return fail("qrpt()");
     return true;
   }
@@ -549,13 +556,8 @@ class std_letters_driver : public driver_run {
   // ---- the end of the run
 
   driver_outcome finish() {
-    if (!failed() && std_ltr_rate_summary() && reconcile()) {
-      if (writer_->finish() != kUpdOk) {
-        fail(writer_->failure());
-      } else {
-        (void)(flush(run_.labels, "Tray_TLBL()") && flush(run_.report, "qrpt_footer()"));
-      }
-    }
+    // A letters run fills no sacks.
+    if (!failed() && std_ltr_rate_summary() && reconcile()) (void)finish_standard(counts_, 0, "Tray_TLBL()");
     return outcome();
   }
 
@@ -570,6 +572,7 @@ class std_letters_driver : public driver_run {
   int ahead_answer_ = 0;
   int density_ = 0;
   bool scf_ = false;
+  bool entry_zip5_ = false;
   // Report state that goes on from the automation into the presort pages.
   bool presort_pages_ = false;
   int32_t last_tray_ = 0;

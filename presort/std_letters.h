@@ -33,9 +33,15 @@
 // pieces ending at 38 (HP, with '+' at 39, and HD), 45 (CR), 52 (5B),
 // 59 (3B), 65 (AB, AD), 71 (MB, MD); the running total "%7d" at 73.
 //
+// Rate counts: each report line counts its pieces in its column, at the
+// SCF (11 + column: HP to AB and AD) with the flag 'S', and carrier-route
+// pieces at the SCF for the entry ZIP5 also at 22 + column, which the
+// statement prices as destination delivery unit pieces when it prices the
+// letters as flats (pieces over a quarter pound).
+//
 // The run ends like the First-Class runs: "Reconcile" in the log, every
-// read piece placed once, outputs flushed and checked. pwiz.dat is left
-// empty: the Standard Mail statement data is written by its own module.
+// read piece placed once; then the PS Form 3602 data in pwiz.dat (no
+// sacks), and the outputs flushed and checked.
 //
 // Thread-safety: one run on one thread.
 #pragma once
@@ -47,15 +53,11 @@
 #include "presort/driver_run.h"
 #include "presort/ravov_classes.h"
 
-// Standard Mail's minimum of automation pieces.
-
 // The density code of a carrier-route group of `total` pieces: 0, 1 or 2.
 int std_density_code(int32_t total);
 
 // True when the piece weight (ten-thousandths of a pound) is over 3 ounces.
 constexpr bool std_heavy_piece(int32_t weight_10000ths) { return weight_10000ths > 1875; }
-
-// One direct carrier-route tray.
 
 // The direct trays of a carrier-route group holding `remaining` pieces:
 // full trays of the maximum while the rest reaches the 2-foot minimum, at

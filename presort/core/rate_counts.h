@@ -52,11 +52,14 @@ struct rate_counts {
   }
 
   // Adds pieces to column (0 to 10) and, when scf is set, to its SCF count
-  // at 11 + column. False, counting nothing, for a column outside 0 to 10.
-  bool add(int column, int64_t pieces, bool scf) {
+  // at 11 + column; carrier-route pieces (columns 0 to 2) counted at the SCF
+  // whose ZIP5 is the entry ZIP5 (entry_zip5) also at 22 + column. False,
+  // counting nothing, for a column outside 0 to 10.
+  bool add(int column, int64_t pieces, bool scf, bool entry_zip5 = false) {
     if (column < 0 || column >= kRateColumns) return false;
     counts[static_cast<std::size_t>(column)] += pieces;
     if (scf) counts[static_cast<std::size_t>(kRateScfOffset + column)] += pieces;
+    if (scf && entry_zip5 && column <= kRateCR) counts[static_cast<std::size_t>(kRateDduOffset + column)] += pieces;
     return true;
   }
 };

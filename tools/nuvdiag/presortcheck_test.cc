@@ -11,7 +11,8 @@
 
 namespace {
 
-// Two records: one presorted into one tray without barcodes, one rejected.
+// Two records: one presorted into one tray without barcodes (a Standard
+// Mail 5-digit 1-foot tray, within the logged limits), one rejected.
 void write_run(nuvtest::temp_dir& dir, const std::string& label_tot) {
   ASSERT_EQ(mkdir(dir.file("presort").c_str(), 0755), 0);
   nuvtest::write_file(dir.file("a_list.csv"),
@@ -22,11 +23,12 @@ void write_run(nuvtest::temp_dir& dir, const std::string& label_tot) {
                       "2,4aa,,NAME 2,,,2 MAIN ST,ALBANY NY 12208-1001,,1,1,1,1\r\n");
   nuvtest::write_file(dir.file("presort/group_1.csv"), ",,NAME 2,2 MAIN ST,ALBANY NY 12208-1001,,,1-1,1\r\n");
   nuvtest::write_file(dir.file("presort/labels.dat"),
-                      "1220854201:ALBANY NY:12208:STD LTR 5D BC:ALBANY NY 12208:Tray 1 (2ft) Tot " + label_tot +
+                      "1220854201:ALBANY NY:12208:STD LTR 5D BC:ALBANY NY 12208:Tray 1 (1ft) Tot " + label_tot +
                           " (RT 1):AUTO\r\n");
   nuvtest::write_file(dir.file("presort/q_rprt.txt"),
                       "Rate Summary      Pieces\r\nAutomation       1\r\nTotal      1\r\n");
   nuvtest::write_file(dir.file("presort/ravov.log"),
+                      "*** Letter Tray Detail ***\nminimum 1ft. 212 2ft. 425 -- maximum 1ft. 250 2ft. 500\n"
                       "*** IMb tracking base record ***\n\n*** Reconcile ***\nrecords=2 presorted=1 rejected=1\n");
 }
 

@@ -136,7 +136,7 @@ class per_flats_driver {
   driver_outcome run() {
     driver_outcome outcome;
     if (!per_.start({kPerRoutePackage, limits_.minimum, limits_.maximum, kShapeFlat}, &outcome)) return outcome;
-    per_.engine().settings.mixed_packages_free = true;
+    per_.engine().settings.package_minimum = package_minimum_rule::mixed_levels_free;
     lookups_ = flat_sack_lookups(per_, true);
     bool ok = carrier_routes();
     log_number("5DG/3DG/ADC package size = %d", kPerRoutePackage);

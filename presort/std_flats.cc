@@ -205,6 +205,9 @@ class flats_driver : public driver_run {
  private:
   void start() {
     make_writers({kPackageSize, limits_.minimum, limits_.maximum, kShapeFlat}, qrpt_footer_kind::standard);
+    // The package minimum follows each group's level, not the sack's: a
+    // 3-digit package pulled into a mixed ADC sack keeps its 10.
+    engine_->settings.package_minimum = package_minimum_rule::from_mixed_adc_free;
     report_->set_head(flats_head(run_.origin, false));
     lookups_ = flat_sack_lookups(*this, false);  // Standard Mail has no origin mixed ADC sacks
   }
@@ -315,8 +318,6 @@ class flats_driver : public driver_run {
   }
 
   bool sack_level(LEVEL level) {
-    // The package minimum holds for automation packages below mixed ADC.
-    engine_->settings.package_size = level < LEVEL_AUTO_MADC ? kPackageSize : 0;
     // Route pieces packed again at a destination level count as Basic, as
     // in the 5-digit carrier-route sacks.
     density_ = 2;
@@ -331,7 +332,6 @@ class flats_driver : public driver_run {
     sink.context = this;
     fill_tally tally;
     const int result = fill_level(*engine_, level, true, kSackCaller, sink, &tally);
-    engine_->settings.package_size = kPackageSize;
     if (result < 0) return fail("sack_std_flats()", "ERROR: sack_std_flats");
     return !failed();
   }

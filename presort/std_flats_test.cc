@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -217,6 +218,35 @@ TEST_F(StdFlatsRun, CarrierRouteSacksSplitEvenly) {
                                                                      << report;
   EXPECT_EQ(output("labels.dat").find("Tot 151"), std::string::npos);
   EXPECT_EQ(output("pwiz.dat").rfind("3602R\r\n", 0), 0u);
+}
+
+// A package pulled into a mixed ADC sack keeps its package minimum of 10
+// (the minimum follows the group's level, not the sack's): six packages of
+// 17 do not fit one sack of 100, and the sixth goes whole to the next sack
+// rather than 15 and 2.
+TEST_F(StdFlatsRun, PackagesInMixedAdcSacksKeepTheirMinimum) {
+  config("WSP_LBS=0.4\nSACK_MAX=40\n");  // minimum 38, maximum 100
+  const int records = list({{200, '7', "10001"}, {17, '7', "06001"}, {17, '7', "06101"}, {17, '7', "07001"},
+                            {17, '7', "07101"}, {17, '7', "00501"}, {17, '7', "10301"}});
+  expect_done(run(), 302, records);
+  int mixed_sacks = 0;
+  for (const std::string& label : lines(output("labels.dat"))) {
+    if (label.find("57501:") == std::string::npos) continue;
+    ++mixed_sacks;
+    const size_t at = label.find("Sack ");
+    ASSERT_NE(at, std::string::npos) << label;
+    const std::string number = label.substr(at + 5, label.find(' ', at + 5) - at - 5);
+    std::map<std::string, int> portions;  // pieces of each package (OEL) in this sack
+    for (const std::string& line : lines(output("group_" + number + ".csv"))) {
+      std::vector<std::string> fields;
+      std::stringstream in(line);
+      for (std::string f; std::getline(in, f, ',');) fields.push_back(f);
+      ASSERT_GT(fields.size(), 6u) << line;
+      ++portions[fields[6]];
+    }
+    for (const auto& [package, pieces] : portions) EXPECT_GE(pieces, 10) << "sack " << number << " " << package;
+  }
+  EXPECT_EQ(mixed_sacks, 2);
 }
 
 TEST_F(StdFlatsRun, HeaviestFlatsStillPlaceEveryPiece) {

@@ -117,6 +117,15 @@ void log_small_bundle(bool in_filling_loop, int32_t small_bundle, int32_t sack, 
 
 namespace {
 
+bool package_minimum_free(package_minimum_rule rule, int level) {
+  switch (rule) {
+    case package_minimum_rule::mixed_adc_free: return level == LEVEL_AUTO_MADC;
+    case package_minimum_rule::mixed_levels_free: return is_mixed_level(level) || is_origin_mixed_level(level);
+    case package_minimum_rule::from_mixed_adc_free: return level >= LEVEL_AUTO_MADC;
+  }
+  return false;
+}
+
 // The remaining pieces of the consecutive groups around members[at] that
 // share its group number: one package.
 int64_t package_left(const std::vector<SORT_GROUP*>& members, size_t at) {
@@ -155,8 +164,7 @@ class pack_filler {
     for (size_t i = 0; i < members.size(); ++i) {
       SORT_GROUP& g = *members[i];
       if (i > 0 && members[i - 1]->group_number != g.group_number) bundle = 0;
-      const bool free = g.level == LEVEL_AUTO_MADC ||
-                        (engine_.settings.mixed_packages_free && (is_mixed_level(g.level) || is_origin_mixed_level(g.level)));
+      const bool free = package_minimum_free(engine_.settings.package_minimum, g.level);
       const int32_t bundle_minimum = free ? 0 : engine_.settings.package_size;
       while (g.remaining > 0) {
         const bundle_request request{engine_.settings.class_code == kClassFirstClass,

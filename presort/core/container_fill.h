@@ -86,8 +86,8 @@ struct fill_tally {
 // pack, in group order. A new container has the container maximum as its
 // room; the minimum bundle_fit works to is 0 for a 3-digit pack with the
 // SCF flag and for the mixed levels, else the container minimum; the
-// bundle minimum is the package size, 0 for the groups of level 11 (and,
-// with the setting mixed_packages_free, of levels 9 to 11 and 18 to 20). Each
+// bundle minimum is the package size, 0 for the groups the engine's
+// package_minimum rule frees (grouping_engine.h). Each
 // closed container is checked with check_container_fill (against the
 // engine's container minimum) and every package part in it with
 // short_bundle_check. Returns the number of containers closed, or a

@@ -210,8 +210,8 @@ TEST_F(Filling, NothingFittingAnEmptyContainerLeavesThePackCounted) {
   EXPECT_NE(log().find("ERROR: nothing fits an empty container"), std::string::npos);
 }
 
-// With mixed_packages_free an origin mixed ADC package has no bundle
-// minimum, so a sack below twice the package size takes it in parts.
+// Under the Periodicals flats rule an origin mixed ADC package has no
+// bundle minimum, so a sack below twice the package size takes it in parts.
 TEST_F(Filling, OriginMixedPackagesFreeOfTheBundleMinimum) {
   const struct {
     bool free;
@@ -222,7 +222,7 @@ TEST_F(Filling, OriginMixedPackagesFreeOfTheBundleMinimum) {
     piece_set pieces;
     for (int i = 0; i < 11; ++i) pieces.add("10001");
     engine_settings s = settings(kClassPeriodicals, 6, 0, 9);
-    s.mixed_packages_free = c.free;
+    if (c.free) s.package_minimum = package_minimum_rule::mixed_levels_free;
     grouping_engine engine(kPresortPolicy, lists_.keys(), s);
     const group_level groups{"Group_TEST()", "add_test_group", piece_key_kind::five_digit, split_rule::whole_run,
                              LEVEL_AUTO_OMX, LEVEL_AUTO_OMX, true};

@@ -76,11 +76,18 @@ enum class pack_key_kind : uint8_t { three_digit, five_digit, five_digit_scheme,
 inline constexpr int kPackKeyKinds = 6;
 
 // The settings of the current class driver.
+// The groups whose packages have no bundle minimum (the package size), by
+// the group's level:
+//   mixed_adc_free       level 11 (First-Class)
+//   mixed_levels_free    levels 9 to 11 and 18 to 20 (Periodicals flats)
+//   from_mixed_adc_free  levels 11 and above (Standard Mail flats)
+enum class package_minimum_rule : uint8_t { mixed_adc_free, mixed_levels_free, from_mixed_adc_free };
+
 struct engine_settings {
   int32_t package_size = 0;       // the bundle minimum
   int32_t container_minimum = 0;  // pieces a container must reach
   int32_t container_maximum = 0;  // tray or sack capacity in pieces
-  bool mixed_packages_free = false;  // groups of levels 9 to 11 and 18 to 20 have no bundle minimum
+  package_minimum_rule package_minimum = package_minimum_rule::mixed_adc_free;  // groups without a bundle minimum
   mail_class class_code = kClassFirstClass;
   mail_shape shape = kShapeLetter;
   char entry_zip[kZip5Size + 1] = {};

@@ -1,7 +1,9 @@
-// The description exports of libnuvlist.so, called through the loaded
-// library under their plain and underscore names.
+// The exports of libnuvlist.so (description, PAVE presort and its front-end
+// texts), called through the loaded library under their plain and
+// underscore names.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
@@ -86,6 +88,43 @@ TEST_F(NuvlistExports, TestDescriptionKeepsTheRecords) {
   EXPECT_EQ(bad, 2);
   EXPECT_EQ(field_count(), 0);
   EXPECT_STREQ(note_, "Unknown Field Type - X");
+}
+
+using pave_entry = int32_t (*)(const char*, const char*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*,
+                                const char*, const char*, const char*);
+
+// The PAVE entries refuse a bad entry ZIP before they touch any list; every
+// entry answers under both names, and no decorated names exist.
+TEST_F(NuvlistExports, PaveEntriesUnderBothNames) {
+  for (const char* entry : {"PAVE_FCM_LTRS", "PAVE_FCM_FLTS", "PAVE_STD_LTRS", "PAVE_STD_FLTS", "PAVE_PER_LTRS",
+                            "PAVE_PER_FLTS"}) {
+    for (const std::string& name : {std::string(entry), "_" + std::string(entry)}) {
+      int32_t options = 0, tray = 300, list = 1001;
+      EXPECT_EQ(fn<pave_entry>(name.c_str())("/nowhere", "", &options, &tray, &list, nullptr, nullptr, nullptr, "",
+                                             "1220", ""),
+                0)
+          << name;
+    }
+    EXPECT_EQ(dlsym(handle_, (std::string("_") + entry + "@44").c_str()), nullptr);
+  }
+}
+
+TEST_F(NuvlistExports, TagsAndSlidesUnderBothNames) {
+  nuvtest::temp_dir dir;
+  mkdir(dir.file("tmp").c_str(), 0755);
+  nuvtest::scoped_env root("NUV_ROOT", dir.path());
+  nuvtest::write_file(dir.file("labels.dat"), "1200054401:ALBANY NY:120\r\n");
+  nuvtest::write_file(dir.file("pwiz.dat"), "first\na:b\nc:d\n");
+  for (const char* prefix : {"", "_"}) {
+    EXPECT_EQ(fn<int32_t (*)(const char*)>((prefix + std::string("NUVTags")).c_str())(dir.file("labels.dat").c_str()),
+              0);
+    EXPECT_EQ(nuvtest::read_file(dir.file("tmp/mlabel.txt")), "1200054401\tALBANY NY\t120\r\n");
+    char first[4065] = {};
+    EXPECT_EQ(fn<int32_t (*)(const char*, char*)>((prefix + std::string("NUVPwizSlides")).c_str())(
+                  dir.file("pwiz.dat").c_str(), first),
+              2);
+    EXPECT_EQ(nuvtest::read_file(dir.file("tmp/mlslide2.txt")), "c\td\n");
+  }
 }
 
 }  // namespace

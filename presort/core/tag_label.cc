@@ -68,11 +68,17 @@ int tag_label_writer::set_tag_label(std::string_view destination_line, std::stri
 
   char number[16];
   std::snprintf(number, sizeof number, "%03d01", cin);
+  const bool tab = run_.form == label_form::tab;
+  const char separator = tab ? '\t' : ':';
   std::string line = destination.code;
   if (destination.code.size() == 3) line += "00";  // a 5-character code either way
   line += number;
-  line += ":" + destination.name + ":" + destination.code + ":" + texts.content + ":" +
-          guard_.clean(run_.origin, "the origin text") + ":";
+  for (const std::string& field : {destination.name, destination.code, texts.content,
+                                   guard_.clean(run_.origin, "the origin text")}) {
+    line += separator;
+    line += field;
+  }
+  line += separator;
   char container[96];
   if (tray_size) {
     std::snprintf(container, sizeof container, "Tray %d %sTot %d (RT %lld)", tag.number, size_text(*tray_size),
@@ -82,7 +88,9 @@ int tag_label_writer::set_tag_label(std::string_view destination_line, std::stri
                   static_cast<long long>(tag.running_total));
   }
   line += container;
-  line += ":" + texts.last + "\r\n";
+  line += tab ? ',' : ':';
+  line += texts.last;
+  line += tab ? "\n" : "\r\n";
   if (run_.labels == nullptr) errno = EBADF;
   if (run_.labels == nullptr || !platform::write_stream(run_.labels, line.data(), line.size())) {
     NUVLogErr(kTagLabelNotWritten, kLocation, "ERROR: fprintf(lfp) failed", std::strerror(errno));

@@ -14,6 +14,9 @@
 //          container, pieces placed so far;
 //          sacks and First-Class flat trays: "Sack %d Tot %d (RT %d)"
 //   7      "AUTO", empty, or the extra text, by the CIN's row
+// The list management library writes the same fields to labels.txt in its
+// TAB form (label_form::tab): fields separated by TAB, field 7 after a
+// comma that follows field 6, the line ended by LF.
 // Before the split, CIN 246 and 275 turn a destination line beginning
 // "SCF " into "MXD ..."; CIN 377 and 477 put "SCF " before a line that
 // does not begin "SCF ". A ':' inside a text becomes a blank (colon_guard.h).
@@ -62,9 +65,13 @@ struct label_lookups {
   std::function<std::string(const PIECE& first)> scheme_marker;  // "S" or ""
 };
 
+// The two forms of a label line (see above).
+enum class label_form : uint8_t { colon, tab };
+
 // What the label writer needs of the run.
 struct tag_label_run {
   std::FILE* labels = nullptr;  // labels.dat, opened "wb" by the program, which closes it
+  label_form form = label_form::colon;
   mail_class class_code = kClassFirstClass;
   std::string origin;  // "CITY ST ZIP5"
   label_lookups lookups;

@@ -30,9 +30,10 @@ class TagLabelTest : public presort_testing::logged_test {
     logged_test::TearDown();
   }
 
-  tag_label_writer writer(mail_class cls) {
+  tag_label_writer writer(mail_class cls, label_form form = label_form::colon) {
     tag_label_run run;
     run.labels = file_;
+    run.form = form;
     run.class_code = cls;
     run.origin = "SPRINGFIELD IL 62703";
     run.lookups.destination = [this](label_destination kind, const PIECE& first) {
@@ -136,6 +137,17 @@ TEST_F(TagLabelTest, SetTagLabelRewritesForScfCins) {
   EXPECT_EQ(written(),
             "1200037701:SCF ALBANY NY:120:PER FLTS SCF BC:SPRINGFIELD IL 62703:Sack 2 Tot 3 (RT 3):AUTO\r\n"
             "1200047701:SCF ALBANY NY:120:NEWS FLTS SCF BC:SPRINGFIELD IL 62703:Sack 3 Tot 3 (RT 6):AUTO\r\n");
+}
+
+// The list management library's labels.txt: the same fields, TAB-separated,
+// the last one after a comma, LF-ended.
+TEST_F(TagLabelTest, TabFormOfTheSameFields) {
+  tag_label_writer w = writer(kClassStandard, label_form::tab);
+  EXPECT_EQ(w.set_tag_label("ALBANY NY 120", "", 544, tag(5, 140, 3, 420), '2'), kTagLabelOk);
+  EXPECT_EQ(w.set_tag_label("SCF ALBANY NY 120", "", 477, tag(6, 3, 3, 6), kNoTraySize), kTagLabelOk);
+  EXPECT_EQ(written(),
+            "1200054401\tALBANY NY\t120\tSTD LTR 3D BC\tSPRINGFIELD IL 62703\tTray 3 (2ft) Tot 140 (RT 420),AUTO\n"
+            "1200047701\tSCF ALBANY NY\t120\tNEWS FLTS SCF BC\tSPRINGFIELD IL 62703\tSack 3 Tot 3 (RT 6),AUTO\n");
 }
 
 TEST_F(TagLabelTest, TraysAreCountedBySize) {

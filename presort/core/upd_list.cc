@@ -11,6 +11,7 @@
 #include "platform/file.h"
 #include "presort/core/container_fill.h"
 #include "presort/core/imb_code.h"
+#include "presort/core/imb_piece.h"
 
 namespace {
 
@@ -212,16 +213,7 @@ std::string presorted_list_writer::barcode(const std::string& tracking, const st
     }
     return digits;
   }
-  char bars[kImbBarCount + 1];
-  const int rc = ImbCode(tracking, routing, bars);
-  if (rc != kImbOk) {
-    std::snprintf(text, sizeof text, "ERROR: ImbCode() %s %s", tracking.c_str(), routing.c_str());
-    const std::string detail = std::string(record_.field(kOvKey)) + "\r\n" + imb_result_name(rc);
-    NUVLogErr(rc, kUpdate, text, detail.c_str());
-    ++imb_errors_;
-    return {};  // never another piece's bars
-  }
-  return bars;
+  return piece_imb_bars(tracking, routing, kUpdate, std::string(record_.field(kOvKey)), &imb_errors_);
 }
 
 int presorted_list_writer::update_delimited(const PIECE& piece, const piece_numbers& numbers, bool show_oel) {

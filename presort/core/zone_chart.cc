@@ -47,12 +47,12 @@ bool read_chart(const std::string& path, std::string& text) {
 // One pass over the chart text; the position never passes the text's end.
 class chart_parser {
  public:
-  chart_parser(const std::string& text, zone_table& table)
-      : text_(text), table_(table), trace_(text.starts_with(kTraceMark)) {}
+  chart_parser(const std::string& text, zone_table& table, const zone_chart_variant& variant)
+      : text_(text), table_(table), variant_(variant), trace_(variant.trace && text.starts_with(kTraceMark)) {}
 
   int run() {
     table_.zone.fill(kZoneNone);
-    for (int16_t p : kUnusedPrefixes) table_.zone[p] = kZoneNotInUse;
+    for (int16_t p : kUnusedPrefixes) table_.zone[p] = variant_.unused_zone;
     count_ = static_cast<int64_t>(kUnusedPrefixes.size());
     const size_t start = text_.rfind(kTableStart);
     if (start != std::string::npos) {
@@ -95,7 +95,7 @@ class chart_parser {
     }
     const size_t zone_at = pos_;
     int zone = number();
-    if (zone == kZoneCapped) zone = kHighestZone;
+    if (zone == kZoneCapped && variant_.nine_is_eight) zone = kHighestZone;
     if (zone < 1 || zone > kHighestZone) {
       const size_t line_end = text_.find_first_of("\r\n", zone_at);
       const std::string rest = text_.substr(zone_at, line_end == std::string::npos ? line_end : line_end - zone_at);
@@ -125,7 +125,8 @@ class chart_parser {
   }
 
   bool at_exceptions() const {
-    return count_ >= kFullCount && std::string_view(text_).substr(pos_).starts_with(kExceptions);
+    return variant_.exceptions_stop && count_ >= kFullCount &&
+           std::string_view(text_).substr(pos_).starts_with(kExceptions);
   }
 
   template <typename... Args>
@@ -138,6 +139,7 @@ class chart_parser {
 
   const std::string& text_;
   zone_table& table_;
+  const zone_chart_variant& variant_;
   const bool trace_;
   size_t pos_ = 0;
   int64_t count_ = 0;  // 64 bits: a long chart may repeat its ranges without limit
@@ -157,10 +159,10 @@ std::optional<int> zone_of_zip(const zone_table& table, std::string_view zip) {
   return zone_of_prefix(table, (zip[0] - '0') * 100 + (zip[1] - '0') * 10 + (zip[2] - '0'));
 }
 
-int parse_zone_chart(const std::string& path, zone_table& table) {
+int parse_zone_chart(const std::string& path, zone_table& table, const zone_chart_variant& variant) {
   std::string text;
   if (!read_chart(path, text)) return -1;
-  return chart_parser(text, table).run();
+  return chart_parser(text, table, variant).run();
 }
 
 std::string zone_chart_hint() {
@@ -168,13 +170,14 @@ std::string zone_chart_hint() {
          env_or("NUV_CONFIG_MANUAL", nuv_path("doc/configuration.pdf").c_str()) + ")";
 }
 
-int LoadZoneChart(std::string_view folder, std::string_view entry_zip, zone_table& table) {
+int LoadZoneChart(std::string_view folder, std::string_view entry_zip, zone_table& table,
+                  const zone_chart_variant& variant) {
   const std::string prefix(entry_zip.substr(0, kPrefixDigits));
   const std::string path = nuv_map_path(std::string(folder) + "USPSZONE." + prefix);
-  NUVLog(kLocation, ("Begin Loading USPS Zone Chart (" + path + ")").c_str(), nullptr);
+  if (variant.log_begin) NUVLog(kLocation, ("Begin Loading USPS Zone Chart (" + path + ")").c_str(), nullptr);
   const bool prefix_ok = prefix.size() == kPrefixDigits && is_digit(prefix[0]) && is_digit(prefix[1]) &&
                          is_digit(prefix[2]);
-  const int skips = prefix_ok ? parse_zone_chart(path, table) : -1;
+  const int skips = prefix_ok ? parse_zone_chart(path, table, variant) : -1;
   if (skips < 0) {
     NUVLogErr(-1, kLocation, ("OPEN ERROR: " + path).c_str(), zone_chart_hint().c_str());
     return -1;

@@ -69,6 +69,23 @@ struct zone_table {
   std::array<uint8_t, kZonePrefixes> zone{};  // by prefix, values as above
 };
 
+// How a chart is read. The presort program's reader is the default; the
+// list management library keeps an older reader (kListZoneChart):
+//   - the unused prefixes start as zone 8 and so are zones like any other;
+//   - a zone 9 ends the parse like any zone outside 1 to 8;
+//   - no stop at "5-Digit Exceptions": the parse goes on to the text's end
+//     or the first entry that breaks a rule;
+//   - no trace and no "Begin Loading" entry.
+struct zone_chart_variant {
+  uint8_t unused_zone = kZoneNotInUse;  // what the unused prefixes start as
+  bool nine_is_eight = true;            // zone 9 read as 8; else it ends the parse
+  bool exceptions_stop = true;          // "5-Digit Exceptions" ends the table
+  bool trace = true;                    // a chart beginning "Orvalis" traces every step
+  bool log_begin = true;                // LoadZoneChart logs "Begin Loading ..."
+};
+inline constexpr zone_chart_variant kProgramZoneChart{};
+inline constexpr zone_chart_variant kListZoneChart{8, false, false, false, false};
+
 // The zone 1 to 8 of a prefix; nullopt ("no zone") for a prefix without a
 // zone, one not in use, or a number outside 0 to 999.
 std::optional<int> zone_of_prefix(const zone_table& table, int prefix);
@@ -83,7 +100,8 @@ std::optional<int> zone_of_zip(const zone_table& table, std::string_view zip);
 // without a zone (0 for a complete chart), or -1 when the file cannot be
 // opened or read (the table is then untouched). A chart without "005"
 // gives every prefix in use as a skip.
-[[nodiscard]] int parse_zone_chart(const std::string& path, zone_table& table);
+[[nodiscard]] int parse_zone_chart(const std::string& path, zone_table& table,
+                                   const zone_chart_variant& variant = kProgramZoneChart);
 
 // The folder the Periodicals drivers load the chart from.
 inline constexpr const char* kZoneChartFolder = "C:\\NUV\\";
@@ -100,4 +118,5 @@ std::string zone_chart_hint();
 // or the entry ZIP does not begin with three digits (error entry "OPEN
 // ERROR: PATH"); -2 when prefixes are left without a zone (error entry
 // "LoadZoneChart() Failure N skips"). Both errors carry zone_chart_hint().
-[[nodiscard]] int LoadZoneChart(std::string_view folder, std::string_view entry_zip, zone_table& table);
+[[nodiscard]] int LoadZoneChart(std::string_view folder, std::string_view entry_zip, zone_table& table,
+                                const zone_chart_variant& variant = kProgramZoneChart);

@@ -126,6 +126,22 @@ TEST_P(ZoneChartStops, SkipsAndZones) {
 INSTANTIATE_TEST_SUITE_P(Charts, ZoneChartStops, testing::ValuesIn(kStops),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The list management library's reader on the points where it differs.
+TEST_F(ZoneChart, ListReaderVariant) {
+  zone_table program, list;
+  const std::string nine = chart("005---099\t1\r\n100\t9\r\n101---999\t2\r\n", "nine");
+  EXPECT_EQ(parse_zone_chart(nine, program), 0);  // 9 read as 8
+  EXPECT_EQ(program.zone[4], kZoneNotInUse);
+  EXPECT_EQ(parse_zone_chart(nine, list, kListZoneChart), 835);  // ended at 100: 100-999 but the unused ones
+  EXPECT_EQ(list.zone[4], 8);                                    // the unused prefixes are zone 8
+  const std::string exceptions = chart("005---998\t1\r\n5-Digit Exceptions\r\n---999\t2\r\n", "exceptions");
+  EXPECT_EQ(parse_zone_chart(exceptions, program), 1);  // stopped at the heading
+  EXPECT_EQ(parse_zone_chart(exceptions, list, kListZoneChart), 0);  // read the heading as an entry from 5
+  const std::string traced = chart("Orvalis\r\n005---999\t3\r\n", "traced");
+  EXPECT_EQ(parse_zone_chart(traced, list, kListZoneChart), 0);
+  EXPECT_EQ(log(), "");
+}
+
 TEST_F(ZoneChart, TraceModeLogsEachStep) {
   ASSERT_EQ(parse_zone_chart(chart("Orvalis trace\n005---098 1\n100 9\n101 0 (bad)\n"), table_), 929 - 95);
   const std::string text = log();

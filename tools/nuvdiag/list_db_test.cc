@@ -1,13 +1,13 @@
 // nuvdiag list, code128 and i2of5: their printed forms; the list words run
 // against the test database server.
 #include <gtest/gtest.h>
-#include <mysql.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "tests/support/test_support.h"
 #include "tools/nuvdiag/diag_run.h"
+#include "tools/nuvdiag/diag_test_db.h"
 
 namespace {
 
@@ -63,14 +63,7 @@ TEST(ListWords, ProjectImportExportAndNaturalRoundTrip) {
       "rc=0 Exported=200 Exception=0 Skipped=0\n");
   EXPECT_EQ(nuvtest::read_file(dir.file("copy.txt")), input);
 
-  MYSQL* conn = mysql_init(nullptr);
-  const unsigned protocol = MYSQL_PROTOCOL_TCP;
-  mysql_options(conn, MYSQL_OPT_PROTOCOL, &protocol);
-  ASSERT_NE(
-      mysql_real_connect(conn, db.host.c_str(), db.user.c_str(), db.password.c_str(), nullptr, db.port, nullptr, 0),
-      nullptr);
-  EXPECT_EQ(mysql_query(conn, ("DROP DATABASE " + database).c_str()), 0);
-  mysql_close(conn);
+  run_test_sql(db, "DROP DATABASE " + database);
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+// The PAVE entries of the loaded libnuvlist.so on a list of generated
+// pieces (presortgen pieces --stage) in the test database: each entry
+// under its plain and its underscore name reaches its own class.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+
+#include "lists/list_tables.h"
+#include "lists/project_db.h"
+#include "pave/pave_test_support.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using pave_entry = int32_t (*)(const char*, const char*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*,
+                               const char*, const char*, const char*);
+using open_fn = int (*)(const char*, const char*, const char*, const char*);
+
+class NuvlistPave : public testing::Test {
+ protected:
+  void SetUp() override {
+    handle_ = dlopen((nuvtest::build_dir() + "/deliverables/libnuvlist.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle_, nullptr) << dlerror();
+    db_ = nuvtest::test_db_settings();
+    spec_ = db_.host + ":" + std::to_string(db_.port);
+    database_ = "pave_so_" + std::to_string(getpid());
+    // The list is written through the test's own connection.
+    ASSERT_EQ(connect_project(spec_.c_str(), db_.user.c_str(), db_.password.c_str(), nullptr), 0);
+    ASSERT_EQ(create_project_database(database_), 0);
+    ASSERT_EQ(connect_project(spec_.c_str(), db_.user.c_str(), db_.password.c_str(), database_.c_str()), 0);
+    ASSERT_EQ(create_stage_table(pave_testing::kTestList), 0);
+    const nuvtest::program_result generated =
+        nuvtest::run_program({PRESORTGEN_PROGRAM, "pieces", "--zips",
+                              nuvtest::source_dir() + "/testdata/universe/places/us-zipcodes.csv", "--job",
+                              root_.file("job"), "--count", "300", "--seed", "7", "--origin", "40003", "--stage",
+                              root_.file("stage.tsv")});
+    ASSERT_EQ(generated.exit_code, 0) << generated.err;
+    ASSERT_EQ(pave_testing::load_stage_file(root_.file("stage.tsv"), pave_testing::kTestList), 300);
+    long coded = 0;
+    ASSERT_EQ(fetch_number("test",
+                           "SELECT count(*) FROM stgi1001 WHERE erc LIKE '***%' AND f25 REGEXP '^[0-9]{5}$'", false,
+                           &coded),
+              1);
+    coded_ = int32_t(coded);
+    nuvtest::write_file(root_.file("config.svc"), "MAILERID=123456\n");
+    nuvtest::write_file(root_.file("USPSZONE.122"), "005---999    1\r\n");  // the Periodicals zone chart
+    int32_t echo = 0;
+    fn<int (*)(const char*, int32_t*)>("NUVInitLog")(root_.file("list.log").c_str(), &echo);
+    ASSERT_EQ(fn<open_fn>("NUVPrjOpen")(spec_.c_str(), db_.user.c_str(), db_.password.c_str(), database_.c_str()), 0);
+  }
+  void TearDown() override {
+    (void)ExecuteProject(("DROP DATABASE IF EXISTS " + database_).c_str(), true);
+    close_project();
+  }
+  template <class F>
+  F fn(const std::string& name) {
+    void* symbol = dlsym(handle_, name.c_str());
+    EXPECT_NE(symbol, nullptr) << name;
+    return reinterpret_cast<F>(symbol);
+  }
+  int32_t call(const std::string& name, int32_t tray) {
+    int32_t options = 0, list = pave_testing::kTestList;
+    return fn<pave_entry>(name)(root_.path().c_str(), "ALBANY NY 12208", &options, &tray, &list, nullptr, nullptr,
+                                nullptr, "WHERE erc LIKE '***%'", pave_testing::kEntryZip,
+                                root_.file("config.svc").c_str());
+  }
+  std::string log() const { return nuvtest::read_file(root_.file("list.log")); }
+
+  pave_testing::pave_root root_;
+  void* handle_ = nullptr;
+  nuvtest::test_db db_;
+  std::string spec_, database_;
+  int32_t coded_ = 0;
+};
+
+TEST_F(NuvlistPave, EachEntryByBothNames) {
+  ASSERT_GE(coded_, 200);
+  ASSERT_LT(coded_, 500);
+  for (const char* prefix : {"", "_"}) {
+    // Too few for First-Class: minus the count of ZIP+4-coded rows.
+    EXPECT_EQ(call(prefix + std::string("PAVE_FCM_LTRS"), 300), -coded_) << prefix;
+    EXPECT_EQ(call(prefix + std::string("PAVE_FCM_FLTS"), 300), -coded_) << prefix;
+    // Enough for the other classes, which stop before the level steps.
+    for (const char* entry : {"PAVE_STD_LTRS", "PAVE_STD_FLTS", "PAVE_PER_LTRS", "PAVE_PER_FLTS"}) {
+      EXPECT_EQ(call(prefix + std::string(entry), 1000), 0) << prefix << entry;
+      EXPECT_NE(log().find("level steps of " + std::string(entry) + " not built"), std::string::npos) << entry;
+    }
+  }
+  EXPECT_NE(log().find("00700123456000000000"), std::string::npos);
+  EXPECT_NE(log().find("00702123456000000000"), std::string::npos);
+  EXPECT_NE(log().find("00704123456000000000"), std::string::npos);
+}
+
+}  // namespace

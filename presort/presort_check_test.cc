@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -86,6 +87,8 @@ class GeneratedRuns : public testing::Test {
 
 nuvtest::temp_dir* GeneratedRuns::dir_ = nullptr;
 
+size_t lines_of(const std::string& text) { return size_t(std::count(text.begin(), text.end(), '\n')); }
+
 const generated_run kRuns[] = {
     {"letters", "MAILERID=123456\nPER_TRAY=500\n", {}},
     {"cards", "MAILERID=123456789\nPER_TRAY=400\nCARDS=YES\n", {}},
@@ -135,6 +138,24 @@ TEST_F(GeneratedRuns, EveryConfigurationPassesTheCheck) {
     EXPECT_EQ(done, "-done- grps=" + std::to_string(r.containers) + " pcs=" + std::to_string(r.presorted) + " ")
         << run.name;
     EXPECT_EQ(presort_check_line(r).rfind("ok records=5000 presorted=", 0), 0u) << run.name;
+  }
+}
+
+// Trays or sacks below twice the package size (the smallest the
+// configuration allows) still end with every piece placed: the done
+// message's pieces and the rejects make up the list.
+TEST_F(GeneratedRuns, SmallestContainersPlaceEveryPiece) {
+  const generated_run runs[] = {
+      {"small_letters", "MAILERID=123456\nPER_TRAY=28\n", {}},
+      {"small_fcm_flats", "MAILERID=123456\nCLASS=FCM_FLTS\nPER_TRAY=28\n", {}},
+      {"small_std_flats", "MAILERID=123456\nCLASS=STD_FLTS\nWSP_LBS=5\nSACK_MAX=40\n", {}},
+  };
+  for (const generated_run& run : runs) {
+    const std::string job = dir_->path() + "/" + run.name;
+    const std::string done = presort(run, job);
+    const int rejected = int(lines_of(nuvtest::read_file(job + "/presort/rejects.csv")));
+    EXPECT_EQ(done.rfind("-done- grps=", 0), 0u) << run.name << ": " << done;
+    EXPECT_NE(done.find(" pcs=" + std::to_string(5000 - rejected) + " "), std::string::npos) << run.name << ": " << done;
   }
 }
 

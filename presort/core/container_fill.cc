@@ -161,11 +161,16 @@ class pack_filler {
     int64_t pack_left = 0;
     for (const SORT_GROUP* g : members) pack_left += g->remaining;
     int32_t bundle = 0;
+    int32_t previous_minimum = 0;
     for (size_t i = 0; i < members.size(); ++i) {
       SORT_GROUP& g = *members[i];
-      if (i > 0 && members[i - 1]->group_number != g.group_number) bundle = 0;
+      if (i > 0 && members[i - 1]->group_number != g.group_number) {
+        note_small_bundle(false, bundle, previous_minimum, *members[i - 1]);
+        bundle = 0;
+      }
       const bool free = package_minimum_free(engine_.settings.package_minimum, g.level);
       const int32_t bundle_minimum = free ? 0 : engine_.settings.package_size;
+      previous_minimum = bundle_minimum;
       while (g.remaining > 0) {
         const bundle_request request{engine_.settings.class_code == kClassFirstClass,
                                      sack_,
@@ -195,10 +200,12 @@ class pack_filler {
             return pack_left;
           }
           close();
+          note_small_bundle(true, bundle, bundle_minimum, g);
           bundle = 0;
         }
       }
     }
+    if (!members.empty()) note_small_bundle(false, bundle, previous_minimum, *members.back());
     close();
     return pack_left;
   }
@@ -214,6 +221,15 @@ class pack_filler {
     engine_.pieces_placed += n;
     tally_.placed += n;
     if (sink_.place != nullptr) sink_.place(sink_.context, pack_, g, first, n, container_.number);
+  }
+
+  // Tray builders log a package that ends in a container with fewer pieces
+  // than its minimum; `sack` names the container it ended in, or the next
+  // one when none is open.
+  void note_small_bundle(bool in_filling_loop, int32_t bundle, int32_t minimum, const SORT_GROUP& g) {
+    if (sack_ || bundle <= 0 || bundle >= minimum) return;
+    const int32_t container = container_.number != 0 ? container_.number : engine_.container_counter + 1;
+    log_small_bundle(in_filling_loop, bundle, container, g.level, pack_.level, minimum, minimum_);
   }
 
   void close() {

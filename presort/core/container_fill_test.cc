@@ -197,6 +197,26 @@ TEST_F(Filling, PackageUnderTwiceTheBundleMinimumStaysInOneContainer) {
   EXPECT_EQ(where.container_counts, (std::vector<int32_t>{30, 15}));
 }
 
+// A tray builder logs a package that ends in its tray below the package
+// size: here the entry SCF's 3-digit package of 6 under a minimum of 10.
+TEST_F(Filling, TrayLogsAPackageEndingBelowThePackageSize) {
+  for (int i = 0; i < 6; ++i) pieces_.add("10001");
+  grouping_engine engine(kPresortPolicy, lists_.keys(), settings(kClassFirstClass, 10, 0, 500));
+  // A group of any length (the entry SCF's), packed as the entry SCF's.
+  const group_level groups{"Group_TEST()", "add_test_group", piece_key_kind::three_digit, split_rule::mixed,
+                           LEVEL_AUTO_3DG, LEVEL_AUTO_3DG, true};
+  ASSERT_EQ(build_groups(engine, pieces_.tree(), groups, nullptr), 1);
+  ASSERT_EQ(build_packs(engine, {"Pack_TEST()", "add_test_pack", pack_key_kind::three_digit,
+                                 pack_rule::runs_or_entry_scf, LEVEL_AUTO_3DG}),
+            1);
+  fill_tally tally;
+  ASSERT_EQ(fill_level(engine, LEVEL_AUTO_3DG, false, "tray_fcm()", {}, &tally), 1);
+  EXPECT_EQ(tally.placed, 6);
+  EXPECT_NE(log().find("*** ERROR *** small-bundle=6 sack=1\ntray  group_level=5  tray_level=5  bundle_minimum=10"),
+            std::string::npos)
+      << log();
+}
+
 TEST_F(Filling, NothingFittingAnEmptyContainerLeavesThePackCounted) {
   for (int i = 0; i < 12; ++i) pieces_.add("10001");
   grouping_engine engine(kPresortPolicy, lists_.keys(), settings(kClassStandard, 10, 0, 9));

@@ -116,6 +116,10 @@ int hgr_evaluate(thread_record& r, int p, bool mark_m, const char* unit_a, const
   if (rc < 0 && building_default && a.secondary[0] != '\0' && std::strstr(a.z4_notes, "USX") == nullptr &&
       std::strstr(a.z4_notes, "ND2") == nullptr) {
     rc = candidate_zip4_default_lookup(r, c);
+    // The default row names no designator: the unit keeps the one the
+    // input wrote (STE 9999 stays STE 9999), as "#" stands only for a
+    // designator that is not known.
+    if (rc >= 0 && a.unit[0] == '\0' && unit_b != nullptr) copy_cut(a.unit, sizeof a.unit, unit_b);
   }
   if (rc >= 0 || unique_zip_fallback(r, c.a)) {
     mark_not_input_street(r, c);

@@ -131,9 +131,9 @@ int phyc_from_street_row(thread_record& r, int method, int creator, const street
   candidate_address& a = c.a;
   copy_field(replaced_name != nullptr ? replaced_name : row.name, a.street, sizeof a.street);
   if (replaced_name != nullptr) ++c.replaced_names;
-  // The keys are 16-bit numbers in the data.
-  a.zip_key = static_cast<std::int16_t>(row.zip_key);
-  a.street_key = static_cast<std::int16_t>(row.street_key);
+  // Whole keys: a state of many streets has street keys above 32767.
+  a.zip_key = row.zip_key;
+  a.street_key = row.street_key;
   if (!take_street_words(row, a)) return 0;
   if ((row.service & SVC_STREET) != 0) {
     a.flags |= (row.service & SVC_STREET_BOTH) != 0 ? PHYC_FLAG_SVC_BOTH : PHYC_FLAG_SVC_ONLY;

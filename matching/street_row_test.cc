@@ -189,6 +189,20 @@ TEST(StreetRowService, AliasBitsKeepTheZip4) {
   EXPECT_EQ(std::strstr(pc.a.z4_notes, "<USAGE>"), nullptr);
 }
 
+// A state of many streets has street keys above 32767: the candidate keeps
+// them whole, or its highrise rows (asked by street key) are never found.
+TEST(StreetRowKeys, KeysAbove16BitsStayWhole) {
+  const universe_engine session;
+  street_row row = w34th_row();
+  thread_record& r = matched("50 W 34TH ST::NEW YORK NY 10001");
+  row.street_key = 55884;
+  row.zip_key = 40001;
+  row.service = 0x40;  // another service: no ZIP+4 work on the made-up keys
+  EXPECT_EQ(phyc_from_street_row(r, 1, 0, row, nullptr), 0);
+  EXPECT_EQ(r.pool[r.pool_state.last].a.street_key, 55884);
+  EXPECT_EQ(r.pool[r.pool_state.last].a.zip_key, 40001);
+}
+
 // A replaced name is the candidate's street; the row's own name is not.
 TEST(StreetRowName, ReplacedNameIsTaken) {
   const universe_engine session;

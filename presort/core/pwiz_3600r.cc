@@ -43,11 +43,12 @@ first_class_group first_class_group_of(const nuv_config_record& config) {
   return first_class_group::none;
 }
 
-int64_t first_class_flats_h(int32_t w) {
-  int64_t steps = w <= kOunce ? 0 : (static_cast<int64_t>(w) + kOunce - 1) / kOunce - 1;
-  if (steps > 12) steps = 12;
-  return 1300 + 240 * steps;
+int64_t first_class_ounce_steps(int32_t w) {
+  const int64_t steps = w <= kOunce ? 0 : (static_cast<int64_t>(w) + kOunce - 1) / kOunce - 1;
+  return steps > 12 ? 12 : steps;
 }
+
+int64_t first_class_flats_h(int32_t w) { return 1300 + 240 * first_class_ounce_steps(w); }
 
 std::array<int64_t, 5> first_class_rates(first_class_group group, int32_t w) {
   switch (group) {
@@ -115,14 +116,7 @@ bool pwiz_3600r(std::FILE* pwiz, const nuv_config_record& config, const rate_cou
   r.field(statement_mark(std::strcmp(config.CLASS, "FCM_LTRS") == 0));
   r.field(statement_mark(std::strcmp(config.CLASS, "FCM_FLTS") == 0));
   r.field("");
-  r.field(date);
-  r.config_field(config.MAILID, "MAILID");
-  r.field(statement_mark(permit == permit_kind::imprint));
-  r.field(statement_mark(permit == permit_kind::precanceled_stamps));
-  r.field(statement_mark(permit == permit_kind::postage_meter));
-  r.field(piece_weight_text(w));
-  r.field(std::to_string(total_pieces));
-  r.field(pounds_text(total_pieces * w));
+  r.mailing_fields(config, date, permit, total_pieces);
   r.field(date);
   r.field(statement_mark(automation != 0));
   r.field(statement_mark(single != 0));

@@ -58,6 +58,10 @@ enum class first_class_group : uint8_t { none, cards, letters, flats };
 // The group that CLASS and CARDS fill.
 first_class_group first_class_group_of(const nuv_config_record& config);
 
+// The whole ounces (625) of piece weight w above the first: 0 for w up to
+// 625, 1 up to 1250, ..., 11 up to 7500, 12 above.
+int64_t first_class_ounce_steps(int32_t w);
+
 // h of the flats rates for piece weight w.
 int64_t first_class_flats_h(int32_t w);
 

@@ -78,20 +78,8 @@
 
 #include "common/config.h"
 #include "presort/core/rate_counts.h"
+#include "presort/core/statement_block.h"
 #include "presort/core/tag_label.h"
-
-inline constexpr int kStatementRows = 9;  // the most rows of a block
-
-// One block of the statement.
-struct statement_block {
-  int rows = 0;
-  bool pound_rates = false;
-  std::array<int64_t, kStatementRows> count{};
-  std::array<int64_t, kStatementRows> piece_amount{};  // mills
-  std::array<int64_t, kStatementRows> pound_amount{};  // mills, pound rates only
-  int64_t pieces() const;
-  int64_t total() const;  // mills
-};
 
 enum statement_block_kind : int {
   kLetterAuto,

@@ -16,20 +16,21 @@ std::string fixed_point(const char* prefix, int64_t value, int64_t unit, int dig
   return text;
 }
 
-// Columns: PERMIT_TYPE text, kind.
+// Columns: PERMIT_TYPE text, kind, a First-Class name of the presort program.
 struct permit_name {
   std::string_view text;
   permit_kind kind;
+  bool first_class_name;
 };
 constexpr permit_name kPermitNames[] = {
-    {"PI", permit_kind::imprint},
-    {"PERMIT IMPRINT", permit_kind::imprint},
-    {"PS", permit_kind::precanceled_stamps},
-    {"PRECANCELED STAMPS", permit_kind::precanceled_stamps},
-    {"PC", permit_kind::precanceled_stamps},
-    {"PM", permit_kind::postage_meter},
-    {"POSTAGE METER", permit_kind::postage_meter},
-    {"MT", permit_kind::postage_meter},
+    {"PI", permit_kind::imprint, false},
+    {"PERMIT IMPRINT", permit_kind::imprint, false},
+    {"PS", permit_kind::precanceled_stamps, false},
+    {"PRECANCELED STAMPS", permit_kind::precanceled_stamps, false},
+    {"PC", permit_kind::precanceled_stamps, true},
+    {"PM", permit_kind::postage_meter, false},
+    {"POSTAGE METER", permit_kind::postage_meter, false},
+    {"MT", permit_kind::postage_meter, true},
 };
 
 }  // namespace
@@ -54,11 +55,23 @@ int64_t pound_amount_mills(int64_t pound_rate, int64_t pieces, int32_t w) {
   return (pound_rate * pieces * w + 5000) / 10000;
 }
 
-permit_kind permit_kind_of(std::string_view permit_type) {
+permit_kind permit_kind_of(std::string_view permit_type, bool first_class_names) {
   for (const permit_name& name : kPermitNames) {
-    if (name.text == permit_type) return name.kind;
+    if (name.text == permit_type && (first_class_names || !name.first_class_name)) return name.kind;
   }
   return permit_kind::none;
+}
+
+void statement_record::mailing_fields(const nuv_config_record& config, const std::string& date, permit_kind permit,
+                                      int64_t total_pieces) {
+  field(date);
+  config_field(config.MAILID, "MAILID");
+  field(statement_mark(permit == permit_kind::imprint));
+  field(statement_mark(permit == permit_kind::precanceled_stamps));
+  field(statement_mark(permit == permit_kind::postage_meter));
+  field(piece_weight_text(config.WSP_10000THS));
+  field(std::to_string(total_pieces));
+  field(pounds_text(total_pieces * config.WSP_10000THS));
 }
 
 void statement_record::crid2_ending(const nuv_config_record& config) {

@@ -29,6 +29,8 @@ const text_case kTexts[] = {
     {"amount_zero", mills_text, 0, "0.000"},
     {"amount_beyond_32_bits", mills_text, 5'000'000'000'123, "5000000000.123"},
     {"dollars", dollars_text, 507000, "$507.000"},
+    {"dollars_of_1234567_mills", dollars_text, 1234567, "$1234.567"},
+    {"cents_of_1234567_mills", cents_text, 1234567, "$1234.57"},
     {"rate", rate_text, 553, "$0.553"},
     {"rate_over_a_dollar", rate_text, 1233, "$1.233"},
     {"cents", cents_text, 507000, "$507.00"},
@@ -86,6 +88,11 @@ TEST(PermitKind, NamesAreExact) {
       {"PI ", permit_kind::none},
   };
   for (const auto& c : kCases) EXPECT_EQ(permit_kind_of(c.text), c.kind) << '"' << c.text << '"';
+  // Without the First-Class names only the six others mark.
+  EXPECT_EQ(permit_kind_of("PC", false), permit_kind::none);
+  EXPECT_EQ(permit_kind_of("MT", false), permit_kind::none);
+  EXPECT_EQ(permit_kind_of("PS", false), permit_kind::precanceled_stamps);
+  EXPECT_EQ(permit_kind_of("POSTAGE METER", false), permit_kind::postage_meter);
 }
 
 class StatementRecordTest : public presort_testing::logged_test {};
@@ -120,6 +127,37 @@ TEST_F(StatementRecordTest, ConfiguredColonsBecomeBlanks) {
   EXPECT_EQ(r.data(), "ACME  INC:ST  LOUIS MO 63101::");
   EXPECT_NE(log().find("WARNING: ':' replaced by a blank in PH_NAM"), std::string::npos);
   EXPECT_NE(log().find("WARNING: ':' replaced by a blank in PH_CTY"), std::string::npos);
+}
+
+TEST_F(StatementRecordTest, TabFormSeparatesByTabAndEndsLinesWithLineFeed) {
+  statement_record r("pwiz_3602()", statement_form::tab);
+  r.config_field("ACME\tINC: LLC", "PH_NAM");
+  r.field("");
+  r.line_feed();
+  EXPECT_EQ(r.data(), "ACME INC: LLC\t\t\n");
+  EXPECT_NE(log().find("WARNING: TAB replaced by a blank in PH_NAM"), std::string::npos);
+}
+
+TEST_F(StatementRecordTest, HolderAddressFallsBackToTheStreetWhenAsked) {
+  struct {
+    const char* box;
+    const char* street;
+    holder_address address;
+    const char* field;
+  } kCases[] = {
+      {"", "1 MAIN ST", holder_address::po_box, ""},
+      {"", "1 MAIN ST", holder_address::po_box_or_street, "1 MAIN ST"},
+      {"PO BOX 9", "1 MAIN ST", holder_address::po_box_or_street, "PO BOX 9"},
+      {"", "", holder_address::po_box_or_street, ""},
+  };
+  for (const auto& c : kCases) {
+    nuv_config_record config;
+    std::strcpy(config.PH_POB, c.box);
+    std::strcpy(config.PH_ADD, c.street);
+    statement_record r("test()");
+    r.permit_holder_fields(config, c.address);
+    EXPECT_EQ(r.data(), std::string(":::") + c.field + ":  :::") << c.box << "/" << c.street;
+  }
 }
 
 TEST_F(StatementRecordTest, FailedWriteIsReported) {

@@ -25,6 +25,7 @@
 // calls the entries from one thread).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -36,6 +37,7 @@
 #include "presort/core/labeling_tables.h"
 #include "presort/core/presort_levels.h"
 #include "presort/core/presort_records.h"
+#include "presort/core/tag_label.h"
 #include "presort/core/zone_chart.h"
 
 namespace pave {
@@ -79,6 +81,30 @@ struct entry_data {
   std::string county_state;
 };
 
+// The counters of a run, cleared by init and kept to its end: what the
+// container builders placed and what the statement reads.
+// Statement columns: 0 large carrier route, 1 small carrier route,
+// 2 five-digit (with 5-digit scheme), 3 three-digit (with 3-digit scheme),
+// 4 AADC or ADC, 5 mixed AADC or mixed ADC.
+inline constexpr int kStatementColumns = 6;
+struct run_tallies {
+  int32_t running_total = 0;  // pieces placed in containers so far
+  int32_t container = 0;      // the current (or last) tray
+  int32_t sacks = 0;          // sacks closed
+  tray_counts trays;          // trays labelled, by kind
+  std::array<int64_t, kStatementColumns> pieces{};
+  std::array<int64_t, kStatementColumns> scf_pieces{};        // of those, destinations in the entry SCF
+  std::array<int64_t, kStatementColumns> entry_zip_pieces{};  // of those, routes of the entry ZIP (0 and 1)
+
+  // Adds n pieces to a statement column (0 to 5; another is ignored).
+  void add(int column, int64_t n, bool scf, bool entry_zip = false) {
+    if (column < 0 || column >= kStatementColumns) return;
+    pieces[std::size_t(column)] += n;
+    if (scf) scf_pieces[std::size_t(column)] += n;
+    if (scf && entry_zip) entry_zip_pieces[std::size_t(column)] += n;
+  }
+};
+
 struct pave_run {
   std::string entry_name;  // "PAVE_FCM_LTRS", ... (log titles)
   mail_class cls = kClassFirstClass;
@@ -91,6 +117,7 @@ struct pave_run {
   bool cr_small_route = false;  // carrier-route containers sequenced by line of travel
   LIMB* pieces = nullptr;       // piece tree (pave_pieces.h), init..fini
   int32_t piece_count = 0;
+  run_tallies tallies;
   std::FILE* q_rprt = nullptr;
   std::FILE* labels = nullptr;
   zone_table zones;

@@ -7,7 +7,9 @@
 #include "common/config.h"
 #include "common/log.h"
 #include "pave/pave_exports.h"
+#include "pave/pave_levels.h"
 #include "pave/pave_run.h"
+#include "pave/pave_statements.h"
 #include "pave/pave_upd_list.h"
 #include "presort/std_flats.h"
 
@@ -103,7 +105,7 @@ bool set_limits(pave_run& run, int32_t tray_limit, const std::string& location) 
   return rc == 0;
 }
 
-// Steps 8 to 10 once the run is set up; the run's files are closed by the caller.
+// Steps 8 to 10 (and 12's count) once the run is set up; the run's files are closed by the caller.
 int32_t load_and_presort(pave_run& run, const char* root, const char* where, const std::string& location) {
   const int count = pave::init(run, where);
   if (count < 0) {
@@ -122,11 +124,10 @@ int32_t load_and_presort(pave_run& run, const char* root, const char* where, con
   if ((run.cls == kClassPeriodicals || run.cls == kClassPeriodicalsNews) && pave::LoadZoneChart(run, root) != 0) {
     return 0;
   }
-  // The grouping and container builders are not in this library yet; a
-  // run that cannot presort says so rather than report pieces it did not place.
-  const std::string text = "level steps of " + run.entry_name + " not built";
-  NUVLogErr(0, location.c_str(), text.c_str(), nullptr);
-  return 0;
+  if (!pave::run_level_steps(run)) return 0;
+  // Step 11: the statement data of First-Class and Standard Mail runs.
+  if (!pave::write_statement(run, {run.tallies.columns, run.tallies.trays, run.tallies.sacks})) return 0;
+  return count;
 }
 
 int32_t run_entry(const entry_kind& kind, const char* root, const char* origin, const int32_t* options,
@@ -143,6 +144,8 @@ int32_t run_entry(const entry_kind& kind, const char* root, const char* origin, 
               nullptr);
     return 0;
   }
+  // No earlier run's statement may stand for this one, whatever happens.
+  if (!pave::remove_statement_file()) return 0;
   // Steps 1 to 4: configuration, class and shape, labeling lists, tracking record.
   if (config_path[0] != '\0' && pave::set_windows_pwiz_config(config_path, *options) != 0) return 0;
   auto run = std::make_unique<pave_run>();

@@ -1,10 +1,12 @@
 // The six entries of the PAVE presort, called as the front end calls them,
 // on the test database.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/config.h"
 #include "pave/pave_exports.h"
@@ -40,15 +42,162 @@ TEST_F(PaveEntries, ListBelowTheClassMinimumGivesMinusItsCount) {
   EXPECT_STREQ(entry_zip_, "12208");  // never written to
 }
 
-TEST_F(PaveEntries, LoadedListStopsBeforeTheLevelSteps) {
-  insert_coded(500);
-  for (pave_entry_fn* entry : {PAVE_FCM_LTRS, PAVE_FCM_FLTS}) {
-    EXPECT_EQ(call(entry, 0, 300), 0);
+// The q_rprt.txt lines of the last run.
+std::vector<std::vector<std::string>> report(const pave_testing::pave_root& root) {
+  return pave_testing::report_lines(nuvtest::read_file(root.file("tmp/q_rprt.txt")));
+}
+
+// The pieces of the rate fields of a line (from `first`, four fields).
+long line_pieces(const std::vector<std::string>& fields, std::size_t first) {
+  long pieces = 0;
+  for (std::size_t i = first; i < first + 4; ++i) pieces += fields[i].empty() ? 0 : std::stol(fields[i]);
+  return pieces;
+}
+
+struct LetterTrayCase {
+  const char* name;
+  bool emm;
+  const char* kinds;  // the tray kind of each tray
+};
+
+TEST_F(PaveEntries, FirstClassLettersFillTraysAndSequenceEveryPiece) {
+  insert_coded(1000);
+  const LetterTrayCase cases[] = {
+      {"2-foot trays, then a 1-foot tray for the rest", false, "2221"},
+      {"EMM trays", true, "EEEE"},
+  };
+  for (const LetterTrayCase& c : cases) {
+    nuv_config.EMM_TRAY = c.emm;
+    ASSERT_EQ(call(PAVE_FCM_LTRS, 0, 300), 1000) << c.name << "\n" << log();
+    const auto lines = report(*root_);
+    ASSERT_FALSE(lines.empty()) << c.name;
+    long placed = 0;
+    std::string kinds;
+    for (const auto& fields : lines) {
+      ASSERT_EQ(fields.size(), 12u) << c.name;
+      placed += line_pieces(fields, 6);
+      EXPECT_EQ(std::stol(fields[10]), placed) << c.name;
+      if (kinds.empty() || std::to_string(kinds.size()) != fields[0]) kinds += fields[1];
+      EXPECT_EQ(fields[2], "5DGS") << c.name;  // 12208 is in the letters scheme 12203
+      EXPECT_EQ(fields[11], "S") << c.name;
+    }
+    EXPECT_EQ(placed, 1000) << c.name;
+    EXPECT_EQ(kinds, c.kinds) << c.name;
+    EXPECT_EQ(value("SELECT count(DISTINCT left(f7,7)) FROM stgi1001 WHERE f7<>''"), "1000") << c.name;
+    EXPECT_EQ(value("SELECT max(left(f7,7)) FROM stgi1001"), "0001000") << c.name;
+    EXPECT_EQ(pave_testing::report_lines(nuvtest::read_file(root_->file("tmp/labels.txt"))).size(), 4u) << c.name;
   }
-  EXPECT_TRUE(logged("level steps of PAVE_FCM_LTRS not built"));
-  EXPECT_TRUE(logged("level steps of PAVE_FCM_FLTS not built"));
+  EXPECT_FALSE(logged("Lost pieces"));
+  EXPECT_FALSE(logged("Residual"));
+}
+
+// Step 11: with CLASS set a First-Class run writes its PS Form 3600 data,
+// 1,000 pieces in it; without CLASS it writes none, and an earlier run's
+// file does not stand for it.
+TEST_F(PaveEntries, FirstClassRunWritesItsStatementOnlyWithAClass) {
+  insert_coded(1000);
+  std::snprintf(nuv_config.CLASS, sizeof nuv_config.CLASS, "%s", "FCM_LTRS");
+  ASSERT_EQ(call(PAVE_FCM_LTRS, 0, 300), 1000) << log();
+  const std::string statement = nuvtest::read_file(root_->file("tmp/pwiz.dat"));
+  EXPECT_EQ(statement.rfind("3600R", 0), 0u) << statement;
+  EXPECT_NE(statement.find("\t1000\t"), std::string::npos) << statement;
+  nuv_config.CLASS[0] = '\0';
+  ASSERT_EQ(call(PAVE_FCM_LTRS, 0, 300), 1000) << log();
+  struct stat st {};
+  EXPECT_NE(stat(root_->file("tmp/pwiz.dat").c_str(), &st), 0) << "no stale statement";
+}
+
+struct FlatTrayCase {
+  const char* name;
+  int32_t tray;
+  int rows_12210;  // rows of a second ZIP5
+  const char* log;
+};
+
+TEST_F(PaveEntries, FirstClassFlatsPlaceEveryPieceInTrays) {
+  const FlatTrayCase cases[] = {
+      // 5 full trays of 100; the 50 left are too few for a 5-digit tray and
+      // go in a 3-digit tray of the entry SCF.
+      {"leftover below the tray minimum", 100, 0, ""},
+      // A tray of 15 cannot take a package of 17 split into bundles of 10:
+      // the package is left for the residual step, never asked for again.
+      {"tray maximum below two packages", 15, 17, "ERROR: nothing fits an empty tray"},
+  };
+  for (const FlatTrayCase& c : cases) {
+    exec("DELETE FROM stgi1001");
+    insert_coded(550 - c.rows_12210);
+    std::vector<pave_testing::stage_row> rows;
+    for (int i = 0; i < c.rows_12210; ++i) rows.push_back({5000 + i, "****", "12210"});
+    if (!rows.empty()) insert(rows);
+    ASSERT_EQ(call(PAVE_FCM_FLTS, 0, c.tray), 550) << c.name << "\n" << log();
+    long placed = 0;
+    for (const auto& fields : report(*root_)) {
+      ASSERT_EQ(fields.size(), 12u) << c.name;
+      placed += line_pieces(fields, 6);
+      EXPECT_EQ(std::stol(fields[10]), placed) << c.name;
+    }
+    EXPECT_EQ(placed, 550) << c.name;
+    EXPECT_EQ(sequenced(), 550) << c.name;
+    if (c.log[0] != '\0') {
+      EXPECT_TRUE(logged(c.log)) << c.name;
+    }
+  }
+  const auto lines = report(*root_);
+  EXPECT_EQ(lines.front()[1], "5DG");
+  EXPECT_FALSE(logged("Lost pieces"));
+}
+
+TEST_F(PaveEntries, LeftoverOfFullFlatTraysGoesToTheThreeDigitTray) {
+  insert_coded(550);
+  ASSERT_EQ(call(PAVE_FCM_FLTS, 0, 100), 550);
+  const auto lines = report(*root_);
+  ASSERT_EQ(lines.size(), 6u);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(lines[i][1], "5DG");
+    EXPECT_EQ(lines[i][6], "100");
+  }
+  EXPECT_EQ(lines[5][0], "6");
+  EXPECT_EQ(lines[5][1], "3DG");
+  EXPECT_EQ(lines[5][6], "50");  // a 5-digit package in a 3-digit tray
+  EXPECT_EQ(lines[5][11], "S");
+  EXPECT_FALSE(logged("ERROR Light"));  // the entry SCF's 3-digit tray may be short
+  EXPECT_TRUE(logged("Flat tray minimum 71 (unless SCF) -- Flat tray maximum 100"));
+  EXPECT_FALSE(logged("Residual"));
+}
+
+TEST_F(PaveEntries, FirstClassFlatsOfOneSchemeTrayEachZip5) {
+  insert_coded(500);
+  std::vector<pave_testing::stage_row> rows;
+  for (int i = 0; i < 160; ++i) rows.push_back({5000 + i, "****", i < 80 ? "10001" : "10003"});
+  insert(rows);  // one flats 5-digit scheme, two ZIP5s
+  ASSERT_EQ(call(PAVE_FCM_FLTS, 0, 100), 660);
+  std::vector<std::string> five_digit;
+  for (const auto& fields : report(*root_)) {
+    if (fields[3] == "10001" || fields[3] == "10003") {
+      EXPECT_EQ(fields[1], "5DG");
+      EXPECT_EQ(fields[4], fields[3]);
+      EXPECT_EQ(fields[6], "80");
+      EXPECT_EQ(fields[11], " ");  // not in the entry SCF
+      five_digit.push_back(fields[3]);
+    }
+  }
+  EXPECT_EQ(five_digit, (std::vector<std::string>{"10001", "10003"}));
+}
+
+TEST_F(PaveEntries, FailedSequenceWriteEndsTheRun) {
+  insert_coded(500);
+  exec("ALTER TABLE stgi1001 MODIFY f7 VARCHAR(5)");  // too short for a sequence
+  EXPECT_EQ(call(PAVE_FCM_LTRS, 0, 300), 0);
+  EXPECT_TRUE(logged("ERROR: Tray_FCM_LTRS"));
+  EXPECT_EQ(call(PAVE_FCM_FLTS, 0, 300), 0);
+  EXPECT_TRUE(logged("ERROR: Tray_FCM_FLTS"));
+}
+
+TEST_F(PaveEntries, OtherClassesStopBeforeTheirLevelSteps) {
+  insert_coded(500);
+  EXPECT_EQ(call(PAVE_STD_LTRS, 0, 300), 0);
+  EXPECT_TRUE(logged("level steps of PAVE_STD_LTRS not built"));
   EXPECT_TRUE(logged("5DG/3DG/ADC package size = 150"));
-  EXPECT_TRUE(logged("Flat tray minimum 213 (unless SCF) -- Flat tray maximum 300"));
   EXPECT_TRUE(logged("IMb tracking base record"));
   EXPECT_EQ(sequenced(), 0);
 }

@@ -227,8 +227,8 @@ TEST_F(PaveRouteLetters, StandardRouteOfTwoTraysAndFiveIsAdjusted) {
                    }));
   EXPECT_NE(log().find("mail-piece adjust(5) tray_num(0) cnt(205) trays_needed(2)"), std::string::npos) << log();
   EXPECT_NE(log().find("tray_std_ecr_letters()"), std::string::npos);
-  EXPECT_EQ(run_->tallies.pieces[0], 205);
-  EXPECT_EQ(run_->tallies.scf_pieces[0], 205);
+  EXPECT_EQ(run_->tallies.columns[0], 205);
+  EXPECT_EQ(run_->tallies.columns[kRateScfOffset + 0], 205);
   EXPECT_EQ(sequenced(), 205);
   EXPECT_EQ(label_lines(), 3u);
   EXPECT_EQ(run_->tallies.container, 3);
@@ -245,8 +245,8 @@ TEST_F(PaveRouteLetters, RoutesOf124And125FallInDifferentColumns) {
                        "2\t1\tCR5\t12208\tC002\t99\t\t\t\t\t\t249\tS",
                    }));
   for (const std::string& line : lines) EXPECT_EQ(fields_of(line).size(), 13u) << line;
-  EXPECT_EQ(run_->tallies.pieces[1], 124);
-  EXPECT_EQ(run_->tallies.pieces[0], 125);
+  EXPECT_EQ(run_->tallies.columns[1], 124);
+  EXPECT_EQ(run_->tallies.columns[0], 125);
   EXPECT_EQ(sequenced(), 249);
   EXPECT_EQ(label_lines(), 2u);
 }
@@ -262,7 +262,7 @@ TEST_F(PaveRouteLetters, PeriodicalsRouteWith30LeftGetsAOneFootTray) {
                        "4\t1\tCR5\t12208\tC002\tSCF\t\t24\t\t\t\t\t254",
                    }));
   for (const std::string& line : lines) EXPECT_EQ(fields_of(line).size(), 13u) << line;
-  EXPECT_EQ(run_->tallies.pieces[0] + run_->tallies.pieces[1], 0);  // no statement
+  EXPECT_EQ(run_->tallies.columns[0] + run_->tallies.columns[1], 0);  // no statement
   EXPECT_EQ(sequenced(), 254);
 }
 

@@ -128,6 +128,7 @@ int load_run_tables(pave_run& run, std::string_view root) {
 
 int init(pave_run& run, std::string_view where) {
   free_pieces(run);
+  run.tallies = {};
   if (const int rc = resolve_entry_scf(run.tables, run.entry.zip, run.entry.scf); rc != 0) return rc;
   if (run.cls == kClassPeriodicals || run.cls == kClassPeriodicalsNews) {
     run.entry.adc_code_text = destination_of(run.tables, run.columns, destination_level::adc, run.entry.zip).code_text;

@@ -37,6 +37,7 @@
 #include "presort/core/labeling_tables.h"
 #include "presort/core/presort_levels.h"
 #include "presort/core/presort_records.h"
+#include "presort/core/rate_counts.h"
 #include "presort/core/tag_label.h"
 #include "presort/core/zone_chart.h"
 
@@ -92,16 +93,15 @@ struct run_tallies {
   int32_t container = 0;      // the current (or last) tray
   int32_t sacks = 0;          // sacks closed
   tray_counts trays;          // trays labelled, by kind
-  std::array<int64_t, kStatementColumns> pieces{};
-  std::array<int64_t, kStatementColumns> scf_pieces{};        // of those, destinations in the entry SCF
-  std::array<int64_t, kStatementColumns> entry_zip_pieces{};  // of those, routes of the entry ZIP (0 and 1)
+  // The statement columns as the statements read them (pave_statements.h):
+  // column c at c, its entry-SCF part at 11 + c, the entry-ZIP part of the
+  // carrier-route columns at 22 + c.
+  rate_counts columns;
 
   // Adds n pieces to a statement column (0 to 5; another is ignored).
   void add(int column, int64_t n, bool scf, bool entry_zip = false) {
     if (column < 0 || column >= kStatementColumns) return;
-    pieces[std::size_t(column)] += n;
-    if (scf) scf_pieces[std::size_t(column)] += n;
-    if (scf && entry_zip) entry_zip_pieces[std::size_t(column)] += n;
+    columns.add(column, n, scf, entry_zip);
   }
 };
 

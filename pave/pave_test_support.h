@@ -101,6 +101,22 @@ inline long load_stage_file(const std::string& path, long list) {
   return flush() ? rows : -1;
 }
 
+// The TAB-separated fields of every line of a q_rprt.txt text.
+inline std::vector<std::vector<std::string>> report_lines(const std::string& text) {
+  std::vector<std::vector<std::string>> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> fields;
+    std::size_t begin = 0;
+    for (std::size_t tab; (tab = line.find('\t', begin)) != std::string::npos; begin = tab + 1) {
+      fields.push_back(line.substr(begin, tab - begin));
+    }
+    fields.push_back(line.substr(begin));
+    lines.push_back(fields);
+  }
+  return lines;
+}
+
 // A run of class `cls` and shape `shape` with the root's tables and entry.
 inline std::unique_ptr<pave::pave_run> test_run(const pave_root& root, mail_class cls, mail_shape shape) {
   auto run = std::make_unique<pave::pave_run>();

@@ -11,6 +11,7 @@
 #include "common/log.h"
 #include "presort/core/label_texts.h"
 #include "presort/core/pwiz_3602.h"
+#include "presort/core/residual_groups.h"
 #include "presort/core/route_groups.h"
 
 PIECE* take_pieces(SORT_GROUP& g, int32_t n) {
@@ -78,19 +79,8 @@ void driver_run::make_writers(const driver_limits& limits, qrpt_footer_kind foot
   report_ = std::make_unique<qualification_report>(run_.report, footer);
 }
 
-namespace {
-
-void collect_ungrouped(void* item, void* user) {
-  auto* piece = static_cast<PIECE*>(item);
-  if (piece->mark == 0) static_cast<std::vector<PIECE*>*>(user)->push_back(piece);
-}
-
-}  // namespace
-
 bool driver_run::group_routes(int32_t package, const char* add_routine, std::vector<SORT_GROUP*>* made) {
-  std::vector<PIECE*> pieces;
-  walklimb(data_.pieces.automation, collect_ungrouped, &pieces, 0);
-  return build_route_groups(*engine_, std::move(pieces), package, add_routine, made);
+  return build_route_groups(*engine_, ungrouped_pieces(data_.pieces.automation), package, add_routine, made);
 }
 
 bool driver_run::residual_pack(bool automation, LEVEL mixed_level, const char* builder, const char* add_pack,
@@ -109,46 +99,9 @@ bool driver_run::residual_pack(bool automation, LEVEL mixed_level, const char* b
 }
 
 bool driver_run::residual(bool automation, LEVEL mixed_level, const char* builder, std::vector<SORT_GROUP*>* made) {
-  made->clear();
-  // Pieces left in groups of the kind.
-  std::vector<SORT_GROUP*> left;
-  const level_pool<SORT_GROUP>& pool = engine_->groups();
-  for (size_t i = 0; i < pool.size(); ++i) {
-    SORT_GROUP* g = pool.at({i / kPoolBlockRecords, i % kPoolBlockRecords});
-    if (g->remaining > 0 && g->current != nullptr && (g->level < LEVEL_PRS_5DG) == automation) left.push_back(g);
-  }
-  std::vector<PIECE*> ungrouped;
-  walklimb(automation ? data_.pieces.automation : data_.pieces.nonautomation, collect_ungrouped, &ungrouped, 0);
-  if (left.empty() && ungrouped.empty()) return true;
-
-  const int32_t number = engine_->next_run_number();
-  if (number == 0) return fail("residual()");
-  int32_t sequence = 0;
-  char text[160];
-  for (SORT_GROUP* g : left) {
-    SORT_GROUP* r =
-        engine_->add_group(builder, g->current, g->last, number, ++sequence, g->remaining, mixed_level, 0);
-    if (r == nullptr) return fail("residual()");
-    std::snprintf(text, sizeof text, "%d pieces of level %d group %d (%s) go to level %d group %d", int(g->remaining),
-                  int(g->level), int(g->group_number), g->current->zip5, int(mixed_level), int(number));
-    NUVLog("Residual", text, nullptr);
-    g->remaining = 0;
-    g->current = nullptr;
-    made->push_back(r);
-  }
-  if (!ungrouped.empty()) {
-    for (size_t i = 0; i < ungrouped.size(); ++i) {
-      ungrouped[i]->previous = i > 0 ? ungrouped[i - 1] : nullptr;
-      ungrouped[i]->next = i + 1 < ungrouped.size() ? ungrouped[i + 1] : nullptr;
-      ungrouped[i]->mark = number;
-    }
-    SORT_GROUP* r = engine_->add_group(builder, ungrouped.front(), ungrouped.back(), number, ++sequence,
-                                       int32_t(ungrouped.size()), mixed_level, 0);
-    if (r == nullptr) return fail("residual()");
-    std::snprintf(text, sizeof text, "%d pieces never grouped (first %s) go to level %d group %d",
-                  int(ungrouped.size()), ungrouped.front()->zip5, int(mixed_level), int(number));
-    NUVLog("Residual", text, nullptr);
-    made->push_back(r);
+  if (!make_residual_groups(*engine_, automation ? data_.pieces.automation : data_.pieces.nonautomation, automation,
+                            mixed_level, builder, made)) {
+    return fail("residual()");
   }
   return true;
 }

@@ -54,21 +54,6 @@ const flats_level kPresortLevels[] = {
      {"pack_fcm_flats_prs_madc()", kAddPack, pack_key_kind::adc, pack_rule::one_pack, LEVEL_PRS_MADC}},
 };
 
-const char* level_text(int level) {
-  switch (level) {
-    case LEVEL_AUTO_5DG:
-    case LEVEL_PRS_5DG: return "5DG";
-    case LEVEL_AUTO_5DGS: return "5DGS";
-    case LEVEL_AUTO_3DG:
-    case LEVEL_PRS_3DG: return "3DG";
-    case LEVEL_AUTO_ADC:
-    case LEVEL_PRS_ADC: return "ADC";
-    case LEVEL_AUTO_MADC:
-    case LEVEL_PRS_MADC: return "MADC";
-    default: return nullptr;
-  }
-}
-
 class flats_driver {
  public:
   flats_driver(const class_run& run, const flat_tray_limits& limits)
@@ -171,7 +156,7 @@ class flats_driver {
       if (tray_.scf) line.put(6, "S");
     }
     line.put(10, tray_.level_text).put(16, tray_.destination);
-    const char* package_level = level_text(group.level);
+    const char* package_level = fcm_flats_level_word(group.level);
     if (package_level != nullptr && package_level != tray_.package_level) {
       line.put(22, package_level);
       tray_.package_level = package_level;
@@ -239,7 +224,7 @@ class flats_driver {
 
   void closed(const PACK& pack, int32_t container, int32_t count) {
     if (fcm_.failed() || tray_.last_first == nullptr) return;
-    if (!level_text(pack.level)) {
+    if (!fcm_flats_level_word(pack.level)) {
       char text[32];
       std::snprintf(text, sizeof text, "BAD LEVEL(%d)", int(pack.level));
       NUVLogErr(-1, kTrayCaller, text, nullptr);

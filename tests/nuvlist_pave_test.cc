@@ -32,24 +32,30 @@ class NuvlistPave : public testing::Test {
     ASSERT_EQ(create_project_database(database_), 0);
     ASSERT_EQ(connect_project(spec_.c_str(), db_.user.c_str(), db_.password.c_str(), database_.c_str()), 0);
     ASSERT_EQ(create_stage_table(pave_testing::kTestList), 0);
-    const nuvtest::program_result generated =
-        nuvtest::run_program({PRESORTGEN_PROGRAM, "pieces", "--zips",
-                              nuvtest::source_dir() + "/testdata/universe/places/us-zipcodes.csv", "--job",
-                              root_.file("job"), "--count", "300", "--seed", "7", "--origin", "40003", "--stage",
-                              root_.file("stage.tsv")});
-    ASSERT_EQ(generated.exit_code, 0) << generated.err;
-    ASSERT_EQ(pave_testing::load_stage_file(root_.file("stage.tsv"), pave_testing::kTestList), 300);
-    long coded = 0;
-    ASSERT_EQ(fetch_number("test",
-                           "SELECT count(*) FROM stgi1001 WHERE erc LIKE '***%' AND f25 REGEXP '^[0-9]{5}$'", false,
-                           &coded),
-              1);
-    coded_ = int32_t(coded);
+    ASSERT_NO_FATAL_FAILURE(generate(300));
     nuvtest::write_file(root_.file("config.svc"), "MAILERID=123456\n");
     nuvtest::write_file(root_.file("USPSZONE.122"), "005---999    1\r\n");  // the Periodicals zone chart
     int32_t echo = 0;
     fn<int (*)(const char*, int32_t*)>("NUVInitLog")(root_.file("list.log").c_str(), &echo);
     ASSERT_EQ(fn<open_fn>("NUVPrjOpen")(spec_.c_str(), db_.user.c_str(), db_.password.c_str(), database_.c_str()), 0);
+  }
+  // Fills the stage table with `count` generated pieces; coded_ counts the
+  // ZIP+4-coded ones.
+  void generate(int count) {
+    ASSERT_EQ(ExecuteProject("DELETE FROM stgi1001", false), 0);
+    const nuvtest::program_result generated =
+        nuvtest::run_program({PRESORTGEN_PROGRAM, "pieces", "--zips",
+                              nuvtest::source_dir() + "/testdata/universe/places/us-zipcodes.csv", "--job",
+                              root_.file("job"), "--count", std::to_string(count), "--seed", "7", "--origin", "40003",
+                              "--stage", root_.file("stage.tsv")});
+    ASSERT_EQ(generated.exit_code, 0) << generated.err;
+    ASSERT_EQ(pave_testing::load_stage_file(root_.file("stage.tsv"), pave_testing::kTestList), count);
+    coded_ = int32_t(count_of("erc LIKE '***%' AND f25 REGEXP '^[0-9]{5}$'"));
+  }
+  long count_of(const std::string& where) {
+    long n = -1;
+    EXPECT_EQ(fetch_number("test", ("SELECT count(*) FROM stgi1001 WHERE " + where).c_str(), false, &n), 1);
+    return n;
   }
   void TearDown() override {
     (void)ExecuteProject(("DROP DATABASE IF EXISTS " + database_).c_str(), true);
@@ -92,6 +98,25 @@ TEST_F(NuvlistPave, EachEntryByBothNames) {
   EXPECT_NE(log().find("00700123456000000000"), std::string::npos);
   EXPECT_NE(log().find("00702123456000000000"), std::string::npos);
   EXPECT_NE(log().find("00704123456000000000"), std::string::npos);
+}
+
+TEST_F(NuvlistPave, FirstClassEntriesPresortByBothNames) {
+  ASSERT_NO_FATAL_FAILURE(generate(800));
+  ASSERT_GE(coded_, 500);
+  for (const char* prefix : {"", "_"}) {
+    for (const char* entry : {"PAVE_FCM_LTRS", "PAVE_FCM_FLTS"}) {
+      const std::string name = prefix + std::string(entry);
+      EXPECT_EQ(call(name, 300), coded_) << name << "\n" << log();
+      // Every presorted piece has its own sequence; the other rows none.
+      EXPECT_EQ(count_of("f7<>''"), coded_) << name;
+      long distinct = -1;
+      EXPECT_EQ(fetch_number("test", "SELECT count(DISTINCT left(f7,7)) FROM stgi1001 WHERE f7<>''", false, &distinct),
+                1);
+      EXPECT_EQ(distinct, coded_) << name;
+      EXPECT_GT(nuvtest::read_file(root_.file("tmp/q_rprt.txt")).size(), 0u) << name;
+    }
+  }
+  EXPECT_EQ(log().find("Lost pieces"), std::string::npos);
 }
 
 }  // namespace

@@ -31,3 +31,18 @@ const char* carrier_route_oel(bool standard_mail, bool line_of_travel) {
   if (standard_mail) return line_of_travel ? "***** ECRLOT ** %c-%s" : "***** ECRWSH ** %c-%s";
   return line_of_travel ? "***** CAR-RT LOT ** %c-%s" : "***** CAR-RT WSH ** %c-%s";
 }
+
+const char* fcm_flats_level_word(int level) {
+  switch (level) {
+    case LEVEL_AUTO_5DG:
+    case LEVEL_PRS_5DG: return "5DG";
+    case LEVEL_AUTO_5DGS: return "5DGS";
+    case LEVEL_AUTO_3DG:
+    case LEVEL_PRS_3DG: return "3DG";
+    case LEVEL_AUTO_ADC:
+    case LEVEL_PRS_ADC: return "ADC";
+    case LEVEL_AUTO_MADC:
+    case LEVEL_PRS_MADC: return "MADC";
+    default: return nullptr;
+  }
+}

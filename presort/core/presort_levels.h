@@ -71,6 +71,11 @@ extern const level_info kLevels[kLevelCount];
 // True for the carrier-route levels 0 to 2.
 constexpr bool is_carrier_route_level(int level) { return level >= LEVEL_CRD && level <= LEVEL_CR5; }
 
+// The level word of a First-Class flats tray or package: "5DG", "5DGS",
+// "3DG", "ADC", "MADC" (automation and non-automation alike); nullptr for
+// a level without flat trays.
+const char* fcm_flats_level_word(int level);
+
 // The carrier-route OEL form for the class and the container's sequence.
 const char* carrier_route_oel(bool standard_mail, bool line_of_travel);
 

@@ -1,0 +1,491 @@
+#include "pave/pave_fcm.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "common/config.h"
+#include "common/log.h"
+#include "presort/core/labeling_lookup.h"
+
+namespace pave {
+
+namespace {
+
+constexpr const char* kFlatsLocation = "Tray_FCM_FLTS()";
+constexpr int32_t kSmallThreeDigit = 150;  // a 3-digit letters run below it goes at the AADC rate
+
+int32_t refuse(int32_t* status, const place_request& r) {
+  *status = r.first_class && r.pack_pending < r.container_minimum ? kPlaceStop : kPlaceClose;
+  return 0;
+}
+
+std::string zip3_of(const PIECE& piece) { return std::string(piece.zip5).substr(0, 3); }
+
+// The SCF test of a group's destination (flag 'S').
+bool entry_scf(level_run& lr, const SORT_GROUP& g) {
+  return lr.keys.is_entry_scf(std::atoi(zip3_of(*g.first).c_str()));
+}
+
+std::string adc_text(const level_run& lr, const PIECE& piece, destination_level level) {
+  return destination_of(lr.run.tables, lr.run.columns, level, piece.zip5).text;
+}
+
+// Numbers n placed pieces of g in the list; false when the write-back fails.
+bool number_pieces(level_run& lr, SORT_GROUP& g, int32_t n, int32_t container) {
+  return UpdList(lr.run, lr.upd, g, n, lr.run.tallies.running_total, container) == 0;
+}
+
+// Logs the detail line of a small bundle.
+void log_small_bundle_detail(const char* where, int group_level, int tray_level, int32_t bundle_minimum,
+                             int32_t container_minimum) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%s  group_level=%d  tray_level=%d  bundle_minimum=%d  container_minimum=%d",
+                where, group_level, tray_level, int(bundle_minimum), int(container_minimum));
+  NUVLog(nullptr, text, nullptr);
+}
+
+// The flat trays of one level.
+class flat_trays {
+ public:
+  flat_trays(level_run& lr, LEVEL tray_level) : lr_(lr), run_(lr.run), tray_level_(tray_level) {}
+
+  int make() {
+    std::vector<PACK*> packs;
+    int64_t pieces = 0;
+    const int n = CollectContainerLevel(lr_.engine, tray_level_, &packs, &pieces);
+    if (n < 0) return kTrayNotCollected;
+    word_ = fcm_flats_level_word(tray_level_);
+    if (n > 0 && word_ == nullptr) return kTrayNotCollected;
+    for (PACK* pack : packs) {
+      if (const int rc = fill(*pack); rc != 0) return rc;
+    }
+    return 0;
+  }
+
+ private:
+  std::string tray_destination(const PIECE& first) const {
+    switch (tray_level_) {
+      case LEVEL_AUTO_5DG:
+      case LEVEL_PRS_5DG: return first.zip5;
+      case LEVEL_AUTO_3DG:
+      case LEVEL_PRS_3DG: return zip3_of(first);
+      case LEVEL_AUTO_ADC:
+      case LEVEL_PRS_ADC: return adc_text(lr_, first, destination_level::adc);
+      default: return run_.entry.mixed_text;
+    }
+  }
+
+  int fill(const PACK& pack) {
+    const std::vector<SORT_GROUP*>& groups = lr_.engine.pack_groups(pack);
+    if (groups.empty()) return 0;
+    destination_ = tray_destination(*groups.front()->first);
+    in_tray_ = 0;
+    int32_t pack_pending = pack.total;
+    int32_t space = 0;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+      SORT_GROUP& g = *groups[i];
+      const int32_t bundle_minimum = g.level < LEVEL_AUTO_MADC ? run_.limits.package_size : 0;
+      const bool three_digit = tray_level_ == LEVEL_AUTO_3DG || tray_level_ == LEVEL_PRS_3DG;
+      const bool mixed = tray_level_ == LEVEL_AUTO_MADC || tray_level_ == LEVEL_PRS_MADC;
+      const char flag = !mixed && entry_scf(lr_, g) ? 'S' : ' ';
+      const int32_t container_minimum = (flag == 'S' && three_digit) || (flag != 'S' && mixed)
+                                            ? 0
+                                            : run_.limits.container_min;
+      if (g.group_number != last_group_) {
+        if (bundle_minimum != 0 && small_bundle_check(run_, bundle_, run_.tallies.container) != 0) {
+          log_small_bundle_detail("Tray_FCM_FLTS", g.level, tray_level_, bundle_minimum, container_minimum);
+        }
+        bundle_ = 0;
+        group_pending_ = group_pending(groups, i);
+        last_group_ = g.group_number;
+      }
+      bool stop = false;
+      while (g.remaining > 0 && !stop) {
+        if (in_tray_ == 0) {
+          space = run_.limits.tray_max;
+          if (bundle_minimum != 0 && small_bundle_check(run_, bundle_, run_.tallies.container) != 0) {
+            log_small_bundle_detail("Tray_FCM_FLTS.while", g.level, tray_level_, bundle_minimum, container_minimum);
+          }
+          bundle_ = 0;
+        }
+        int32_t status = bundle_;
+        const place_request request{run_.cls == kClassFirstClass, pack_pending, group_pending_, g.remaining, space,
+                                    bundle_minimum, container_minimum, in_tray_};
+        const int32_t n = space_place(&status, request);
+        stop = status == kPlaceStop;
+        if (n == 0) {
+          space = 0;
+          if (in_tray_ == 0) {
+            // Nothing of the package fits an empty tray: asking again would
+            // never end; its pieces stay for the residual step.
+            NUVLogErr(-1, kFlatsLocation, "ERROR: nothing fits an empty tray", g.first->zip5);
+            stop = true;
+          }
+        } else {
+          pack_pending -= n;
+          group_pending_ -= n;
+          g.remaining -= n;
+          space -= n;
+          bundle_ += n;
+          in_tray_ += n;
+          run_.tallies.running_total += n;
+          if (const int rc = placed(g, n, flag); rc != 0) return rc;
+        }
+        if (in_tray_ > 0 && (space == 0 || status != kPlaceGoOn)) {
+          if (!close(pack, g)) return kTrayNotLabelled;
+        }
+      }
+    }
+    if (in_tray_ > 0 && !close(pack, *groups.back())) return kTrayNotLabelled;
+    return 0;
+  }
+
+  int placed(SORT_GROUP& g, int32_t n, char flag) {
+    const int32_t container = run_.tallies.container + 1;
+    const PIECE& first = *g.first;
+    const int rt = run_.tallies.running_total;
+    int written = 1;
+    switch (g.level) {
+      case LEVEL_AUTO_5DG:
+        run_.tallies.add(2, n, flag == 'S');
+        written = std::fprintf(run_.q_rprt, "%d\t%s\t5DG\t%s\t%s\t\t%d\t\t\t\t%d\t%c\n", int(container), word_,
+                               destination_.c_str(), first.zip5, int(n), rt, flag);
+        break;
+      case LEVEL_AUTO_3DG:
+        run_.tallies.add(3, n, flag == 'S');
+        written = std::fprintf(run_.q_rprt, "%d\t%s\t3DG\t%s\t%.3s\t\t\t%d\t\t\t%d\t%c\n", int(container), word_,
+                               destination_.c_str(), first.zip5, int(n), rt, flag);
+        break;
+      case LEVEL_AUTO_ADC:
+        run_.tallies.add(4, n, flag == 'S');
+        written = std::fprintf(run_.q_rprt, "%d\t%s\tADC\t%s\t%s\t%.3s\t\t\t%d\t\t%d\t%c\n", int(container), word_,
+                               destination_.c_str(), adc_text(lr_, first, destination_level::adc).c_str(),
+                               first.zip5, int(n), rt, flag);
+        break;
+      case LEVEL_AUTO_MADC:
+        run_.tallies.add(5, n, false);
+        written = std::fprintf(run_.q_rprt, "%d\t%s\tMADC\t%s\t%s\t%s\t\t\t\t%d\t%d\t%c\n", int(container), word_,
+                               destination_.c_str(), run_.entry.mixed_text.c_str(),
+                               adc_text(lr_, first, destination_level::adc).c_str(), int(n), rt, flag);
+        break;
+      case LEVEL_PRS_5DG:
+      case LEVEL_PRS_3DG:
+      case LEVEL_PRS_ADC:
+      case LEVEL_PRS_MADC: break;  // no line (module comment)
+      default: {
+        char text[32];
+        std::snprintf(text, sizeof text, "BAD LEVEL(%d)", int(g.level));
+        NUVLogErr(-1, kFlatsLocation, text, nullptr);
+        return kTrayNotCollected;
+      }
+    }
+    if (written <= 0 || !number_pieces(lr_, g, n, container)) return kTrayNotWritten;
+    return 0;
+  }
+
+  bool close(const PACK& pack, const SORT_GROUP& g) {
+    const int32_t container = ++run_.tallies.container;
+    check_container_fill(kFlatsLocation, pack.level, in_tray_, run_.limits.tray_min, run_.limits.tray_max, pack.scf,
+                         container);
+    container_tag tag;
+    tag.first = g.first;
+    tag.level = pack.level;
+    tag.pieces = in_tray_;
+    tag.number = container;
+    tag.running_total = run_.tallies.running_total;
+    in_tray_ = 0;
+    const bool ok = lr_.labels.Tray_FLT_TLBL(tag) == 0;
+    run_.tallies.trays = lr_.labels.trays();
+    return ok;
+  }
+
+  level_run& lr_;
+  pave_run& run_;
+  LEVEL tray_level_;
+  const char* word_ = nullptr;
+  std::string destination_;
+  int32_t in_tray_ = 0;
+  int32_t last_group_ = -1;  // for the whole call
+  int32_t bundle_ = 0;
+  int32_t group_pending_ = 0;
+};
+
+// The letter trays of one run of groups.
+class letter_trays {
+ public:
+  letter_trays(level_run& lr, const std::vector<SORT_GROUP*>& groups, std::size_t first, std::size_t last,
+               int32_t total)
+      : lr_(lr), run_(lr.run), groups_(groups), first_(first), last_(last), total_(total) {}
+
+  int make() {
+    const LEVEL first_level = groups_[first_]->level;
+    small_ = (first_level == LEVEL_AUTO_3DG || first_level == LEVEL_AUTO_3DGS) && total_ < kSmallThreeDigit;
+    for (std::size_t i = first_; i <= last_; ++i) {
+      SORT_GROUP& g = *groups_[i];
+      const char flag = entry_scf(lr_, g) ? 'S' : ' ';
+      while (g.remaining > 0) {
+        if (!open_ && !open(g)) break;  // no tray: the pieces stay where they are
+        const int32_t n = std::min(g.remaining, space_);
+        g.remaining -= n;
+        space_ -= n;
+        in_tray_ += n;
+        run_.tallies.running_total += n;
+        if (const int rc = placed(g, n, flag); rc != 0) return rc;
+        if (space_ == 0 && !close(g)) return kTrayNotLabelled;
+        total_ -= n;
+      }
+    }
+    if (open_ && !close(*groups_[last_])) return kTrayNotLabelled;
+    return 0;
+  }
+
+ private:
+  bool open(const SORT_GROUP& g) {
+    const run_limits& l = run_.limits;
+    const bool nonauto_aadc = g.level == LEVEL_PRS_AADC;
+    if (nuv_config.EMM_TRAY != 0) {
+      if (nonauto_aadc && total_ < l.tray_min) return false;
+      kind_ = 'E';
+      space_ = l.tray_max;
+    } else if (nonauto_aadc) {
+      if (total_ >= l.tray_min) {
+        kind_ = '2';
+        space_ = l.tray_max;
+      } else if (total_ >= l.one_foot_min) {
+        kind_ = '1';
+        space_ = l.one_foot_max;
+      } else {
+        return false;
+      }
+    } else if (total_ > l.one_foot_max) {
+      kind_ = '2';
+      space_ = l.tray_max;
+    } else {
+      kind_ = '1';
+      space_ = l.one_foot_max;
+    }
+    open_ = true;
+    in_tray_ = 0;
+    ++run_.tallies.container;
+    return true;
+  }
+
+  bool close(const SORT_GROUP& g) {
+    container_tag tag;
+    tag.first = g.first;
+    tag.level = g.level;
+    tag.pieces = in_tray_;
+    tag.number = run_.tallies.container;
+    tag.running_total = run_.tallies.running_total;
+    open_ = false;
+    in_tray_ = 0;
+    const bool ok = lr_.labels.Tray_LTR_TLBL(tag, kind_) == 0;
+    run_.tallies.trays = lr_.labels.trays();
+    return ok;
+  }
+
+  int placed(SORT_GROUP& g, int32_t n, char flag) {
+    const int container = run_.tallies.container;
+    const int rt = run_.tallies.running_total;
+    const PIECE& first = *g.first;
+    const bool scf = flag == 'S';
+    std::FILE* q = run_.q_rprt;
+    int written = 1;
+    switch (g.level) {
+      case LEVEL_AUTO_5DG:
+        run_.tallies.add(2, n, scf);
+        written = std::fprintf(q, "%d\t%c\t5DG\t%s\t\t\t%d\t\t\t\t%d\t%c\n", container, kind_, first.zip5, int(n), rt,
+                               flag);
+        break;
+      case LEVEL_AUTO_5DGS:
+        run_.tallies.add(2, n, scf);
+        written = std::fprintf(q, "%d\t%c\t5DGS\t%s\t%s\t\t%d\t\t\t\t%d\t%c\n", container, kind_,
+                               letters_scheme5_text(run_.tables, first.zip5).c_str(), first.zip5, int(n), rt, flag);
+        break;
+      case LEVEL_AUTO_3DG:
+      case LEVEL_AUTO_3DGS: {
+        // Fields 4 and 5: the prefix and nothing, or the scheme and the prefix.
+        const std::string zip3 = zip3_of(first);
+        const bool scheme = g.level == LEVEL_AUTO_3DGS;
+        const std::string text4 = scheme ? scheme3_code_text(run_.tables, run_.columns, first.zip5) : zip3;
+        run_.tallies.add(small_ ? 4 : 3, n, scf);
+        written = std::fprintf(q,
+                               small_ ? "%d\t%c\t%s\t%s\t%s\t\t\t\t%d\t\t%d\t%c\n"
+                                      : "%d\t%c\t%s\t%s\t%s\t\t\t%d\t\t\t%d\t%c\n",
+                               container, kind_, scheme ? "3DGS" : "3DG", text4.c_str(), scheme ? zip3.c_str() : "",
+                               int(n), rt, flag);
+        break;
+      }
+      case LEVEL_AUTO_AADC:
+        run_.tallies.add(4, n, scf);
+        written = std::fprintf(q, "%d\t%c\tAADC\t%s\t%.3s\t\t\t\t%d\t\t%d\t%c\n", container, kind_,
+                               adc_text(lr_, first, destination_level::aadc).c_str(), first.zip5, int(n), rt, flag);
+        break;
+      case LEVEL_AUTO_MAAD:
+        run_.tallies.add(5, n, scf);
+        written = std::fprintf(q, "%d\t%c\tMAAD\t%s\t%s\t\t\t\t\t%d\t%d\t%c\n", container, kind_,
+                               run_.entry.mixed_text.c_str(), adc_text(lr_, first, destination_level::aadc).c_str(),
+                               int(n), rt, flag);
+        break;
+      case LEVEL_PRS_3DG:
+      case LEVEL_PRS_AADC:
+      case LEVEL_PRS_MAAD: break;  // no line (module comment)
+      default: return 0;           // passed over silently: left for the check of the sequenced pieces
+    }
+    if (written <= 0 || !number_pieces(lr_, g, n, container)) return kTrayNotWritten;
+    return 0;
+  }
+
+  level_run& lr_;
+  pave_run& run_;
+  const std::vector<SORT_GROUP*>& groups_;
+  std::size_t first_;
+  std::size_t last_;
+  int32_t total_;
+  bool small_ = false;
+  bool open_ = false;
+  char kind_ = '2';
+  int32_t space_ = 0;
+  int32_t in_tray_ = 0;
+};
+
+}  // namespace
+
+int32_t space_place(int32_t* status, const place_request& r) {
+  const int32_t b = *status;
+  *status = kPlaceGoOn;
+  const bool fc = r.first_class;
+  const int32_t P = r.pack_pending, G = r.group_pending, R = r.remaining, B = r.bundle_minimum,
+                C = r.container_minimum, T = r.in_container;
+  int32_t S = r.space;
+  if (T == 0 && fc && P < C) {
+    *status = kPlaceStop;
+    return 0;
+  }
+  bool keep = false;
+  bool split = false;
+  if (b == 0) {
+    if (B > S) return refuse(status, r);
+    if (P > S && P - G < C) {
+      if (T >= C) return refuse(status, r);
+      keep = true;
+      if (!fc) S = std::min(S, P - C);
+    }
+    if (G > S) {
+      if (G < 2 * B) return refuse(status, r);
+      if (G <= C && P >= C && T >= C) return refuse(status, r);
+      split = true;
+    }
+  } else if (!fc && P > S && P - G < C) {
+    keep = true;
+    S = std::min(S, P - C);
+  } else if (G > S) {
+    split = true;
+  }
+  int32_t n = std::min(S, R);
+  // A reserve larger than the destination leaves nothing to place now.
+  if (n <= 0) return refuse(status, r);
+  if (keep) {
+    split = true;
+    if (!fc && P - n < C) {
+      if (P - C + b < B) {
+        NUVLog("DOES THIS HAPPEN???", nullptr, nullptr);
+        return refuse(status, r);
+      }
+      n = std::min(P - C, R);
+      *status = kPlaceClose;
+    }
+  }
+  if (!split) return n;
+  if (B != 0 && G - n != 0 && G - n < B && G - B < n) {
+    n = G - B;
+    if (n > R) {
+      char text[96];
+      std::snprintf(text, sizeof text, "space_place(%d) = sub_pending(%d)", int(R), int(R));
+      NUVLog("--> space_place > sub_pending <--", text, nullptr);
+      n = R;
+    }
+  }
+  if (G < B) {
+    char text[96];
+    std::snprintf(text, sizeof text, "space_place=%d < bundle_min=%d", int(n), int(B));
+    NUVLog("-- DO_NOT_SHORT_THIS --", text, nullptr);
+    return refuse(status, r);
+  }
+  if (G - n != 0 && G - n < B) return refuse(status, r);
+  return n > 0 ? n : refuse(status, r);
+}
+
+void check_container_fill(const char* location, int level, int32_t count, int32_t minimum, int32_t maximum, int scf,
+                          int32_t container) {
+  const char* word = nullptr;
+  if (count < minimum) {
+    const bool mixed = level == LEVEL_AUTO_MAAD || level == LEVEL_AUTO_MADC || level == LEVEL_PRS_MAAD ||
+                       level == LEVEL_PRS_MADC;
+    if (scf != 0 || mixed) return;
+    word = "ERROR Light";
+  } else if (count > maximum) {
+    word = "ERROR Heavy";
+  } else {
+    return;
+  }
+  char text[160];
+  std::snprintf(text, sizeof text, "%s container=%d cnt=%d min=%d max=%d scf=%d", word, int(container), int(count),
+                int(minimum), int(maximum), scf);
+  NUVLog(nullptr, text, location);
+}
+
+int32_t group_pending(const std::vector<SORT_GROUP*>& groups, std::size_t at) {
+  int32_t pending = 0;
+  for (std::size_t i = at; i < groups.size() && groups[i]->group_number == groups[at]->group_number; ++i) {
+    pending += groups[i]->remaining;
+  }
+  return pending;
+}
+
+int small_bundle_check(const pave_run& run, int32_t bundle, int32_t container) {
+  if (bundle == 0 || bundle >= run.limits.package_size) return 0;
+  char text[96];
+  std::snprintf(text, sizeof text, "*** ERROR *** small-bundle=%d sack=%d", int(bundle), int(container));
+  NUVLog(nullptr, text, nullptr);
+  return -1;
+}
+
+int Tray_FCM_FLTS(level_run& lr, LEVEL tray_level) { return flat_trays(lr, tray_level).make(); }
+
+int tray_fcm_letters_run(level_run& lr, const std::vector<SORT_GROUP*>& groups, std::size_t first, std::size_t last,
+                         int32_t run_total) {
+  return letter_trays(lr, groups, first, last, run_total).make();
+}
+
+int tray_fcm_letters(level_run& lr, const std::vector<SORT_GROUP*>& groups) {
+  for (std::size_t begin = 0; begin < groups.size();) {
+    std::size_t end = begin;
+    int32_t total = groups[begin]->remaining;
+    while (end + 1 < groups.size() && groups[end + 1]->group_number == groups[begin]->group_number) {
+      total += groups[++end]->remaining;
+    }
+    if (total != 0 && tray_fcm_letters_run(lr, groups, begin, end, total) != 0) {
+      NUVLogErr(-1, "tray_fcm_letters()", "ERROR: tray_fcm_letters()", nullptr);
+      return -1;
+    }
+    begin = end + 1;
+  }
+  return 0;
+}
+
+int Tray_FCM_LTRS(level_run& lr) {
+  for (int level = LEVEL_AUTO_5DG; level < kLevelCount; ++level) {
+    // A scheme level's groups are collected with its plain level.
+    std::vector<SORT_GROUP*> groups;
+    const int n = CollectGroupLevel(lr.engine, LEVEL(level), &groups);
+    if (n < 0) return kTrayNotCollected;
+    if (n == 0) continue;
+    if (tray_fcm_letters(lr, groups) != 0) return kTrayLettersFailed;
+  }
+  return lr.run.tallies.container;
+}
+
+}  // namespace pave

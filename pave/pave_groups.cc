@@ -1,0 +1,77 @@
+#include "pave/pave_groups.h"
+
+#include <cstdio>
+
+#include "pave/pave_labels.h"
+
+namespace pave {
+
+namespace {
+
+engine_settings settings_of(const pave_run& run) {
+  engine_settings s;
+  s.package_size = run.limits.package_size;
+  s.container_minimum = run.shape == kShapeFlat ? run.limits.container_min : run.limits.tray_min;
+  s.container_maximum = run.limits.tray_max;
+  s.class_code = run.cls;
+  s.shape = run.shape;
+  std::snprintf(s.entry_zip, sizeof s.entry_zip, "%s", run.entry.zip.c_str());
+  return s;
+}
+
+constexpr const char* kAddGroup = "add_group";
+constexpr const char* kAddPack = "add_pack";
+
+constexpr flats_level flats(const char* group_name, piece_key_kind key, split_rule split, LEVEL level,
+                            const char* pack_name, pack_key_kind pack_key, pack_rule rule, bool automation) {
+  return {{group_name, kAddGroup, key, split, level, level, automation},
+          {pack_name, kAddPack, pack_key, rule, level}};
+}
+
+// The four levels of a pass: the non-automation LEVELs are the automation
+// ones moved by LEVEL_PRS_5DG - LEVEL_AUTO_5DG.
+std::array<flats_level, 4> fcm_flats_pass(bool automation) {
+  const auto at = [automation](LEVEL level) {
+    return automation ? level : LEVEL(level + LEVEL_PRS_5DG - LEVEL_AUTO_5DG);
+  };
+  return {
+      flats("Group_FCM_FLTS_5DG()", piece_key_kind::five_digit, split_rule::whole_run, at(LEVEL_AUTO_5DG),
+            "Pack_FCM_FLTS_5DG()", pack_key_kind::five_digit, pack_rule::runs, automation),
+      flats("Group_FCM_FLTS_3DG()", piece_key_kind::three_digit, split_rule::whole_run, at(LEVEL_AUTO_3DG),
+            "Pack_FCM_FLTS_3DG()", pack_key_kind::three_digit, pack_rule::runs_or_entry_scf, automation),
+      flats("Group_FLTS_ADC()", piece_key_kind::adc, split_rule::by_prefix, at(LEVEL_AUTO_ADC), "Pack_FLTS_ADC()",
+            pack_key_kind::adc, pack_rule::runs, automation),
+      flats("Group_FLTS_MADC()", piece_key_kind::mixed_adc, split_rule::mixed, at(LEVEL_AUTO_MADC),
+            "Pack_FLTS_MADC()", pack_key_kind::adc, pack_rule::one_pack, automation),
+  };
+}
+
+const std::array<flats_level, 4> kFcmFlatsAutomation = fcm_flats_pass(true);
+const std::array<flats_level, 4> kFcmFlatsNonAutomation = fcm_flats_pass(false);
+
+}  // namespace
+
+const group_level kGroupLetters5DigitScheme{"Group_LTRS_5DGS()", kAddGroup, piece_key_kind::five_digit_scheme_letters,
+                                            split_rule::by_zip5, LEVEL_AUTO_5DG, LEVEL_AUTO_5DGS, true};
+const group_level kGroupLettersAadc{"Group_LTRS_AADC()", kAddGroup, piece_key_kind::aadc, split_rule::by_prefix,
+                                    LEVEL_AUTO_AADC, LEVEL_AUTO_AADC, true};
+const group_level kGroupLettersMixedAadc{"Group_LTRS_MAAD()", kAddGroup, piece_key_kind::mixed_aadc,
+                                         split_rule::mixed, LEVEL_AUTO_MAAD, LEVEL_AUTO_MAAD, true};
+
+level_run::level_run(pave_run& r)
+    : run(r),
+      keys(r.tables, r.columns, r.entry.scf.code, r.entry.zip, r.shape == kShapeFlat),
+      engine(kPavePolicy, keys.keys(), settings_of(r)),
+      labels(label_run_of(r)) {}
+
+const std::array<flats_level, 4>& fcm_flats_levels(bool automation) {
+  return automation ? kFcmFlatsAutomation : kFcmFlatsNonAutomation;
+}
+
+bool group(level_run& lr, const group_level& level) {
+  return build_groups(lr.engine, lr.run.pieces, level, nullptr) >= 0;
+}
+
+bool pack(level_run& lr, const pack_level& level) { return build_packs(lr.engine, level) >= 0; }
+
+}  // namespace pave

@@ -1,0 +1,123 @@
+#include "pave/pave_levels.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/config.h"
+#include "common/log.h"
+#include "lists/project_db.h"
+#include "pave/pave_fcm.h"
+#include "pave/pave_groups.h"
+#include "presort/core/residual_groups.h"
+
+namespace pave {
+
+namespace {
+
+constexpr const char* kResidualBuilder = "add_group";
+
+class level_steps {
+ public:
+  explicit level_steps(pave_run& run) : run_(run), location_(run.entry_name + "()") {}
+
+  bool run() {
+    bool placed = false;
+    switch (run_.cls) {
+      case kClassFirstClass:
+        placed = run_.shape == kShapeFlat ? first_class_flats() : first_class_letters();
+        break;
+      default: {
+        // Standard Mail and Periodicals containers (pave_std.h, pave_per.h)
+        // are not in this library yet; a run that cannot presort says so
+        // rather than report pieces it did not place.
+        const std::string text = "level steps of " + run_.entry_name + " not built";
+        return fail(text.c_str());
+      }
+    }
+    return placed && written() && all_sequenced();
+  }
+
+ private:
+  bool fail(const char* text, const char* detail = nullptr) {
+    NUVLogErr(0, location_.c_str(), text, detail);
+    return false;
+  }
+
+  bool group(level_run& lr, const group_level& level) {
+    return pave::group(lr, level) || fail((std::string(level.builder) + " ERROR:").c_str());
+  }
+
+  bool first_class_letters() {
+    level_run lr(run_);
+    if (!group(lr, kGroupLetters5DigitScheme) || !group(lr, kGroupLettersAadc) ||
+        !group(lr, kGroupLettersMixedAadc)) {
+      return false;
+    }
+    if (Tray_FCM_LTRS(lr) < 0) return fail("ERROR: Tray_FCM_LTRS");
+    std::vector<SORT_GROUP*> made;
+    if (!make_residual_groups(lr.engine, run_.pieces, true, LEVEL_AUTO_MAAD, kResidualBuilder, &made)) {
+      return fail("ERROR: residual");
+    }
+    if (!made.empty() && tray_fcm_letters(lr, made) != 0) return fail("ERROR: Tray_FCM_LTRS");
+    return true;
+  }
+
+  bool first_class_flats() {
+    level_run lr(run_);
+    const bool non_auto = nuv_config.NON_AUTO != 0;
+    for (const bool automation : {true, false}) {
+      if (!automation && !non_auto) break;
+      for (const flats_level& l : fcm_flats_levels(automation)) {
+        if (!group(lr, l.group)) return false;
+        if (!pack(lr, l.pack)) return fail((std::string(l.pack.builder) + " ERROR:").c_str());
+        if (Tray_FCM_FLTS(lr, l.pack.level) < 0) return fail("ERROR: Tray_FCM_FLTS");
+      }
+    }
+    // The never-grouped pieces belong to the last pass that ran.
+    return flats_residual(lr, true, non_auto ? nullptr : run_.pieces, LEVEL_AUTO_MADC) &&
+           (!non_auto || flats_residual(lr, false, run_.pieces, LEVEL_PRS_MADC));
+  }
+
+  // The residual pieces of a kind, packed as one mixed ADC destination.
+  bool flats_residual(level_run& lr, bool automation, const LIMB* pieces, LEVEL mixed) {
+    std::vector<SORT_GROUP*> made;
+    if (!make_residual_groups(lr.engine, pieces, automation, mixed, kResidualBuilder, &made)) {
+      return fail("ERROR: residual");
+    }
+    if (made.empty()) return true;
+    int64_t sum = 0;
+    for (const SORT_GROUP* g : made) sum += g->remaining;
+    if (lr.engine.add_pack("add_pack", made, int32_t(sum), mixed, 0) == nullptr) return fail("ERROR: residual");
+    return Tray_FCM_FLTS(lr, mixed) == 0 || fail("ERROR: Tray_FCM_FLTS");
+  }
+
+  // The buffered lines reached q_rprt.txt and labels.txt.
+  bool written() {
+    for (std::FILE* f : {run_.q_rprt, run_.labels}) {
+      if (std::fflush(f) != 0 || std::ferror(f) != 0) return fail("ERROR: run files not written");
+    }
+    return true;
+  }
+
+  // Every loaded piece placed and holding its sequence in the list.
+  bool all_sequenced() {
+    const std::string query = "SELECT count(*) FROM stgi" + std::to_string(run_.entry.list) + " WHERE f7<>''";
+    long sequenced = -1;
+    if (fetch_number(location_.c_str(), query.c_str(), false, &sequenced) != 1) sequenced = -1;
+    if (sequenced == run_.piece_count && run_.tallies.running_total == run_.piece_count) return true;
+    char text[128];
+    std::snprintf(text, sizeof text, "loaded=%d placed=%d sequenced=%ld", int(run_.piece_count),
+                  int(run_.tallies.running_total), sequenced);
+    return fail("ERROR: Lost pieces", text);
+  }
+
+  pave_run& run_;
+  std::string location_;
+};
+
+}  // namespace
+
+bool run_level_steps(pave_run& run) { return level_steps(run).run(); }
+
+}  // namespace pave

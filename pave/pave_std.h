@@ -1,0 +1,13 @@
+// The Standard Mail level steps of a PAVE run: groups, packs and the trays
+// or sacks of every level.
+#pragma once
+
+#include "pave/pave_run.h"
+
+namespace pave {
+
+// Runs the Standard Mail level steps of a run set up through init; false
+// after logging the failure under the entry's name.
+bool run_standard_levels(pave_run& run);
+
+}  // namespace pave

@@ -58,6 +58,9 @@ class driver_run_test : public testing::Test {
     std::filesystem::copy(nuvtest::source_dir() + "/presort/core/testdata/labeling", dir_.file("root/bin"));
   }
 
+  // The labeling tables the runs use (for presort_check).
+  std::string tables_folder() { return dir_.file("root/bin"); }
+
   // config.svc: the entry ALBANY NY 12208, Mailer ID 123456, then `text`.
   void config(const std::string& text) {
     nuvtest::write_file(dir_.file("root/cfg/config.svc"), "ORIGIN=ALBANY NY 12208\nMAILERID=123456\n" + text);

@@ -72,7 +72,7 @@ class PeriodicalsFlatsRun : public presort_testing::driver_run_test {
     const int containers = driver_run_test::expect_done(run(), "Periodical Flats", pieces, records);
     EXPECT_GT(containers, 0);
     EXPECT_EQ(output("pwiz.dat"), "") << "Periodicals write no statement data";
-    const presort_check_result check = presort_check(dir_.path() + "/job");
+    const presort_check_result check = presort_check(dir_.path() + "/job", tables_folder());
     EXPECT_TRUE(check.ok) << check.violation;
     EXPECT_EQ(check.containers, containers);
     const std::string report = output("q_rprt.txt");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,7 +18,10 @@
 #include "common/split_fields.h"
 #include "lists/csv_reader.h"
 #include "presort/core/imb_code.h"
+#include "presort/core/labeling_lookup.h"
+#include "presort/core/labeling_tables.h"
 #include "presort/core/presort_rejects.h"
+#include "presort/per_run.h"
 
 namespace {
 
@@ -111,6 +115,7 @@ struct label_line {
   int cin = 0;
   std::string destination_code;  // field 3
   std::string content;           // field 4
+  std::string origin;            // field 5
   char size = 0;     // '1', '2', 'E', or 0 (no size text or sack)
   bool sack = false;
   int64_t number = 0, total = 0, running = 0;
@@ -193,36 +198,80 @@ run_log read_run_log(const std::string& path) {
   return r;
 }
 
-// What a First-Class or Standard Mail CIN stands for. A Standard Mail
-// 3-digit sack (three_sack) may be a scheme's, under an SCF's name, and
-// holds the 5-digit packages left over in its area; carrier-route trays and
-// sacks hold route pieces of one ZIP5 (route5) or one 3-digit prefix
-// (route3).
+// What a CIN stands for. A 3-digit sack (three_sack) may be a scheme's,
+// under an SCF's name, and holds the 5-digit packages left over in its
+// area; carrier-route trays and sacks hold route pieces of one ZIP5
+// (route5) or one 3-digit prefix (route3); a 3-digit scheme tray (scheme3)
+// is named by its scheme's tray label. Periodicals (3xx, NEWS 4xx) take the
+// kinds of their First-Class and Standard Mail counterparts.
 enum class cin_kind {
-  other, five, five_or_scheme, scheme5, three, three_sack, aadc, adc, mixed_aadc, mixed_adc, route5, route3
+  other, five, five_or_scheme, scheme5, three, scheme3, three_sack, aadc, adc, mixed_aadc, mixed_adc, route5, route3
 };
 
 cin_kind kind_of(int cin) {
   switch (cin) {
-    case 242: case 278: case 542: return cin_kind::five;
-    case 272: case 572: case 578: return cin_kind::five_or_scheme;
-    case 241: case 541: return cin_kind::scheme5;
-    case 244: case 255: case 273: case 279: case 544: case 555: return cin_kind::three;
-    case 573: case 579: return cin_kind::three_sack;
-    case 245: case 258: case 545: case 558: return cin_kind::aadc;
-    case 274: case 280: case 574: case 580: return cin_kind::adc;
-    case 246: case 260: case 546: case 560: return cin_kind::mixed_aadc;
-    case 275: case 282: case 575: case 582: return cin_kind::mixed_adc;
-    case 557: case 564: case 586: case 588: case 589: return cin_kind::route5;
-    case 565: return cin_kind::route3;
+    case 242: case 278: case 542: case 342: case 442: case 350: case 450: return cin_kind::five;
+    case 272: case 572: case 578: case 372: case 472: case 378: case 478: return cin_kind::five_or_scheme;
+    case 241: case 541: case 341: case 441: return cin_kind::scheme5;
+    case 244: case 255: case 273: case 279: case 544: case 555: case 344: case 444: case 353: case 453:
+      return cin_kind::three;
+    case 243: case 543: case 343: case 443: return cin_kind::scheme3;
+    case 573: case 579: case 373: case 473: case 379: case 479: return cin_kind::three_sack;
+    case 245: case 258: case 545: case 558: case 345: case 445: return cin_kind::aadc;
+    case 274: case 280: case 574: case 580: case 356: case 456: case 374: case 474: case 380: case 480:
+      return cin_kind::adc;
+    case 246: case 260: case 546: case 560: case 346: case 446: return cin_kind::mixed_aadc;
+    case 275: case 282: case 575: case 582: case 359: case 459: case 375: case 475: case 382: case 482:
+    case 381: case 481:
+      return cin_kind::mixed_adc;
+    case 557: case 564: case 586: case 588: case 589: case 366: case 367: case 370: case 466: case 467: case 470:
+    case 385: case 386: case 388: case 485: case 486: case 488:
+      return cin_kind::route5;
+    case 565: case 368: case 468: case 351: case 451: return cin_kind::route3;
     default: return cin_kind::other;
   }
 }
 
+// The mail class code of a CIN (labeling_columns_for_class): 2xx
+// First-Class, 5xx Standard Mail, 3xx Periodicals, 4xx Periodicals NEWS.
+// (Standard Mail's origin mixed ADC and 3-digit route sacks, 481 and 451,
+// are looked up by no column.)
+int class_of(int cin) {
+  switch (cin / 100) {
+    case 5: return 1;
+    case 3: return 2;
+    case 4: return 3;
+    default: return 0;
+  }
+}
+
+bool periodicals_cin(int cin) { return cin >= 341 && cin <= 488; }
 bool flat_cin(int cin) { return cin >= 272 && cin <= 282; }
 constexpr int kCarrierRouteSackCin = 586;  // 5-digit carrier-route sacks: no sack minimum
-bool standard_sack_cin(int cin) { return cin >= 572 && cin <= 589; }
-bool automation_sack_cin(int cin) { return cin >= 572 && cin <= 575; }
+// Standard Mail (572-589) and Periodicals (351, 371-388, and the NEWS 4xx)
+// flat sacks; Standard Mail's level 1 and 9 sacks carry 451 and 481.
+bool sack_cin(int cin) {
+  const int row = cin % 100;
+  return (cin >= 572 && cin <= 589) || (periodicals_cin(cin) && (row == 51 || (row >= 71 && row <= 88)));
+}
+// Automation flat sacks: 5-digit (and 5-digit scheme), 3-digit, ADC, mixed ADC.
+bool automation_sack_cin(int cin) {
+  const int row = cin % 100;
+  return (cin / 100 == 5 || periodicals_cin(cin)) && row >= 72 && row <= 75;
+}
+// Periodicals non-automation sacks (378-380; the mixed ones are exempt as
+// mixed) are closed without the container-fill check, which the builder
+// makes below the origin mixed ADC level only.
+bool periodicals_sack_without_minimum(int cin) {
+  const int row = cin % 100;
+  return periodicals_cin(cin) && row >= 78 && row <= 80;
+}
+// Periodicals non-automation letter trays: packs of at least the container
+// minimum (24) per destination, not the automation package.
+bool periodicals_nonauto_tray_cin(int cin) {
+  const int row = cin % 100;
+  return periodicals_cin(cin) && (row == 50 || row == 53 || row == 56 || row == 59);
+}
 bool route_kind(cin_kind kind) { return kind == cin_kind::route5 || kind == cin_kind::route3; }
 // Trays and sacks whose pieces come from several packages' runs.
 bool mixed_kind(cin_kind kind) { return kind == cin_kind::mixed_aadc || kind == cin_kind::mixed_adc; }
@@ -233,7 +282,7 @@ bool mixed_kind(cin_kind kind) { return kind == cin_kind::mixed_aadc || kind == 
 char tray_digit(cin_kind kind) {
   switch (kind) {
     case cin_kind::five: case cin_kind::five_or_scheme: case cin_kind::scheme5: return '2';
-    case cin_kind::three: case cin_kind::three_sack: return '3';
+    case cin_kind::three: case cin_kind::scheme3: case cin_kind::three_sack: return '3';
     case cin_kind::route5: case cin_kind::route3: return '1';
     case cin_kind::aadc: case cin_kind::adc: return '4';
     case cin_kind::mixed_aadc: case cin_kind::mixed_adc: return '5';
@@ -327,8 +376,52 @@ struct finished_run {
   std::vector<label_line> labels;                                // in labels.dat order
   std::vector<const label_line*> label_of;                       // by container
   run_log log;
+  std::string tables_folder;
+  std::unique_ptr<labeling_tables> tables;  // loaded when a container names an AADC, ADC or scheme
   presort_check_result result;
 };
+
+// Periodicals automation 3-digit letter trays (344, 343): a 3-digit
+// destination in the entry SCF is trayed below the package size.
+bool periodicals_three_digit_tray(int cin) {
+  const int row = cin % 100;
+  return periodicals_cin(cin) && (row == 43 || row == 44);
+}
+
+// The run's labeling tables, when a container's destination is one of
+// theirs (AADC, ADC, 3-digit scheme or flats-sack SCF) or the entry SCF
+// decides its package minimum.
+void load_tables_if_needed(finished_run& run) {
+  bool needed = false;
+  for (const label_line& l : run.labels) {
+    const cin_kind kind = kind_of(l.cin);
+    needed = needed || kind == cin_kind::aadc || kind == cin_kind::adc || kind == cin_kind::scheme3 ||
+             kind == cin_kind::three_sack || periodicals_three_digit_tray(l.cin);
+  }
+  if (!needed) return;
+  run.tables = std::make_unique<labeling_tables>();
+  std::string error;
+  if (load_labeling_tables(run.tables_folder, *run.tables, &error) != 0) {
+    fail("cannot load the labeling tables of " + run.tables_folder + ": " + error);
+  }
+}
+
+// The last blank-separated word of a destination line: its code.
+std::string last_word(const std::string& line) { return line.substr(line.rfind(' ') + 1); }
+
+// The destination code the run's tables give a ZIP at the level of a
+// container kind looked up there; empty for another kind.
+std::string table_destination(const finished_run& run, cin_kind kind, int cin, const std::string& zip5) {
+  const labeling_tables& t = *run.tables;
+  const labeling_columns c = labeling_columns_for_class(class_of(cin));
+  switch (kind) {
+    case cin_kind::aadc: return destination_of(t, c, destination_level::aadc, zip5).code_text;
+    case cin_kind::adc: return destination_of(t, c, destination_level::adc, zip5).code_text;
+    case cin_kind::scheme3: return last_word(scheme3_tray_label(t, c, zip5).text);
+    case cin_kind::three_sack: return last_word(flats_scf_text(t, zip5));
+    default: return "";
+  }
+}
 
 void read_input(finished_run& run) {
   const std::string ddup = run.job + "a_ddup.csv";
@@ -449,6 +542,7 @@ void read_labels(finished_run& run) {
     l.cin = std::atoi(f[0].substr(f[0].size() - 5, 3).c_str());
     l.destination_code = f[2];
     l.content = f[3];
+    l.origin = f[4];
     if (f[0].size() == 5 || f[1].empty() || f[2].empty()) {
       fail(where + " (container " + std::to_string(l.number) + " CIN " + std::to_string(l.cin) +
            ") has no destination");
@@ -507,6 +601,12 @@ void check_pieces(const finished_run& run) {
         r.zip5.substr(0, 3) != l.destination_code) {
       fail(who + " is not for " + l.destination_code);
     }
+    // A 3-digit sack is its prefix's, or its flats-sack SCF's (a scheme's).
+    if (kind == cin_kind::aadc || kind == cin_kind::adc || kind == cin_kind::scheme3 ||
+        (kind == cin_kind::three_sack && r.zip5.substr(0, 3) != l.destination_code)) {
+      const std::string code = table_destination(run, kind, l.cin, r.zip5);
+      if (code != l.destination_code) fail(who + " is not for " + l.destination_code + " but for " + code);
+    }
     if (log.imb_base.empty()) {
       if (!p.imb.empty()) fail(who + " has an IMb without a base record");
       continue;
@@ -538,15 +638,26 @@ void check_sack(const run_log& log, const label_line& l, cin_kind kind, const st
     heavy = heavy || (kind == cin_kind::route5 && l.number >= first && l.number <= last);
   }
   if (l.total > log.flat_max && !heavy) fail(where + " above the sack maximum " + std::to_string(log.flat_max));
-  const bool exempt = mixed_kind(kind) || l.cin == kCarrierRouteSackCin ||
+  const bool exempt = mixed_kind(kind) || l.cin == kCarrierRouteSackCin || kind == cin_kind::route3 ||
+                      periodicals_sack_without_minimum(l.cin) ||
                       (kind == cin_kind::three_sack && log.scf_light.count(l.number) > 0);
   if (l.total < log.flat_min && !exempt) fail(where + " below the sack minimum " + std::to_string(log.flat_min));
+}
+
+// A Periodicals automation 3-digit tray whose destination's SCF is the
+// entry SCF (the SCF of the origin's ZIP5, the label's last word).
+bool in_entry_scf(const finished_run& run, const label_line& l) {
+  if (!periodicals_three_digit_tray(l.cin)) return false;
+  const int entry_scf = scf_code(*run.tables, zip5_of(l.origin));
+  return scf_flag(*run.tables, l.destination_code + "00", entry_scf) == 1;
 }
 
 // Tray and sack sizes and the package minimums of the trays.
 void check_limits(const finished_run& run) {
   const run_log& log = run.log;
   std::map<std::string, int64_t> by_destination;
+  std::map<std::string, int64_t> nonauto_by_destination;  // Periodicals non-automation trays
+  std::set<std::string> scf_light_labels;
   for (size_t i = 0; i < run.labels.size(); ++i) {
     const label_line& l = run.labels[i];
     const cin_kind kind = kind_of(l.cin);
@@ -555,7 +666,7 @@ void check_limits(const finished_run& run) {
         "container " + std::to_string(l.number) + " CIN " + std::to_string(l.cin) + " Tot " + std::to_string(l.total);
     const bool mixed = mixed_kind(kind);
     const bool route = route_kind(kind);
-    if (standard_sack_cin(l.cin)) {
+    if (sack_cin(l.cin)) {
       check_sack(log, l, kind, where);
       continue;  // sacks hold several packages: check_sack_packages
     }
@@ -588,7 +699,20 @@ void check_limits(const finished_run& run) {
     }
     // Carrier-route trays take route groups of 10 or more, origin 3-digit
     // trays any number.
-    if (!mixed && !route && l.cin != 255 && l.cin != 555) by_destination[l.code] += l.total;
+    if (periodicals_nonauto_tray_cin(l.cin)) {
+      if (!mixed) nonauto_by_destination[l.code] += l.total;
+      if (log.scf_light.count(l.number) > 0) scf_light_labels.insert(l.code);
+    } else if (!mixed && !route && l.cin != 255 && l.cin != 555 && !in_entry_scf(run, l)) {
+      by_destination[l.code] += l.total;
+    }
+  }
+  // A Periodicals non-automation tray destination is packed when its pieces
+  // reach the tray minimum, or for a 3-digit one in the entry SCF.
+  for (const auto& [code, pieces] : nonauto_by_destination) {
+    if (pieces < kPerTrayMinimum && scf_light_labels.count(code) == 0) {
+      fail("label " + code + " holds " + std::to_string(pieces) + " pieces, below the tray minimum " +
+           std::to_string(kPerTrayMinimum));
+    }
   }
   for (const auto& [code, pieces] : by_destination) {
     if (pieces < log.package) {
@@ -630,8 +754,9 @@ void check_reconcile(const finished_run& run) {
   }
 }
 
-presort_check_result run_check(const std::string& job_dir) {
+presort_check_result run_check(const std::string& job_dir, const std::string& tables_folder) {
   finished_run run;
+  run.tables_folder = tables_folder;
   run.job = job_dir + "/";
   run.out = run.job + "presort/";
   read_input(run);
@@ -640,6 +765,7 @@ presort_check_result run_check(const std::string& job_dir) {
   read_group_files(run);
   read_labels(run);
   run.log = read_run_log(run.out + "ravov.log");
+  load_tables_if_needed(run);
   check_pieces(run);
   check_limits(run);
   check_sack_packages(run);
@@ -651,9 +777,9 @@ presort_check_result run_check(const std::string& job_dir) {
 
 }  // namespace
 
-presort_check_result presort_check(const std::string& job_dir) {
+presort_check_result presort_check(const std::string& job_dir, const std::string& tables_folder) {
   try {
-    return run_check(job_dir);
+    return run_check(job_dir, tables_folder);
   } catch (const check_failed& f) {
     presort_check_result r;
     r.violation = f.text;

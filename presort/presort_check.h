@@ -24,15 +24,18 @@
 //   | labels           | one labels.dat line per group file, its number naming the file,   |
 //   |                  | a destination name and code, "Tot" = the file's lines, "RT" = the |
 //   |                  | running sum of "Tot"                                              |
-//   | destination      | First-Class and Standard Mail CINs: 5-digit trays and sacks (242, |
-//   |                  | 278, 542, and 272, 572, 578 unless its OEL is a scheme's) and     |
-//   |                  | 5-digit carrier-route trays and sacks (557, 564, 586, 588, 589)   |
+//   | destination      | 5-digit trays and sacks (242, 278, 542, 342, 350; 272, 572, 578,  |
+//   |                  | 372, 378 unless its OEL is a scheme's) and 5-digit carrier-route  |
+//   |                  | ones (557, 564, 586, 588, 589, 366, 367, 370, 385, 386, 388)      |
 //   |                  | hold only the ZIP5 of the label's code; 3-digit trays (244, 255,  |
-//   |                  | 273, 279, 544, 555) and 3-digit carrier-route trays (565) only    |
-//   |                  | its 3-digit prefix. Standard Mail 3-digit sacks are not checked:  |
-//   |                  | a scheme's is named by its SCF.                                   |
-//   |                  | AADC, ADC, scheme and mixed trays are not checked: their members  |
-//   |                  | are in the labeling tables, which the job folder does not hold    |
+//   |                  | 273, 279, 544, 555, 344, 353) and 3-digit carrier-route ones      |
+//   |                  | (565, 368, 351) only its 3-digit prefix; through the labeling     |
+//   |                  | tables, AADC trays (245, 258, 545, 558, 345) only ZIPs of the     |
+//   |                  | label's AADC, ADC trays and sacks (274, 280, 574, 580, 356, 374,  |
+//   |                  | 380) of its ADC, 3-digit scheme trays (243, 543, 343) of its      |
+//   |                  | scheme tray label, 3-digit sacks (573, 579, 373, 379) of its      |
+//   |                  | prefix or flats-sack SCF. NEWS CINs (4xx) as their 3xx. Mixed     |
+//   |                  | containers are not checked                                        |
 //   | OEL              | a piece's OEL is one this system writes, of its container's level |
 //   |                  | or a finer one (a flat tray takes the finer packages left over),  |
 //   |                  | a carrier-route one in carrier-route containers only; a 5-DIGIT   |
@@ -45,29 +48,36 @@
 //   | letter trays     | "(2ft)": more than the 1-foot maximum and at most the 2-foot      |
 //   |                  | maximum; "(1ft)": at most the 1-foot maximum; "(EMM)": at most    |
 //   |                  | the maximum; non-automation AADC trays (258) at least the size's  |
-//   |                  | minimum (85 %); trays of one label but the last one full (not for |
+//   |                  | minimum (85 %); Periodicals non-automation trays (350, 353, 356)  |
+//   |                  | of one label together at least 24, unless one is SCF light;       |
+//   |                  | trays of one label but the last one full (not for                 |
 //   |                  | mixed trays, which may come from several runs); carrier-route     |
 //   |                  | trays only within the maximum of their size                       |
 //   | flat trays       | at most the maximum and at least the minimum (71 %), except       |
 //   |                  | mixed trays (275, 282) and 3-digit trays (273, 279) the log shows |
 //   |                  | as "SCF Light Container OK - "                                    |
-//   | sacks            | Standard Mail (572-589): at most the logged maximum, except the   |
-//   |                  | direct carrier-route sacks of a logged "HEAVY WARNING sacks";     |
-//   |                  | at least the logged minimum, except mixed ADC (575, 582), 5-digit |
-//   |                  | carrier-route (586) and 3-digit sacks the log shows as SCF light  |
+//   | sacks            | Standard Mail (572-589) and Periodicals (351, 371-388): at most   |
+//   |                  | the logged maximum, except the direct carrier-route sacks of a    |
+//   |                  | logged "HEAVY WARNING sacks"; at least the logged minimum, except |
+//   |                  | mixed ADC (575, 582, 375, 381, 382), 3-digit carrier-route (351,  |
+//   |                  | 451), Standard 5-digit carrier-route (586), Periodicals           |
+//   |                  | non-automation (378-380, closed without the fill check) and       |
+//   |                  | 3-digit sacks the log shows as SCF light                          |
 //   | packages         | the pieces under one 5-digit, scheme, 3-digit, AADC or ADC tray   |
-//   |                  | label (241, 242, 245, 272-274, 278-280, 541, 542, 545, 558) reach |
+//   |                  | label (241-245, 272-274, 278-280, 541-545, 558, 341-345) reach    |
 //   |                  | the package size (150 letters, 10 flats as logged); origin        |
-//   |                  | 3-digit (255, 555) and carrier-route trays have none. Standard    |
-//   |                  | Mail automation sacks: the pieces of one 5-digit package (by its  |
-//   |                  | OEL) reach the logged 5-digit size (15, or 10 over 5 ounces), of  |
-//   |                  | one 3-digit or ADC package the 3DG/ADC size (runs printing the    |
+//   |                  | 3-digit (255, 555), carrier-route trays and Periodicals 3-digit   |
+//   |                  | trays (344, 343) of the entry SCF (by the tables) have none.      |
+//   |                  | Standard Mail and Periodicals automation sacks (572-575,          |
+//   |                  | 372-375): the pieces of one 5-digit package (by its OEL) reach    |
+//   |                  | the logged 5-digit size (15, or 10 over 5 ounces; Periodicals 6), |
+//   |                  | of one 3-digit or ADC package the 3DG/ADC size (runs printing the |
 //   |                  | OEL on some pieces only are not checked)                          |
 //   | report           | the "Rate Summary" rows add up to its "Total" row, which equals   |
 //   |                  | the pieces, as do the automation and non-automation totals        |
 //   | reconcile        | the log's "records=N presorted=N rejected=N" equals the counts    |
-// Containers of other classes' CINs (Periodicals) get every check but
-// destination, OEL kinds, container sizes and packages.
+// Containers of CINs outside these get every check but destination, OEL
+// kinds, container sizes and packages.
 //
 // Thread-safety: pure function over the files; one call per thread.
 #pragma once
@@ -85,8 +95,11 @@ struct presort_check_result {
   int64_t containers = 0;
 };
 
-// Checks the finished run in job_dir.
-presort_check_result presort_check(const std::string& job_dir);
+// Checks the finished run in job_dir. tables_folder holds the labeling
+// tables the run used ($NUV_ROOT/bin); they are read only when a container
+// is an AADC, ADC, 3-digit scheme or 3-digit sack, and a folder that cannot
+// be loaded then is a violation.
+presort_check_result presort_check(const std::string& job_dir, const std::string& tables_folder);
 
 // "ok records=N presorted=N rejected=N containers=N" or "FAIL <violation>".
 std::string presort_check_line(const presort_check_result& result);

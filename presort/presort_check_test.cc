@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -82,6 +83,9 @@ class GeneratedRuns : public testing::Test {
     return messages.empty() ? "" : messages.back();
   }
 
+  // The labeling tables the runs use.
+  static std::string tables() { return dir_->path() + "/root/bin"; }
+
   static nuvtest::temp_dir* dir_;
 };
 
@@ -130,7 +134,7 @@ TEST_F(GeneratedRuns, EveryConfigurationPassesTheCheck) {
   for (const generated_run& run : kRuns) {
     const std::string job = dir_->path() + "/" + run.name;
     const std::string done = presort(run, job);
-    const presort_check_result r = presort_check(job);
+    const presort_check_result r = presort_check(job, tables());
     EXPECT_TRUE(r.ok) << run.name << ": " << r.violation;
     EXPECT_EQ(r.records, 5000) << run.name;
     EXPECT_EQ(r.presorted + r.rejected, r.records) << run.name;
@@ -178,7 +182,7 @@ TEST_F(GeneratedRuns, TrackingTableHoldsOneRowPerPiece) {
   presort(run, job,
           {"NUV_PROJECT_HOST=" + db.host, "NUV_PROJECT_PORT=" + std::to_string(db.port), "NUV_PROJECT_USER=" + db.user,
            "NUV_PROJECT_PASSWORD=" + db.password});
-  const presort_check_result r = presort_check(job);
+  const presort_check_result r = presort_check(job, tables());
   ASSERT_TRUE(r.ok) << r.violation;
   const std::string query = std::string("SELECT COUNT(*), COUNT(DISTINCT seq), MIN(seq), MAX(seq) FROM orvalis.`") +
                             id + "` WHERE parm='M' AND sub_seq=0";
@@ -204,7 +208,7 @@ class DamagedRun : public GeneratedRuns {
     good_ = dir_->path() + "/good";
     if (!fs::exists(good_)) {
       ASSERT_EQ(presort(kRuns[0], good_).rfind("-done- ", 0), 0u);
-      ASSERT_TRUE(presort_check(good_).ok) << presort_check(good_).violation;
+      ASSERT_TRUE(presort_check(good_, tables()).ok) << presort_check(good_, tables()).violation;
     }
     // The damages below edit the first tray: the origin's 5-digit 2-foot tray.
     const std::string labels = nuvtest::read_file(good_ + "/presort/labels.dat");
@@ -273,10 +277,90 @@ TEST_F(DamagedRun, EachDamageIsRefused) {
       c.damage(text);
       nuvtest::write_file(job + "/presort/" + file, text);
     }
-    const presort_check_result r = presort_check(job);
+    const presort_check_result r = presort_check(job, tables());
     EXPECT_FALSE(r.ok) << c.name;
     EXPECT_NE(r.violation.find(c.reason), std::string::npos) << c.name << ": " << r.violation;
     EXPECT_EQ(presort_check_line(r), "FAIL " + r.violation);
+  }
+}
+
+// Damages of the class-specific rules, each to a good run of its own
+// configuration (kRuns): a label's destination code (field 3) moved away
+// from its pieces' AADC, ADC, scheme or ZIP5, or a logged limit raised.
+class ClassDamagedRun : public GeneratedRuns {
+ protected:
+  // The good run of kRuns' `name`, presorted once.
+  std::string good(const std::string& name) {
+    const std::string job = dir_->path() + "/good_" + name;
+    if (!fs::exists(job)) {
+      for (const generated_run& run : kRuns) {
+        if (name == run.name) presort(run, job);
+      }
+      const presort_check_result r = presort_check(job, tables());
+      EXPECT_TRUE(r.ok) << name << ": " << r.violation;
+    }
+    return job;
+  }
+};
+
+// Field `field` of the first labels.dat line of CIN `cin`, set to `value`;
+// false when the run has no such container.
+bool set_label_field(std::string& labels, const std::string& cin, size_t field, const std::string& value) {
+  for (size_t start = 0; start < labels.size(); start = labels.find('\n', start) + 1) {
+    const size_t colon = labels.find(':', start);
+    if (colon == std::string::npos) return false;
+    if (labels.compare(colon - 5, 5, cin + "01") != 0) continue;
+    size_t at = start;
+    for (size_t f = 0; f < field; ++f) at = labels.find(':', at) + 1;
+    labels.replace(at, labels.find(':', at) - at, value);
+    return true;
+  }
+  return false;
+}
+
+TEST_F(ClassDamagedRun, EachClassRuleRefusesItsDamage) {
+  const struct {
+    const char* name;
+    const char* run;   // the good run damaged
+    const char* file;  // in its presort folder
+    const char* cin;   // labels.dat: the first line of this CIN gets `to` as its destination code
+    const char* from;  // other files: the first `from` becomes `to`
+    const char* to;
+    const char* reason;
+  } cases[] = {
+      {"fcm_adc_flat_tray", "flats", "labels.dat", "274", "", "000", "CIN 274 is not for 000 but for "},
+      {"std_three_digit_sack", "std_flats", "labels.dat", "573", "", "000", "CIN 573 is not for 000 but for "},
+      {"per_five_digit_tray", "per_letters_emm", "labels.dat", "342", "", "00000", "CIN 342 is not for 00000"},
+      {"per_nonauto_five_digit_tray", "per_letters_emm", "labels.dat", "350", "", "00000", "CIN 350 is not for 00000"},
+      {"news_five_digit_tray", "per_letters_news", "labels.dat", "442", "", "00000", "CIN 442 is not for 00000"},
+      {"per_adc_sack", "per_flats_small_sacks", "labels.dat", "374", "", "000", "CIN 374 is not for 000 but for "},
+      {"news_adc_sack", "per_flats", "labels.dat", "474", "", "000", "CIN 474 is not for 000 but for "},
+      {"per_three_digit_sack", "per_flats_small_sacks", "labels.dat", "373", "", "000",
+       "CIN 373 is not for 000 but for "},
+      {"per_sack_minimum", "per_flats_small_sacks", "ravov.log", nullptr, "minimum 24 (unless SCF)",
+       "minimum 2400 (unless SCF)", "below the sack minimum 2400"},
+      {"per_package_size", "per_flats_small_sacks", "ravov.log", nullptr, "\n5DG/3DG/ADC package size = 6",
+       "\n5DG/3DG/ADC package size = 6000", "below the package size 6000"},
+      {"per_auto_package_size", "per_letters_emm", "ravov.log", nullptr, "5DG/3DG/ADC package size = 150",
+       "5DG/3DG/ADC package size = 150000", "below the package size 150000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string job = dir_->path() + "/" + c.name;
+    fs::copy(good(c.run), job, fs::copy_options::recursive);
+    const std::string path = job + "/presort/" + c.file;
+    std::string text = nuvtest::read_file(path);
+    if (c.cin != nullptr) {
+      ASSERT_TRUE(set_label_field(text, c.cin, 2, c.to)) << "no CIN " << c.cin << " in " << c.run;
+    } else {
+      const size_t at = text.find(c.from);
+      ASSERT_NE(at, std::string::npos) << c.from << " not in " << c.run;
+      text.replace(at, std::strlen(c.from), c.to);
+    }
+    nuvtest::write_file(path, text);
+    const presort_check_result r = presort_check(job, tables());
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.violation.find(c.reason), std::string::npos) << r.violation;
   }
 }
 

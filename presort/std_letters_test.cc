@@ -339,7 +339,7 @@ class StandardMailCheck : public presort_testing::driver_run_test {
     const std::vector<std::string> messages = run();
     ASSERT_FALSE(messages.empty());
     ASSERT_EQ(messages.back().rfind("-done- ", 0), 0u) << messages.back() << "\n" << log();
-    const presort_check_result r = presort_check(job_file(""));
+    const presort_check_result r = presort_check(job_file(""), tables_folder());
     ASSERT_TRUE(r.ok) << r.violation << "\n" << output("labels.dat");
     EXPECT_EQ(r.records, records);
     EXPECT_EQ(r.presorted, pieces);
@@ -357,7 +357,7 @@ class StandardMailCheck : public presort_testing::driver_run_test {
       ASSERT_NE(at, std::string::npos) << d.from << " not in " << d.file;
       text.replace(at, std::strlen(d.from), d.to);
       nuvtest::write_file(path, text);
-      const presort_check_result r = presort_check(copy);
+      const presort_check_result r = presort_check(copy, tables_folder());
       if (d.reason[0] == '\0') {
         EXPECT_TRUE(r.ok) << r.violation;
       } else {

@@ -37,8 +37,7 @@ TEST_F(PaveEntries, ListBelowTheClassMinimumGivesMinusItsCount) {
   EXPECT_EQ(call(PAVE_FCM_LTRS, 0, 300), -499);
   EXPECT_EQ(sequenced(), 0);
   EXPECT_EQ(nuvtest::read_file(root_->file("tmp/labels.txt")), "");
-  EXPECT_EQ(call(PAVE_STD_LTRS, 0, 300), 0);  // 499 reach the Standard Mail minimum of 200
-  EXPECT_TRUE(logged("level steps of PAVE_STD_LTRS not built"));
+  EXPECT_EQ(call(PAVE_STD_LTRS, 0, 300), 499);  // 499 reach the Standard Mail minimum of 200
   EXPECT_STREQ(entry_zip_, "12208");  // never written to
 }
 
@@ -193,11 +192,11 @@ TEST_F(PaveEntries, FailedSequenceWriteEndsTheRun) {
   EXPECT_TRUE(logged("ERROR: Tray_FCM_FLTS"));
 }
 
-TEST_F(PaveEntries, OtherClassesStopBeforeTheirLevelSteps) {
+TEST_F(PaveEntries, FlatsOfOtherClassesStopBeforeTheirLevelSteps) {
   insert_coded(500);
-  EXPECT_EQ(call(PAVE_STD_LTRS, 0, 300), 0);
-  EXPECT_TRUE(logged("level steps of PAVE_STD_LTRS not built"));
-  EXPECT_TRUE(logged("5DG/3DG/ADC package size = 150"));
+  EXPECT_EQ(call(PAVE_STD_FLTS, 0, 3125), 0);
+  EXPECT_TRUE(logged("level steps of PAVE_STD_FLTS not built"));
+  EXPECT_TRUE(logged("5DG package size = 15 -- 3DG/ADC package size = 10"));
   EXPECT_TRUE(logged("IMb tracking base record"));
   EXPECT_EQ(sequenced(), 0);
 }

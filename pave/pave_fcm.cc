@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "common/config.h"
 #include "common/log.h"
+#include "pave/pave_lines.h"
+#include "pave/pave_routes.h"
 #include "presort/core/labeling_lookup.h"
 
 namespace pave {
@@ -244,7 +247,8 @@ class letter_trays {
  private:
   bool open(const SORT_GROUP& g) {
     const run_limits& l = run_.limits;
-    const bool nonauto_aadc = g.level == LEVEL_PRS_AADC;
+    // Only First-Class letters have non-automation AADC groups.
+    const bool nonauto_aadc = run_.cls == kClassFirstClass && g.level == LEVEL_PRS_AADC;
     if (nuv_config.EMM_TRAY != 0) {
       if (nonauto_aadc && total_ < l.tray_min) return false;
       kind_ = 'E';
@@ -286,55 +290,54 @@ class letter_trays {
     return ok;
   }
 
+  // The line, statement count and sequence of n pieces of g placed in the
+  // open tray; 0 or kTrayNotWritten.
   int placed(SORT_GROUP& g, int32_t n, char flag) {
-    const int container = run_.tallies.container;
-    const int rt = run_.tallies.running_total;
     const PIECE& first = *g.first;
-    const bool scf = flag == 'S';
-    std::FILE* q = run_.q_rprt;
-    int written = 1;
+    const std::optional<level_line> at = automation_line(g.level, small_);
+    placement line;
+    line.number = run_.tallies.container;
+    line.container = std::string(1, kind_);
+    line.pieces = n;
+    line.running_total = run_.tallies.running_total;
+    line.scf = flag == 'S';
+    if (at) {
+      line.word = at->word;
+      line.column = at->column;
+    }
+    const std::string zip3 = zip3_of(first);
     switch (g.level) {
-      case LEVEL_AUTO_5DG:
-        run_.tallies.add(2, n, scf);
-        written = std::fprintf(q, "%d\t%c\t5DG\t%s\t\t\t%d\t\t\t\t%d\t%c\n", container, kind_, first.zip5, int(n), rt,
-                               flag);
-        break;
+      case LEVEL_AUTO_5DG: line.texts[0] = first.zip5; break;
       case LEVEL_AUTO_5DGS:
-        run_.tallies.add(2, n, scf);
-        written = std::fprintf(q, "%d\t%c\t5DGS\t%s\t%s\t\t%d\t\t\t\t%d\t%c\n", container, kind_,
-                               letters_scheme5_text(run_.tables, first.zip5).c_str(), first.zip5, int(n), rt, flag);
+        line.texts[0] = letters_scheme5_text(run_.tables, first.zip5);
+        line.texts[1] = first.zip5;
         break;
-      case LEVEL_AUTO_3DG:
-      case LEVEL_AUTO_3DGS: {
-        // Fields 4 and 5: the prefix and nothing, or the scheme and the prefix.
-        const std::string zip3 = zip3_of(first);
-        const bool scheme = g.level == LEVEL_AUTO_3DGS;
-        const std::string text4 = scheme ? scheme3_code_text(run_.tables, run_.columns, first.zip5) : zip3;
-        run_.tallies.add(small_ ? 4 : 3, n, scf);
-        written = std::fprintf(q,
-                               small_ ? "%d\t%c\t%s\t%s\t%s\t\t\t\t%d\t\t%d\t%c\n"
-                                      : "%d\t%c\t%s\t%s\t%s\t\t\t%d\t\t\t%d\t%c\n",
-                               container, kind_, scheme ? "3DGS" : "3DG", text4.c_str(), scheme ? zip3.c_str() : "",
-                               int(n), rt, flag);
+      case LEVEL_AUTO_3DG: line.texts[0] = zip3; break;
+      case LEVEL_AUTO_3DGS:
+        line.texts[0] = scheme3_code_text(run_.tables, run_.columns, first.zip5);
+        line.texts[1] = zip3;
         break;
-      }
       case LEVEL_AUTO_AADC:
-        run_.tallies.add(4, n, scf);
-        written = std::fprintf(q, "%d\t%c\tAADC\t%s\t%.3s\t\t\t\t%d\t\t%d\t%c\n", container, kind_,
-                               adc_text(lr_, first, destination_level::aadc).c_str(), first.zip5, int(n), rt, flag);
+        line.texts[0] = adc_text(lr_, first, destination_level::aadc);
+        line.texts[1] = zip3;
         break;
       case LEVEL_AUTO_MAAD:
-        run_.tallies.add(5, n, scf);
-        written = std::fprintf(q, "%d\t%c\tMAAD\t%s\t%s\t\t\t\t\t%d\t%d\t%c\n", container, kind_,
-                               run_.entry.mixed_text.c_str(), adc_text(lr_, first, destination_level::aadc).c_str(),
-                               int(n), rt, flag);
+        line.texts[0] = run_.entry.mixed_text;
+        line.texts[1] = adc_text(lr_, first, destination_level::aadc);
         break;
       case LEVEL_PRS_3DG:
       case LEVEL_PRS_AADC:
-      case LEVEL_PRS_MAAD: break;  // no line (module comment)
-      default: return 0;           // passed over silently: left for the check of the sequenced pieces
+      case LEVEL_PRS_MAAD:  // no line (module comment)
+        return number_pieces(lr_, g, n, line.number) ? 0 : kTrayNotWritten;
+      default: return 0;  // passed over silently: left for the check of the sequenced pieces
     }
-    if (written <= 0 || !number_pieces(lr_, g, n, container)) return kTrayNotWritten;
+    if (is_periodicals(run_)) {
+      line.zone = package_zone_text(run_, first);  // Periodicals count nothing for the statement
+    } else {
+      run_.tallies.add(line.column, n, line.scf);
+    }
+    const std::string text = placement_text(run_.cls, kShapeLetter, line);
+    if (std::fputs(text.c_str(), run_.q_rprt) < 0 || !number_pieces(lr_, g, n, line.number)) return kTrayNotWritten;
     return 0;
   }
 
@@ -455,20 +458,24 @@ int small_bundle_check(const pave_run& run, int32_t bundle, int32_t container) {
 
 int Tray_FCM_FLTS(level_run& lr, LEVEL tray_level) { return flat_trays(lr, tray_level).make(); }
 
-int tray_fcm_letters_run(level_run& lr, const std::vector<SORT_GROUP*>& groups, std::size_t first, std::size_t last,
-                         int32_t run_total) {
+int tray_letters_run(level_run& lr, const std::vector<SORT_GROUP*>& groups, std::size_t first, std::size_t last,
+                     int32_t run_total) {
   return letter_trays(lr, groups, first, last, run_total).make();
 }
 
-int tray_fcm_letters(level_run& lr, const std::vector<SORT_GROUP*>& groups) {
+int tray_letters(level_run& lr, const std::vector<SORT_GROUP*>& groups) {
   for (std::size_t begin = 0; begin < groups.size();) {
     std::size_t end = begin;
     int32_t total = groups[begin]->remaining;
     while (end + 1 < groups.size() && groups[end + 1]->group_number == groups[begin]->group_number) {
       total += groups[++end]->remaining;
     }
-    if (total != 0 && tray_fcm_letters_run(lr, groups, begin, end, total) != 0) {
-      NUVLogErr(-1, "tray_fcm_letters()", "ERROR: tray_fcm_letters()", nullptr);
+    if (total != 0 && tray_letters_run(lr, groups, begin, end, total) != 0) {
+      const pave_run& run = lr.run;
+      const char* where = run.cls == kClassFirstClass ? "tray_fcm_letters()"
+                          : is_periodicals(run)       ? "tray_auto_per_level()"
+                                                      : "tray_std_letters()";
+      NUVLogErr(-1, where, (std::string("ERROR: ") + where).c_str(), nullptr);
       return -1;
     }
     begin = end + 1;
@@ -476,14 +483,22 @@ int tray_fcm_letters(level_run& lr, const std::vector<SORT_GROUP*>& groups) {
   return 0;
 }
 
-int Tray_FCM_LTRS(level_run& lr) {
-  for (int level = LEVEL_AUTO_5DG; level < kLevelCount; ++level) {
+int Tray_LTRS(level_run& lr) {
+  container_target target{lr.run, lr.upd, lr.labels};
+  for (int level = LEVEL_CRD; level < kLevelCount; ++level) {
     // A scheme level's groups are collected with its plain level.
     std::vector<SORT_GROUP*> groups;
     const int n = CollectGroupLevel(lr.engine, LEVEL(level), &groups);
     if (n < 0) return kTrayNotCollected;
     if (n == 0) continue;
-    if (tray_fcm_letters(lr, groups) != 0) return kTrayLettersFailed;
+    if (level <= LEVEL_CR5) {
+      // Route trays; their labels are counted with the run's trays here.
+      const int rc = tray_std_ecr_letters(target, groups);
+      lr.run.tallies.trays = lr.labels.trays();
+      if (rc != 0) return kTrayRoutesFailed;
+    } else if (tray_letters(lr, groups) != 0) {
+      return kTrayLettersFailed;
+    }
   }
   return lr.run.tallies.container;
 }

@@ -1,5 +1,6 @@
-// The First-Class containers of a PAVE run, and the placement decision and
-// fill check every flats container builder of the run uses.
+// The First-Class containers of a PAVE run, the letter trays of every
+// class, and the placement decision and fill check every flats container
+// builder of the run uses.
 //
 // Each placement of a package portion adds the pieces to the run tallies
 // (pave_run.h), writes one line of twelve TAB-separated fields to
@@ -72,6 +73,7 @@ int small_bundle_check(const pave_run& run, int32_t bundle, int32_t container);
 // Results of the tray builders below 0.
 enum tray_result : int {
   kTrayNotCollected = -1,  // the level cannot be collected, or a LEVEL it does not handle
+  kTrayRoutesFailed = -2,  // tray_std_ecr_letters failed
   kTrayLettersFailed = -3,
   kTrayNotWritten = -999,  // a line or the sequence write-back failed
   kTrayNotLabelled = -1000,
@@ -83,17 +85,24 @@ enum tray_result : int {
 // is tried without end.
 [[nodiscard]] int Tray_FCM_FLTS(level_run& lr, LEVEL tray_level);
 
-// The letter trays of LEVELs 3 to 20: the number of trays made, or a
-// tray_result.
-[[nodiscard]] int Tray_FCM_LTRS(level_run& lr);
+// The letter trays of every class (Tray_FCM_LTRS, Tray_STD_LTRS and
+// Tray_PER_LTRS are this one builder): LEVELs 0 to 20 in order, the route
+// levels 0 to 2 by tray_std_ecr_letters (pave_routes.h), the others by
+// tray_letters. The number of trays made, or a tray_result.
+[[nodiscard]] int Tray_LTRS(level_run& lr);
 
-// The trays of collected groups, run by run (consecutive groups of one
-// group number); 0, or -1 after logging "ERROR: tray_fcm_letters()".
-[[nodiscard]] int tray_fcm_letters(level_run& lr, const std::vector<SORT_GROUP*>& groups);
+// The automation letter trays of collected groups, run by run (consecutive
+// groups of one group number); 0, or -1 after logging "ERROR: <where>" at
+// the class's "tray_fcm_letters()", "tray_std_letters()" or
+// "tray_auto_per_level()". Standard Mail and Periodicals differ from
+// First-Class only in the line (pave_lines.h: route columns, Periodicals
+// the zone text in place of the SCF flag and no statement count) and in
+// having no LEVEL 16 case.
+[[nodiscard]] int tray_letters(level_run& lr, const std::vector<SORT_GROUP*>& groups);
 
 // The trays of groups[first..last], one package destination of
 // run_total pieces; 0, kTrayNotWritten or kTrayNotLabelled.
-[[nodiscard]] int tray_fcm_letters_run(level_run& lr, const std::vector<SORT_GROUP*>& groups, std::size_t first,
-                                       std::size_t last, int32_t run_total);
+[[nodiscard]] int tray_letters_run(level_run& lr, const std::vector<SORT_GROUP*>& groups, std::size_t first,
+                                   std::size_t last, int32_t run_total);
 
 }  // namespace pave

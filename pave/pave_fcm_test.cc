@@ -96,7 +96,7 @@ class PaveLetterRun : public pave_testing::PaveDbTest {
       SORT_GROUP* g = lr.engine.add_group("add_group", linked.front(), linked.back(), 1, 1, pieces,
                                           LEVEL_AUTO_3DG, 0);
       EXPECT_NE(g, nullptr);
-      EXPECT_EQ(pave::tray_fcm_letters(lr, {g}), 0);
+      EXPECT_EQ(pave::tray_letters(lr, {g}), 0);
       tallies_ = run->tallies;
     }
     pave::fini(*run);
@@ -112,7 +112,7 @@ TEST_F(PaveLetterRun, NoGroupsMakeNoTrays) {
   ASSERT_EQ(pave::init(*run, ""), 10);
   {
     pave::level_run lr(*run);
-    EXPECT_EQ(pave::Tray_FCM_LTRS(lr), 0);
+    EXPECT_EQ(pave::Tray_LTRS(lr), 0);
   }
   pave::fini(*run);
 }

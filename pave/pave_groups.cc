@@ -1,7 +1,9 @@
 #include "pave/pave_groups.h"
 
 #include <cstdio>
+#include <string>
 
+#include "common/log.h"
 #include "pave/pave_labels.h"
 
 namespace pave {
@@ -53,6 +55,9 @@ const std::array<flats_level, 4> kFcmFlatsNonAutomation = fcm_flats_pass(false);
 
 const group_level kGroupLetters5DigitScheme{"Group_LTRS_5DGS()", kAddGroup, piece_key_kind::five_digit_scheme_letters,
                                             split_rule::by_zip5, LEVEL_AUTO_5DG, LEVEL_AUTO_5DGS, true};
+// A shorter run whose prefix's SCF is the entry SCF is grouped too.
+const group_level kGroupLetters3DigitScheme{"Group_LTRS_3DGS()", kAddGroup, piece_key_kind::three_digit_scheme,
+                                            split_rule::by_prefix, LEVEL_AUTO_3DG, LEVEL_AUTO_3DGS, true, true};
 const group_level kGroupLettersAadc{"Group_LTRS_AADC()", kAddGroup, piece_key_kind::aadc, split_rule::by_prefix,
                                     LEVEL_AUTO_AADC, LEVEL_AUTO_AADC, true};
 const group_level kGroupLettersMixedAadc{"Group_LTRS_MAAD()", kAddGroup, piece_key_kind::mixed_aadc,
@@ -70,6 +75,12 @@ const std::array<flats_level, 4>& fcm_flats_levels(bool automation) {
 
 bool group(level_run& lr, const group_level& level) {
   return build_groups(lr.engine, lr.run.pieces, level, nullptr) >= 0;
+}
+
+bool group_step(level_run& lr, const group_level& level) {
+  if (group(lr, level)) return true;
+  NUVLogErr(0, (lr.run.entry_name + "()").c_str(), (std::string(level.builder) + " ERROR:").c_str(), nullptr);
+  return false;
 }
 
 bool pack(level_run& lr, const pack_level& level) { return build_packs(lr.engine, level) >= 0; }

@@ -3,8 +3,12 @@
 // the run's labeling keys (presort/core/labeling_keys.h), and what the
 // level steps of one run share.
 //
-// First-Class builders (name logged, key, cut, LEVEL):
+// Builders (name logged, key, cut, LEVEL); the letters ones serve every
+// class:
 //   Group_LTRS_5DGS     letters 5-digit scheme, one group per ZIP5   4 scheme, else 3
+//   Group_LTRS_3DGS     Periodicals letters 3-digit scheme, one      6 scheme, else 5
+//                       group per prefix; also a shorter run of the
+//                       entry SCF
 //   Group_LTRS_AADC     AADC, one group per prefix                   7
 //   Group_LTRS_MAAD     AADC of every remaining piece                10
 //   Group_FCM_FLTS_5DG  ZIP5, the run one group                      3 (12)
@@ -50,6 +54,7 @@ struct level_run {
 };
 
 extern const group_level kGroupLetters5DigitScheme;
+extern const group_level kGroupLetters3DigitScheme;
 extern const group_level kGroupLettersAadc;
 extern const group_level kGroupLettersMixedAadc;
 
@@ -65,5 +70,9 @@ const std::array<flats_level, 4>& fcm_flats_levels(bool automation);
 // failure, which the engine has logged under the builder's name.
 [[nodiscard]] bool group(level_run& lr, const group_level& level);
 [[nodiscard]] bool pack(level_run& lr, const pack_level& level);
+
+// A group step of the level steps: group(), and on failure also the step's
+// "<builder> ERROR:" under the entry's name ("ENTRY()").
+[[nodiscard]] bool group_step(level_run& lr, const group_level& level);
 
 }  // namespace pave

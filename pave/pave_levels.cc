@@ -9,6 +9,9 @@
 #include "lists/project_db.h"
 #include "pave/pave_fcm.h"
 #include "pave/pave_groups.h"
+#include "pave/pave_letters.h"
+#include "pave/pave_per.h"
+#include "pave/pave_std.h"
 #include "presort/core/residual_groups.h"
 
 namespace pave {
@@ -25,15 +28,10 @@ class level_steps {
     bool placed = false;
     switch (run_.cls) {
       case kClassFirstClass:
-        placed = run_.shape == kShapeFlat ? first_class_flats() : first_class_letters();
+        placed = run_.shape == kShapeFlat ? first_class_flats() : run_letter_levels(run_);
         break;
-      default: {
-        // Standard Mail and Periodicals containers (pave_std.h, pave_per.h)
-        // are not in this library yet; a run that cannot presort says so
-        // rather than report pieces it did not place.
-        const std::string text = "level steps of " + run_.entry_name + " not built";
-        return fail(text.c_str());
-      }
+      case kClassStandard: placed = run_standard_levels(run_); break;
+      default: placed = run_periodicals_levels(run_); break;
     }
     return placed && written() && all_sequenced();
   }
@@ -44,32 +42,13 @@ class level_steps {
     return false;
   }
 
-  bool group(level_run& lr, const group_level& level) {
-    return pave::group(lr, level) || fail((std::string(level.builder) + " ERROR:").c_str());
-  }
-
-  bool first_class_letters() {
-    level_run lr(run_);
-    if (!group(lr, kGroupLetters5DigitScheme) || !group(lr, kGroupLettersAadc) ||
-        !group(lr, kGroupLettersMixedAadc)) {
-      return false;
-    }
-    if (Tray_FCM_LTRS(lr) < 0) return fail("ERROR: Tray_FCM_LTRS");
-    std::vector<SORT_GROUP*> made;
-    if (!make_residual_groups(lr.engine, run_.pieces, true, LEVEL_AUTO_MAAD, kResidualBuilder, &made)) {
-      return fail("ERROR: residual");
-    }
-    if (!made.empty() && tray_fcm_letters(lr, made) != 0) return fail("ERROR: Tray_FCM_LTRS");
-    return true;
-  }
-
   bool first_class_flats() {
     level_run lr(run_);
     const bool non_auto = nuv_config.NON_AUTO != 0;
     for (const bool automation : {true, false}) {
       if (!automation && !non_auto) break;
       for (const flats_level& l : fcm_flats_levels(automation)) {
-        if (!group(lr, l.group)) return false;
+        if (!group_step(lr, l.group)) return false;
         if (!pack(lr, l.pack)) return fail((std::string(l.pack.builder) + " ERROR:").c_str());
         if (Tray_FCM_FLTS(lr, l.pack.level) < 0) return fail("ERROR: Tray_FCM_FLTS");
       }
@@ -119,5 +98,12 @@ class level_steps {
 }  // namespace
 
 bool run_level_steps(pave_run& run) { return level_steps(run).run(); }
+
+bool level_steps_not_built(pave_run& run) {
+  // A run that cannot presort says so rather than report pieces it did not place.
+  const std::string text = "level steps of " + run.entry_name + " not built";
+  NUVLogErr(0, (run.entry_name + "()").c_str(), text.c_str(), nullptr);
+  return false;
+}
 
 }  // namespace pave

@@ -3,8 +3,8 @@
 // piece no container took into the mixed level's containers, and the check
 // that every loaded piece was placed and has its sequence in the list.
 //
-// First-Class letters: 5-digit scheme, AADC and mixed AADC groups, then the
-// letter trays of every level. First-Class flats: per level (5-digit,
+// Letters of every class: pave_letters.h (Standard Mail and Periodicals
+// through pave_std.h and pave_per.h). First-Class flats: per level (5-digit,
 // 3-digit, ADC, mixed ADC) groups, packs and flat trays; with NON_AUTO the
 // same four again in the non-automation pass.
 //
@@ -21,5 +21,10 @@ namespace pave {
 
 // True when every loaded piece of the run was placed and sequenced.
 [[nodiscard]] bool run_level_steps(pave_run& run);
+
+// The stop of a class and shape whose level steps this library does not
+// have yet (Standard Mail and Periodicals flats): logs "level steps of
+// ENTRY not built" under "ENTRY()" and returns false.
+bool level_steps_not_built(pave_run& run);
 
 }  // namespace pave

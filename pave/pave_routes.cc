@@ -16,7 +16,6 @@
 namespace pave {
 namespace {
 
-bool periodicals(const pave_run& run) { return run.cls == kClassPeriodicals || run.cls == kClassPeriodicalsNews; }
 bool emm() { return nuv_config.EMM_TRAY != 0; }
 
 // The run's letter limits in the form of the shared tray arithmetic.
@@ -55,7 +54,7 @@ int place_route(container_target& t, SORT_GROUP& g, int32_t n, char kind, const 
   line.column = large ? kColumnLargeRoute : kColumnSmallRoute;
   line.pieces = n;
   line.running_total = tally.running_total;
-  if (periodicals(run)) {
+  if (is_periodicals(run)) {
     line.zone = package_zone_text(run, *g.first);  // Periodicals count nothing for the statement
   } else {
     line.scf = scf_flag(run.tables, g.first->zip5, run.entry.scf.code) != 0;
@@ -130,7 +129,7 @@ route_tray_plan route_direct_trays(const pave_run& run, int32_t remaining) {
     const int32_t rest = remaining - plan.full_trays * max;
     if (rest > 0) plan.adjusted = rest < kRouteKeep ? kRouteKeep - rest : 0;
   }
-  const bool per = periodicals(run);
+  const bool per = is_periodicals(run);
   if (per) limits.one_foot_min = INT32_MAX;  // the Periodicals rest tray follows below
   for (const direct_tray& d : std_direct_trays(limits, remaining)) plan.trays.push_back({d.size, d.pieces});
   if (per) {
@@ -153,7 +152,7 @@ int sack_split(const pave_run& run, int32_t count, int32_t* sacks, int32_t* per_
 int tray_std_cr_run(container_target& t, std::vector<SORT_GROUP*>& groups, std::size_t first, std::size_t last,
                     int32_t run_total, int label_level, leftover_cache* cache) {
   const pave_run& run = t.run;
-  const bool per = periodicals(run);
+  const bool per = is_periodicals(run);
   const bool heavy = !per && std_heavy_piece(nuv_config.WSP_10000THS);
   const ::letter_tray_limits limits = tray_limits(run);
   const char* word = label_level == LEVEL_CR5 ? "CR5" : "CR3";
@@ -206,7 +205,7 @@ int tray_std_cr_run(container_target& t, std::vector<SORT_GROUP*>& groups, std::
 
 int tray_std_ecr_letters(container_target& t, std::vector<SORT_GROUP*>& groups) {
   pave_run& run = t.run;
-  const bool per = periodicals(run);
+  const bool per = is_periodicals(run);
   const char* title = per ? "tray_cr_level()" : "tray_std_ecr_letters()";
   for (SORT_GROUP* g : groups) {
     const route_tray_plan plan = route_direct_trays(run, g->remaining);

@@ -163,4 +163,9 @@ int LoadZoneChart(pave_run& run, std::string_view root);
 // entry ADC code text), else the zone digit of its prefix ("" without one).
 std::string package_zone_text(const pave_run& run, const PIECE& first);
 
+// A Periodicals run, with or without NEWS.
+inline bool is_periodicals(const pave_run& run) {
+  return run.cls == kClassPeriodicals || run.cls == kClassPeriodicalsNews;
+}
+
 }  // namespace pave

@@ -89,8 +89,12 @@ TEST_F(NuvlistPave, EachEntryByBothNames) {
     // Too few for First-Class: minus the count of ZIP+4-coded rows.
     EXPECT_EQ(call(prefix + std::string("PAVE_FCM_LTRS"), 300), -coded_) << prefix;
     EXPECT_EQ(call(prefix + std::string("PAVE_FCM_FLTS"), 300), -coded_) << prefix;
-    // Enough for the other classes, which stop before the level steps.
-    for (const char* entry : {"PAVE_STD_LTRS", "PAVE_STD_FLTS", "PAVE_PER_LTRS", "PAVE_PER_FLTS"}) {
+    // Enough for the other classes: their letters are presorted, their
+    // flats stop before the level steps.
+    for (const char* entry : {"PAVE_STD_LTRS", "PAVE_PER_LTRS"}) {
+      EXPECT_EQ(call(prefix + std::string(entry), 300), coded_) << prefix << entry << "\n" << log();
+    }
+    for (const char* entry : {"PAVE_STD_FLTS", "PAVE_PER_FLTS"}) {
       EXPECT_EQ(call(prefix + std::string(entry), 1000), 0) << prefix << entry;
       EXPECT_NE(log().find("level steps of " + std::string(entry) + " not built"), std::string::npos) << entry;
     }

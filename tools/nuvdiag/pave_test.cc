@@ -45,8 +45,7 @@ TEST(PaveWord, RunsAnEntryOfTheLibrary) {
   };
   EXPECT_EQ(pave("PAVE_FCM_LTRS").out, "result=-250\n");
   const diag_run_result standard = pave("_PAVE_STD_LTRS");
-  EXPECT_EQ(standard.out, "result=0\n");
-  EXPECT_NE(standard.err.find("level steps of PAVE_STD_LTRS not built"), std::string::npos) << standard.err;
+  EXPECT_EQ(standard.out, "result=250\n") << standard.err;
   EXPECT_EQ(pave("PAVE_NONE").exit_code, 1);
   EXPECT_EQ(run_nuvdiag({"pave", library, server}).exit_code, 2);
   run_test_sql(db, "DROP DATABASE " + database);

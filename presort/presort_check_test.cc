@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -91,7 +90,6 @@ class GeneratedRuns : public testing::Test {
 
 nuvtest::temp_dir* GeneratedRuns::dir_ = nullptr;
 
-size_t lines_of(const std::string& text) { return size_t(std::count(text.begin(), text.end(), '\n')); }
 
 const generated_run kRuns[] = {
     {"letters", "MAILERID=123456\nPER_TRAY=500\n", {}},
@@ -157,7 +155,7 @@ TEST_F(GeneratedRuns, SmallestContainersPlaceEveryPiece) {
   for (const generated_run& run : runs) {
     const std::string job = dir_->path() + "/" + run.name;
     const std::string done = presort(run, job);
-    const int rejected = int(lines_of(nuvtest::read_file(job + "/presort/rejects.csv")));
+    const int rejected = int(text_lines(nuvtest::read_file(job + "/presort/rejects.csv")).size());
     EXPECT_EQ(done.rfind("-done- grps=", 0), 0u) << run.name << ": " << done;
     EXPECT_NE(done.find(" pcs=" + std::to_string(5000 - rejected) + " "), std::string::npos) << run.name << ": " << done;
   }

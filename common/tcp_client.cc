@@ -121,6 +121,29 @@ int fail_packet_length(char* buf, std::size_t size, std::size_t received, int re
   return -1;
 }
 
+// recv_once's result when the peer closed its side.
+constexpr int kPeerClosedOnce = -2;
+
+// TcpClientRecvOnce, telling a closed peer (kPeerClosedOnce) from a wait
+// that brought nothing (0).
+int recv_once(int fd, int usec, int sec, char* buf, std::size_t size) {
+  if (size < 2) {
+    clear_text(buf, size);
+    errno = EINVAL;
+    return -1;
+  }
+  buf[0] = '\0';
+  const int ready = platform::wait_socket(fd, platform::socket_wait::readable, wait_us(usec, sec));
+  if (ready <= 0) return ready;
+  // The count is returned as an int.
+  const std::size_t room = std::min<std::size_t>(size - 1, INT_MAX);
+  const ssize_t n = platform::recv_some(fd, buf, room);
+  if (n < 0) return would_block(errno) ? 0 : -1;
+  if (n == 0) return kPeerClosedOnce;
+  buf[n] = '\0';
+  return static_cast<int>(n);
+}
+
 }  // namespace
 
 const tcp_client_texts kTcpClientTexts = {
@@ -241,23 +264,12 @@ int TcpClientSendBytes(int fd, int usec, int sec, const void* data, std::size_t 
 }
 
 int TcpClientRecvOnce(int fd, int usec, int sec, char* buf, std::size_t size) {
-  if (size < 2) {
-    clear_text(buf, size);
-    errno = EINVAL;
-    return -1;
-  }
-  buf[0] = '\0';
-  const int ready = platform::wait_socket(fd, platform::socket_wait::readable, wait_us(usec, sec));
-  if (ready <= 0) return ready;
-  // The count is returned as an int.
-  const std::size_t room = std::min<std::size_t>(size - 1, INT_MAX);
-  const ssize_t n = platform::recv_some(fd, buf, room);
-  if (n < 0) return would_block(errno) ? 0 : -1;
-  buf[n] = '\0';
-  return static_cast<int>(n);
+  const int n = recv_once(fd, usec, sec, buf, size);
+  return n == kPeerClosedOnce ? 0 : n;
 }
 
-int TcpClientRecv(int fd, int usec, int sec, char* buf, std::size_t size) {
+int TcpClientRecv(int fd, int usec, int sec, char* buf, std::size_t size, bool* closed_before_reply) {
+  if (closed_before_reply != nullptr) *closed_before_reply = false;
   if (size < kTcpRecvMinSize) {
     put_text(buf, size, "ERROR: TcpClientRecv.recv(%d)", EINVAL);
     return -1;
@@ -269,14 +281,15 @@ int TcpClientRecv(int fd, int usec, int sec, char* buf, std::size_t size) {
     // A full buffer that does not end in the marker never will: fail now
     // rather than wait for data there is no room for.
     if (received == size - 1) return fail_packet_length(buf, size, received, retries, usec, sec);
-    const int n = TcpClientRecvOnce(fd, usec, sec, buf + received, size - received);
-    if (n < 0) {
+    const int n = recv_once(fd, usec, sec, buf + received, size - received);
+    if (n == -1) {
       put_text(buf, size, "ERROR: TcpClientRecv.recv(%d)", errno);
       return -1;
     }
-    if (n == 0) {
+    if (n <= 0) {
       ++retries;
       if (++empty_in_a_row == kEmptyWaitLimit) {
+        if (closed_before_reply != nullptr) *closed_before_reply = n == kPeerClosedOnce && received == 0;
         return fail_packet_length(buf, size, received, retries, usec, sec);
       }
       continue;

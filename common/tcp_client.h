@@ -128,10 +128,13 @@ int TcpClientSendBytes(int fd, int usec, int sec, const void* data, std::size_t 
 // a buffer filled without the marker (at once, no further waiting). Data
 // after a marker in the same piece are not looked for: the server sends one
 // message per request.
+// When closed_before_reply is given, it is set to whether the call failed
+// because the peer closed the connection before any byte of the reply came
+// (the request was then never answered).
 // REQUIRES: size >= kTcpRecvMinSize (a smaller buffer gets -1 and as much of
 // "ERROR: TcpClientRecv.recv(ERRNO)" with EINVAL as fits); buf not null
 // unless size is 0.
-int TcpClientRecv(int fd, int usec, int sec, char* buf, std::size_t size);
+int TcpClientRecv(int fd, int usec, int sec, char* buf, std::size_t size, bool* closed_before_reply = nullptr);
 
 // Waits at most usec + sec until fd is readable, then reads at most size - 1
 // bytes and NUL-terminates them. Returns the bytes read; 0 when nothing came

@@ -125,6 +125,48 @@ TEST_F(ClientApi, KeptConnectionClosedByTheServerIsOpenedAgain) {
   EXPECT_GE(client_kept_socket(), 0);
 }
 
+// The server ends a connection that is not persistent just after its reply;
+// a request that goes out on it in that moment is closed unanswered.
+struct UnansweredCase {
+  const char* name;
+  std::vector<fake_answer> answers;
+  const char* reply;    // of the second AMSInetdCmd
+  std::size_t requests;  // the server received
+  int connections;
+};
+
+class UnansweredKeptRequest : public ClientApi, public testing::WithParamInterface<UnansweredCase> {};
+
+TEST_P(UnansweredKeptRequest, IsSentAgainOnlyWhenAReusedConnectionClosedBeforeAnyByte) {
+  const UnansweredCase& c = GetParam();
+  fake_server server(c.answers);
+  use(server);
+  EXPECT_STREQ(AMSInetdCmd("<cmd=ping>"), "<one>");
+  EXPECT_STREQ(AMSInetdCmd("<cmd=ping>"), c.reply);
+  const auto got = server.requests();
+  ASSERT_EQ(got.size(), c.requests);
+  EXPECT_EQ(server.connections(), c.connections);
+  for (const auto& request : got) EXPECT_EQ(request.bytes, "<cmd=ping>");
+}
+
+const UnansweredCase kUnansweredCases[] = {
+    {"closed_before_reply_goes_again", {{"<one><<FIN>>"}, {"", true}, {"<two><<FIN>>"}}, "<two>", 3, 2},
+    // Part of a reply came: the request was served, so it is not sent again.
+    {"closed_mid_reply_fails", {{"<one><<FIN>>"}, {"<tw", true}, {"<two><<FIN>>"}},
+     "ERROR: TcpClientRecv.recv(failed packet length rcvd=3 retries=3 seconds=5 useconds=0)", 2, 1},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, UnansweredKeptRequest, testing::ValuesIn(kUnansweredCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(ClientApi, NewConnectionClosedBeforeAnyByteIsNotSentAgain) {
+  fake_server server({{"", true}, {"<two><<FIN>>"}});
+  use(server);
+  EXPECT_STREQ(AMSInetdCmd("<cmd=ping>"),
+               "ERROR: TcpClientRecv.recv(failed packet length rcvd=0 retries=3 seconds=5 useconds=0)");
+  EXPECT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(client_kept_socket(), -1);
+}
+
 TEST_F(ClientApi, DiagnosticReplyIsCutAtItsLengthAndItsWordsBecomeTokens) {
   // "00012" and 7 more characters make the reply's own 12; the words follow.
   fake_server server({{"00012ABCDEFG123\tMAIN\tST<<FIN>>"}});

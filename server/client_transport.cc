@@ -49,8 +49,8 @@ bool send_with_retry(int* fd, const char* request) {
   return false;
 }
 
-int receive_reply(int fd) {
-  if (TcpClientRecv(fd, 0, kRecvWaitSec, reply_buffer, sizeof reply_buffer) != 0) return -1;
+int receive_reply(int fd, bool* closed_before_reply = nullptr) {
+  if (TcpClientRecv(fd, 0, kRecvWaitSec, reply_buffer, sizeof reply_buffer, closed_before_reply) != 0) return -1;
   return static_cast<int>(std::strlen(reply_buffer));
 }
 
@@ -102,8 +102,18 @@ int svc_request_kept(const char* request) {
   if (kept_socket >= 0 && platform::wait_socket(kept_socket, platform::socket_wait::readable, 0) != 0) {
     client_close_kept();
   }
+  const bool reused = kept_socket >= 0;
   if (!send_with_retry(&kept_socket, request)) return -1;
-  const int length = receive_reply(kept_socket);
+  bool closed_before_reply = false;
+  int length = receive_reply(kept_socket, &closed_before_reply);
+  // The server ends a connection that is not persistent shortly after its
+  // reply; a request sent on it in between is closed unanswered, never
+  // served, so it goes once more on a new connection.
+  if (length < 0 && reused && closed_before_reply) {
+    client_close_kept();
+    if (!send_with_retry(&kept_socket, request)) return -1;
+    length = receive_reply(kept_socket);
+  }
   if (length < 0) client_close_kept();
   return length;
 }

@@ -51,7 +51,9 @@ int svc_request_once(const char* request);
 
 // The same on the kept connection, connecting when there is none or when
 // the server has closed it since the last reply, and leaving it open
-// afterwards. A receive that fails closes and forgets the
+// afterwards. A reused connection that the server closes before any byte of
+// the reply (it ended just as the request went out) is replaced and the
+// request sent once more. A receive that fails closes and forgets the
 // kept socket: a reply half read would be taken by the next request.
 int svc_request_kept(const char* request);
 

@@ -391,6 +391,7 @@ driver_outcome perFlats(const class_run& run) {
     outcome.failure = "perFlats.sack_limits()";
     return outcome;
   }
-  per_flats_driver driver(run, limits);
+  const class_run own = per_class_run(run);
+  per_flats_driver driver(own, limits);
   return driver.run();
 }

@@ -11,6 +11,7 @@
 #include "presort/core/container_fill.h"
 #include "presort/core/labeling_lookup.h"
 #include "presort/per_run.h"
+#include "presort/std_letters.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ constexpr int32_t kAutoPackage = 150;
 constexpr int32_t kThreeDigitRateCut = 150;  // a 3-digit destination under it counts as AB
 constexpr const char* kAdd = "add_per_ltrs_group";
 constexpr const char* kAddPack = "add_per_ltrs_pack";
+constexpr const char* kResidual = "add_per_ltrs_residual";
 
 const group_level kAuto5Digit{"group_per_letters_5dgs()", kAdd, piece_key_kind::five_digit_scheme_letters,
                               split_rule::by_zip5, LEVEL_AUTO_5DG, LEVEL_AUTO_5DGS, true};
@@ -92,6 +94,8 @@ class per_letters_driver {
   }
 
   bool tray_cr_level(const std::vector<SORT_GROUP*>& routes) {
+    routes_ = &routes;
+    ahead_prefix_ = -1;
     for (SORT_GROUP* g : routes) {
       for (const direct_tray& d : per_direct_trays(limits_, g->remaining)) {
         open(d.size, d.pieces);
@@ -100,41 +104,99 @@ class per_letters_driver {
         }
       }
     }
-    // 5-digit carrier-route trays: the routes of one ZIP5 that fill a tray.
+    // 5-digit carrier-route trays: the routes of one ZIP5 that fill a tray,
+    // or that no later route of their prefix would need in a 3-digit tray.
     const int32_t five_minimum = limits_.emm ? limits_.two_foot_min : limits_.one_foot_min;
-    if (!for_route_runs(routes, 5, [&](const std::vector<SORT_GROUP*>& run, int32_t pieces) {
-          return pieces < five_minimum || tray_route_run(run, pieces, LEVEL_CR5);
+    if (!for_route_runs(routes, kZip5Size, [&](const std::vector<SORT_GROUP*>& run, int32_t pieces) {
+          return (pieces < five_minimum && per_leftover_ahead(*run.back()) != 0) ||
+                 tray_cr_level_run(run, pieces, LEVEL_CR5);
         })) {
       return false;
     }
     // 3-digit carrier-route trays: every route left, whatever its size.
-    return for_route_runs(routes, 3, [&](const std::vector<SORT_GROUP*>& run, int32_t pieces) {
-      return tray_route_run(run, pieces, LEVEL_CR3);
-    });
+    if (!for_route_runs(routes, 3, [&](const std::vector<SORT_GROUP*>& run, int32_t pieces) {
+          return tray_cr_level_run(run, pieces, LEVEL_CR3);
+        })) {
+      return false;
+    }
+    // Pieces no tray could take (trays smaller than two packages) go to
+    // the residual step after the automation levels.
+    for (size_t i = 0; i < routes.size(); ++i) {
+      const SORT_GROUP& g = *routes[i];
+      if (g.remaining <= 0) continue;
+      char text[96];
+      std::snprintf(text, sizeof text, "YIPES what about %s %s cnt(%d) g(%d/%d)", g.first->zip5, g.first->route,
+                    int(g.remaining), int(i), int(routes.size()));
+      NUVLogErr(0, "tray_cr_level()", text, nullptr);
+    }
+    return true;
   }
 
-  // Fills trays of one size with the routes of a run, in order.
-  bool tray_route_run(const std::vector<SORT_GROUP*>& run, int32_t pieces, LEVEL level) {
-    const char size = limits_.emm ? 'E' : pieces > limits_.one_foot_max ? '2' : '1';
-    const int32_t room = letter_tray_capacity(limits_, size);
+  // A run of route groups (s pieces) into 5-digit (CR5) or 3-digit (CR3)
+  // carrier-route trays. A group that does not fit leaves at least a
+  // package behind; a tray with less than a package of room is closed.
+  bool tray_cr_level_run(const std::vector<SORT_GROUP*>& run, int32_t s, LEVEL level) {
+    const int32_t light = limits_.emm ? limits_.two_foot_min : limits_.one_foot_min;
     const char* text = level == LEVEL_CR5 ? "CR5" : "CR3";
+    bool split = false;
     for (SORT_GROUP* g : run) {
       while (g->remaining > 0) {
-        if (tray_.number == 0) open(size, room);
-        const int32_t n = std::min(g->remaining, tray_.room - tray_.count);
-        const std::string zip = level == LEVEL_CR5 ? std::string(g->first->zip5) : std::string(g->first->zip5, 3);
-        const std::string destination =
-            level == LEVEL_CR5 ? std::string(g->first->route) : std::string(g->first->zip5) + " " + g->first->route;
-        if (!place_route(*g, n, text, zip, destination)) return false;
-        if (tray_.count == tray_.room && !close(*g, level)) return false;
+        if (!split) density_column_ = per_density_column(g->total);
+        if (tray_.size == 0) {
+          if (level == LEVEL_CR5 && s < light && per_leftover_ahead(*g) == 1) break;  // left for CR3
+          const char size = limits_.emm ? 'E' : s > limits_.one_foot_max ? '2' : '1';
+          open(size, letter_tray_capacity(limits_, size));
+        }
+        const int32_t take = route_take_keeping(g->remaining, tray_.room - tray_.count, kPerRoutePackage);
+        // Never fits an empty tray: left for the residual step.
+        if (take == 0 && tray_.count == 0) break;
+        split = take > 0 && take < g->remaining;
+        const bool full = take < g->remaining;
+        if (take > 0) {
+          const PIECE& head = *g->current;
+          const std::string zip = level == LEVEL_CR5 ? std::string(head.zip5) : std::string(head.zip5, 3);
+          const std::string destination =
+              level == LEVEL_CR5 ? std::string(head.route) : std::string(head.zip5) + " " + head.route;
+          if (!place_column(*g, take, density_column_, text, zip, destination)) return false;
+          s -= take;
+        }
+        if ((full || tray_.room - tray_.count < kPerRoutePackage) && !close(*g, level)) return false;
       }
     }
-    return tray_.number == 0 || close(*run.front(), level);
+    if (tray_.count == 0) {
+      tray_ = {};
+      return true;
+    }
+    return close(*run.front(), level);
+  }
+
+  // 1 when a later route group of the prefix of `g` (more than a package)
+  // would keep pieces after its own trays, so a short CR5 run waits for
+  // the 3-digit trays; the answer is kept per prefix.
+  int per_leftover_ahead(const SORT_GROUP& g) {
+    if (g.zip3 == ahead_prefix_) return ahead_answer_;
+    ahead_prefix_ = g.zip3;
+    ahead_answer_ = 0;
+    const std::vector<SORT_GROUP*>& routes = *routes_;
+    size_t i = size_t(std::find(routes.begin(), routes.end(), &g) - routes.begin());
+    for (++i; i < routes.size() && routes[i]->zip3 == g.zip3; ++i) {
+      const int32_t r = routes[i]->remaining;
+      if (r > kPerRoutePackage - 1 && std_route_keeps_leftover(limits_, r)) {
+        ahead_answer_ = 1;
+        break;
+      }
+    }
+    return ahead_answer_;
   }
 
   bool place_route(SORT_GROUP& g, int32_t n, const char* text, const std::string& zip,
                    const std::string& destination) {
-    const int column = per_density_column(g.total);
+    return place_column(g, n, per_density_column(g.total), text, zip, destination);
+  }
+
+  // Route pieces in the density's column; Basic routes are line of travel.
+  bool place_column(SORT_GROUP& g, int32_t n, int column, const char* text, const std::string& zip,
+                    const std::string& destination) {
     per_.writer().set_line_of_travel(column == 2);
     tray_.line_of_travel = column == 2;
     return place_auto(g, n, column, text, zip, destination);
@@ -154,12 +216,20 @@ class per_letters_driver {
       if (kLevels[level].statistics_level != level) continue;
       std::vector<SORT_GROUP*> groups;
       if (CollectGroupLevel(engine, LEVEL(level), &groups) < 0) return per_.fail("tray()");
-      for (size_t begin = 0; begin < groups.size();) {
-        size_t end = begin + 1;
-        while (end < groups.size() && groups[end]->group_number == groups[begin]->group_number) ++end;
-        if (!tray_per_group({groups.begin() + long(begin), groups.begin() + long(end)})) return false;
-        begin = end;
-      }
+      if (!tray_destinations(groups)) return false;
+    }
+    // Route pieces no carrier-route tray took go on as mixed AADC pieces.
+    std::vector<SORT_GROUP*> made;
+    return per_.residual(true, LEVEL_AUTO_MAAD, kResidual, &made) && tray_destinations(made);
+  }
+
+  // Cuts groups into destinations (one group number) and trays each.
+  bool tray_destinations(const std::vector<SORT_GROUP*>& groups) {
+    for (size_t begin = 0; begin < groups.size();) {
+      size_t end = begin + 1;
+      while (end < groups.size() && groups[end]->group_number == groups[begin]->group_number) ++end;
+      if (!tray_per_group({groups.begin() + long(begin), groups.begin() + long(end)})) return false;
+      begin = end;
     }
     return true;
   }
@@ -180,7 +250,7 @@ class per_letters_driver {
       int column = g->level <= LEVEL_AUTO_5DGS ? 3 : g->level <= LEVEL_AUTO_3DGS ? 4 : g->level == LEVEL_AUTO_AADC ? 5 : 6;
       if (column == 4 && whole < kThreeDigitRateCut) column = 5;
       while (g->remaining > 0) {
-        if (tray_.number == 0) {
+        if (tray_.size == 0) {
           const char size = limits_.emm ? 'E' : pieces > limits_.one_foot_max ? '2' : '1';
           open(size, letter_tray_capacity(limits_, size));
         }
@@ -193,7 +263,7 @@ class per_letters_driver {
         if (tray_.count == tray_.room && !close(*g, g->level)) return false;
       }
     }
-    return tray_.number == 0 || close(*destination.back(), destination.back()->level);
+    return tray_.count == 0 || close(*destination.back(), destination.back()->level);
   }
 
   static const char* auto_level_text(int level) {
@@ -240,6 +310,7 @@ class per_letters_driver {
                   const std::string& destination) {
     std::string zone;
     const bool first_line = tray_.count == 0;
+    if (tray_.number == 0) tray_.number = ++per_.engine().container_counter;
     if (!per_.place(g, n, tray_.number, column, &zone)) return false;
     tray_.count += n;
     report_line line = per_.counted_line(column, n);
@@ -259,54 +330,71 @@ class per_letters_driver {
     grouping_engine& engine = per_.engine();
     engine.settings.package_size = kPerRoutePackage;
     engine.settings.container_minimum = kPerTrayMinimum;
+    engine.settings.package_minimum = package_minimum_rule::mixed_levels_free;
     log_number("Package Detail", "Presort 5DG/3DG/ADC package size = %d", kPerRoutePackage);
     for (const nonauto_level& level : kNonAutoLevels) {
-      const int32_t packs_before = engine.pack_counter();
       if (!per_.group(level.group) || !per_.pack(level.pack)) return false;
-      if (!tray_na(level, packs_before)) return per_.fail("tray_na()");
+      if (!tray_na(level)) return false;
+    }
+    // Pieces no tray took (a package refused by every tray) end in one
+    // more mixed ADC pack.
+    bool packed = false;
+    if (!per_.residual_pack(false, LEVEL_PRS_MADC, kResidual, kAddPack, &packed)) return false;
+    return !packed || tray_na(kNonAutoLevels[std::size(kNonAutoLevels) - 1]);
+  }
+
+  // Trays the packs of one level: bundle_fit decides what of each package
+  // goes into the open tray (container_fill.h). A package nothing of which
+  // fits an empty tray stays for the residual step.
+  bool tray_na(const nonauto_level& level) {
+    na_level_ = &level;
+    container_sink sink;
+    sink.place = [](void* context, const PACK& pack, const SORT_GROUP& group, PIECE* first, int32_t count,
+                    int32_t container) {
+      static_cast<per_letters_driver*>(context)->na_placed(pack, group, first, count, container);
+    };
+    sink.close = [](void* context, const PACK& pack, int32_t container, int32_t count) {
+      static_cast<per_letters_driver*>(context)->na_closed(pack, container, count);
+    };
+    sink.room = [](void* context, const PACK&, const SORT_GROUP&, int32_t destination_left) {
+      return static_cast<per_letters_driver*>(context)->na_room(destination_left);
+    };
+    sink.builder = "tray_na";
+    sink.context = this;
+    fill_tally tally;
+    if (fill_level(per_.engine(), level.pack.level, false, "tray_na()", sink, &tally) < 0 || per_.failed()) {
+      return per_.fail("tray_na()", "ERROR: tray_na");
     }
     return true;
   }
 
-  // Trays the packs made by this level's pack pass, one pack after another.
-  bool tray_na(const nonauto_level& level, int32_t packs_before) {
-    grouping_engine& engine = per_.engine();
-    const level_pool<PACK>& pool = engine.packs();
-    for (size_t i = size_t(packs_before); i < pool.size(); ++i) {
-      const PACK* pack = pool.at({i / kPoolBlockRecords, i % kPoolBlockRecords});
-      const std::vector<SORT_GROUP*>& groups = engine.pack_groups(*pack);
-      int32_t pieces = 0;
-      for (const SORT_GROUP* g : groups) pieces += g->remaining;
-      if (pieces == 0) continue;
-      const PIECE& head = *groups.front()->first;
-      const bool entry_scf = per_.keys().is_entry_scf(groups.front()->zip3);
-      // Trays below the minimum are kept; the check logs them (the entry
-      // SCF's 3-digit trays as light containers that are allowed).
-      const int32_t minimum = kPerTrayMinimum;
-      const bool scf = level.pack.level == LEVEL_PRS_3DG && entry_scf;
-      const int package_minimum = level.pack.level == LEVEL_PRS_MADC ? 0 : kPerRoutePackage;
-      const std::string tray_zip = na_tray_zip(level.pack.level, head);
-      for (SORT_GROUP* g : groups) {
-        while (g->remaining > 0) {
-          if (tray_.number == 0) {
-            const char size = limits_.emm ? 'E' : pieces > limits_.one_foot_max ? '2' : '1';
-            open(size, letter_tray_capacity(limits_, size));
-          }
-          const int32_t n = std::min(g->remaining, tray_.room - tray_.count);
-          const PIECE& first = *g->current;
-          std::string zone;
-          const bool first_line = tray_.count == 0;
-          if (!per_.place(*g, n, tray_.number, level.column, &zone)) return false;
-          tray_.count += n;
-          pieces -= n;
-          if (package_minimum > 0 && n < package_minimum) short_bundle_check(n, package_minimum, tray_.number);
-          if (!na_line(level, first, n, first_line, tray_zip, zone)) return false;
-          if (tray_.count == tray_.room && !close_na(*g, level.pack.level, minimum, scf)) return false;
-        }
-      }
-      if (tray_.number != 0 && !close_na(*groups.back(), level.pack.level, minimum, scf)) return false;
-    }
-    return true;
+  // The size of a new tray by the pieces left for its destination; a
+  // 1-foot tray holds no more than the 1-foot maximum.
+  int32_t na_room(int32_t destination_left) {
+    tray_ = {};
+    tray_.size = limits_.emm ? 'E' : destination_left > limits_.one_foot_max ? '2' : '1';
+    tray_.room = letter_tray_capacity(limits_, tray_.size);
+    return tray_.room;
+  }
+
+  void na_placed(const PACK& pack, const SORT_GROUP& group, PIECE* first, int32_t count, int32_t container) {
+    if (per_.failed() || first == nullptr) return;
+    const nonauto_level& level = *na_level_;
+    const bool first_line = container != tray_.number;
+    tray_.number = container;
+    tray_.label_first = group.first;
+    tray_.count += count;
+    if (pack.level != LEVEL_PRS_MADC && count < kPerRoutePackage)
+      short_bundle_check(count, kPerRoutePackage, container);
+    std::string zone;
+    if (!per_.record(group, first, count, container, level.column, &zone)) return;
+    (void)na_line(level, pack, *first, count, first_line, zone);
+  }
+
+  void na_closed(const PACK& pack, int32_t container, int32_t count) {
+    if (per_.failed() || container != tray_.number || tray_.label_first == nullptr) return;
+    tray_.count = count;
+    (void)label_tray(tray_.label_first, pack.level);
   }
 
   std::string na_tray_zip(int level, const PIECE& head) {
@@ -322,7 +410,7 @@ class per_letters_driver {
     return destination_of(per_.data().tables, per_.data().columns, destination_level::adc, p.zip5).code_text;
   }
 
-  bool na_line(const nonauto_level& level, const PIECE& first, int32_t n, bool first_line, const std::string& tray_zip,
+  bool na_line(const nonauto_level& level, const PACK& pack, const PIECE& first, int32_t n, bool first_line,
                const std::string& zone) {
     std::string destination;
     std::string extra;
@@ -340,7 +428,11 @@ class per_letters_driver {
     }
     report_line line = per_.counted_line(level.column, n);
     if (first_line) {
-      line.put(0, std::to_string(tray_.number)).put(6, std::string(1, tray_.size)).put(11, level.text).put(16, tray_zip);
+      const PIECE& head = pack.first != nullptr && pack.first->first != nullptr ? *pack.first->first : first;
+      line.put(0, std::to_string(tray_.number))
+          .put(6, std::string(1, tray_.size))
+          .put(11, level.text)
+          .put(16, na_tray_zip(level.pack.level, head));
       last_package_.clear();
       last_destination_.clear();
     }
@@ -354,16 +446,19 @@ class per_letters_driver {
 
   // ---- trays ----
 
+  // The tray takes its number with its first pieces.
   void open(char size, int32_t room) {
     tray_ = {};
-    tray_.number = ++per_.engine().container_counter;
     tray_.size = size;
     tray_.room = room;
   }
 
-  bool close(const SORT_GROUP& g, int level) {
+  bool close(const SORT_GROUP& g, int level) { return label_tray(g.first, level); }
+
+  // The open tray's tag label, named by `first`; the tray is closed.
+  bool label_tray(const PIECE* first, int level) {
     container_tag tag;
-    tag.first = g.first;
+    tag.first = first;
     tag.level = level;
     tag.pieces = tray_.count;
     tag.number = tray_.number;
@@ -375,17 +470,13 @@ class per_letters_driver {
     return true;
   }
 
-  bool close_na(const SORT_GROUP& g, int level, int32_t minimum, bool scf) {
-    check_container_fill("tray_na()", level, tray_.count, minimum, limits_.two_foot_max, scf ? 1 : 0, tray_.number);
-    return close(g, level);
-  }
-
   struct open_tray {
-    int32_t number = 0;  // 0: no tray open
-    char size = 0;
+    int32_t number = 0;  // 0 until its first pieces
+    char size = 0;       // 0: no tray open
     int32_t room = 0;
     int32_t count = 0;
     bool line_of_travel = false;
+    const PIECE* label_first = nullptr;  // non-automation: the last placed group's first piece
   };
 
   per_run per_;
@@ -394,6 +485,12 @@ class per_letters_driver {
   std::string last_destination_;
   std::string last_package_;
   open_tray tray_;
+  const nonauto_level* na_level_ = nullptr;  // the level tray_na fills
+  // The carrier-route groups being trayed and the look-ahead's cache.
+  const std::vector<SORT_GROUP*>* routes_ = nullptr;
+  int32_t ahead_prefix_ = -1;
+  int ahead_answer_ = 0;
+  int density_column_ = 2;
 };
 
 }  // namespace
@@ -432,6 +529,7 @@ driver_outcome perLetters(const class_run& run) {
     outcome.failure = "perLetters.letter_tray_limits()";
     return outcome;
   }
-  per_letters_driver driver(run, limits);
+  const class_run own = per_class_run(run);
+  per_letters_driver driver(own, limits);
   return driver.run();
 }

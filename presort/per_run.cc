@@ -111,6 +111,13 @@ per_report_layout per_flats_layout(const std::string& origin) {
   return layout;
 }
 
+class_run per_class_run(const class_run& run) {
+  class_run own = run;
+  own.cls = per_class_code(run.options);
+  own.output.cls = own.cls;
+  return own;
+}
+
 int per_density_column(int32_t total) { return total < 125 ? 2 : 1; }
 
 per_run::per_run(const class_run& run, const char* driver, per_report_layout layout, const char* label_step)

@@ -52,6 +52,15 @@ inline constexpr int64_t kPeriodicalsMinimum = 200;
 inline constexpr int32_t kPerRoutePackage = 6;
 inline constexpr int32_t kPerTrayMinimum = 24;
 
+// The class code of a Periodicals run from the option bits its driver is
+// given: NEWS (bit 4) makes it 3, else 2.
+constexpr mail_class per_class_code(int options) {
+  return (options & 4) != 0 ? kClassPeriodicalsNews : kClassPeriodicals;
+}
+// The run with its class code (engine, labels, presorted list) taken from
+// its option bits.
+class_run per_class_run(const class_run& run);
+
 // The rate column of a carrier-route group of `total` pieces: 2 (Basic)
 // under 125, else 1 (High Density).
 int per_density_column(int32_t total);

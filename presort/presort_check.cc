@@ -22,6 +22,7 @@
 #include "presort/core/labeling_tables.h"
 #include "presort/core/presort_rejects.h"
 #include "presort/per_run.h"
+#include "presort/zone_summary_check.h"
 
 namespace {
 
@@ -770,6 +771,10 @@ presort_check_result run_check(const std::string& job_dir, const std::string& ta
   check_limits(run);
   check_sack_packages(run);
   check_report(run.out + "q_rprt.txt", run.result.presorted);
+  if (const std::string v = zone_summary_violation(must_read(run.out + "q_rprt.txt"), run.result.presorted);
+      !v.empty()) {
+    fail(v);
+  }
   check_reconcile(run);
   run.result.ok = true;
   return run.result;

@@ -75,6 +75,8 @@
 //   |                  | OEL on some pieces only are not checked)                          |
 //   | report           | the "Rate Summary" rows add up to its "Total" row, which equals   |
 //   |                  | the pieces, as do the automation and non-automation totals        |
+//   | zone summary     | Periodicals: its rows match the Rate Summary rows and its total   |
+//   |                  | the pieces (zone_summary_check.h)                                 |
 //   | reconcile        | the log's "records=N presorted=N rejected=N" equals the counts    |
 // Containers of CINs outside these get every check but destination, OEL
 // kinds, container sizes and packages.

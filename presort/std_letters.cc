@@ -630,10 +630,12 @@ bool std_route_keeps_leftover(const letter_tray_limits& l, int32_t pieces) {
   return r > 0;
 }
 
-int32_t std_route_take(int32_t pieces, int32_t room) {
+int32_t std_route_take(int32_t pieces, int32_t room) { return route_take_keeping(pieces, room, kKeptTogether); }
+
+int32_t route_take_keeping(int32_t pieces, int32_t room, int32_t kept) {
   if (pieces <= room) return pieces;
-  const int32_t take = pieces - room < kKeptTogether ? pieces - kKeptTogether : room;
-  return take < kKeptTogether ? 0 : take;
+  const int32_t take = pieces - room < kept ? pieces - kept : room;
+  return take < kept ? 0 : take;
 }
 
 driver_outcome stdLetters(const class_run& run) {

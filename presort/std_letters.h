@@ -73,5 +73,7 @@ bool std_route_keeps_leftover(const letter_tray_limits& limits, int32_t pieces);
 // all when they fit; else the room, or all but 10 when fewer than 10 would
 // be left; 0 when that is under 10.
 int32_t std_route_take(int32_t pieces, int32_t room);
+// The same rule with `kept` in place of 10 (Periodicals keep 6 together).
+int32_t route_take_keeping(int32_t pieces, int32_t room, int32_t kept);
 
 driver_outcome stdLetters(const class_run& run);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "common/log.h"
@@ -105,13 +106,14 @@ int short_bundle_check(int32_t count, int32_t minimum, int32_t container) {
 }
 
 void log_small_bundle(bool in_filling_loop, int32_t small_bundle, int32_t sack, int group_level, int tray_level,
-                      int32_t bundle_minimum, int32_t container_minimum) {
+                      int32_t bundle_minimum, int32_t container_minimum, const char* builder) {
   char error[96];
   char detail[160];
-  std::snprintf(error, sizeof error, "*** ERROR *** small-bundle=%d sack=%d", int(small_bundle), int(sack));
+  std::snprintf(error, sizeof error, "*** ERROR *** small-bundle=%d %s=%d", int(small_bundle),
+                builder != nullptr ? "tray" : "sack", int(sack));
+  const std::string name = std::string(builder != nullptr ? builder : "tray") + (in_filling_loop ? ".while" : "");
   std::snprintf(detail, sizeof detail, "%s  group_level=%d  tray_level=%d  bundle_minimum=%d  container_minimum=%d",
-                in_filling_loop ? "tray.while" : "tray", group_level, tray_level, int(bundle_minimum),
-                int(container_minimum));
+                name.c_str(), group_level, tray_level, int(bundle_minimum), int(container_minimum));
   NUVLog(nullptr, error, detail);
 }
 
@@ -172,6 +174,9 @@ class pack_filler {
       const int32_t bundle_minimum = free ? 0 : engine_.settings.package_size;
       previous_minimum = bundle_minimum;
       while (g.remaining > 0) {
+        if (container_.count == 0 && sink_.room != nullptr) {
+          container_.room = sink_.room(sink_.context, pack_, g, int32_t(package_left(members, i)));
+        }
         const bundle_request request{engine_.settings.class_code == kClassFirstClass,
                                      sack_,
                                      int32_t(pack_left),
@@ -229,7 +234,7 @@ class pack_filler {
   void note_small_bundle(bool in_filling_loop, int32_t bundle, int32_t minimum, const SORT_GROUP& g) {
     if (sack_ || bundle <= 0 || bundle >= minimum) return;
     const int32_t container = container_.number != 0 ? container_.number : engine_.container_counter + 1;
-    log_small_bundle(in_filling_loop, bundle, container, g.level, pack_.level, minimum, minimum_);
+    log_small_bundle(in_filling_loop, bundle, container, g.level, pack_.level, minimum, minimum_, sink_.builder);
   }
 
   void close() {

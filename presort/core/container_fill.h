@@ -13,7 +13,9 @@
 //   short_bundle_check: "ERROR Short Bundle" " container=%d cnt=%d min=%d".
 //   log_small_bundle: "*** ERROR *** small-bundle=%d sack=%d", then the line
 //     "tray  group_level=%d  tray_level=%d  bundle_minimum=%d  container_minimum=%d"
-//     ("tray.while" in place of "tray" inside the filling loop).
+//     ("tray.while" in place of "tray" inside the filling loop). A builder
+//     with its own name (container_sink::builder) writes "tray=%d" and its
+//     name ("BUILDER", "BUILDER.while") in their place.
 //
 // Thread-safety: as the engine, one run on one thread.
 #pragma once
@@ -60,8 +62,9 @@ int short_bundle_check(int32_t count, int32_t minimum, int32_t container);
 
 // Logs, for the tray builders, a package that ends in a container with
 // fewer pieces than the package size.
+// `builder` null gives the First-Class texts ("sack=", "tray").
 void log_small_bundle(bool in_filling_loop, int32_t small_bundle, int32_t sack, int group_level, int tray_level,
-                      int32_t bundle_minimum, int32_t container_minimum);
+                      int32_t bundle_minimum, int32_t container_minimum, const char* builder = nullptr);
 
 // Where filling puts the pieces; every function may be null.
 struct container_sink {
@@ -72,6 +75,13 @@ struct container_sink {
   // The container is closed with `count` pieces.
   void (*close)(void* context, const PACK& pack, int32_t container, int32_t count) = nullptr;
   void* context = nullptr;
+  // The room of a new container about to take pieces of `group`, when
+  // `destination_left` pieces are left for its destination in the pack
+  // (a builder whose container size depends on them); null: the container
+  // maximum.
+  int32_t (*room)(void* context, const PACK& pack, const SORT_GROUP& group, int32_t destination_left) = nullptr;
+  // The tray builder named in the small-package log; null: "tray".
+  const char* builder = nullptr;
 };
 
 // What filling one level did.

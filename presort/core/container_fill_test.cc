@@ -127,12 +127,23 @@ TEST_F(LoggedTest, SmallBundleNamesWhereItHappened) {
             std::string::npos)
       << text;
   EXPECT_NE(text.find("*** ERROR *** small-bundle=3 sack=2\ntray.while  group_level=8"), std::string::npos) << text;
+  // A builder with its own name: the Periodicals non-automation trays.
+  log_small_bundle(false, 5, 7, LEVEL_PRS_5DG, LEVEL_PRS_5DG, 6, 24, "tray_na");
+  log_small_bundle(true, 2, 8, LEVEL_PRS_ADC, LEVEL_PRS_ADC, 6, 24, "tray_na");
+  const std::string named = log();
+  EXPECT_NE(named.find("*** ERROR *** small-bundle=5 tray=7\ntray_na  group_level=12  tray_level=12  "
+                       "bundle_minimum=6  container_minimum=24\n"),
+            std::string::npos)
+      << named;
+  EXPECT_NE(named.find("*** ERROR *** small-bundle=2 tray=8\ntray_na.while  group_level=17"), std::string::npos)
+      << named;
 }
 
 // Records where the filling put every piece.
 struct placement {
   std::vector<int64_t> offsets;
   std::vector<int32_t> container_counts;
+  std::vector<int32_t> asked;  // what a builder sizing its containers was asked
 
   static void place(void* context, const PACK&, const SORT_GROUP&, PIECE* first, int32_t count, int32_t) {
     auto& self = *static_cast<placement*>(context);
@@ -164,6 +175,17 @@ class Filling : public LoggedTest {
     return build_packs(engine, {"Pack_TEST()", "add_test_pack", pack, rule, level});
   }
 
+  // Packages of 15 pieces of 10001, 10002 and 10003 in one 3-digit pack
+  // at LEVEL_AUTO_5DG.
+  void pack_three_packages_of_15(grouping_engine& engine) {
+    for (const char* zip : {"10001", "10002", "10003"}) {
+      for (int i = 0; i < 15; ++i) pieces_.add(zip);
+    }
+    ASSERT_EQ(group_and_pack(engine, piece_key_kind::five_digit, LEVEL_AUTO_5DG, pack_key_kind::three_digit,
+                             pack_rule::runs),
+              1);
+  }
+
   test_lists lists_;
   piece_set pieces_;
 };
@@ -185,16 +207,29 @@ TEST_F(Filling, EntryScfPackBelowTheMinimumIsFilledAndLoggedOk) {
 TEST_F(Filling, PackageUnderTwiceTheBundleMinimumStaysInOneContainer) {
   // Three packages of 15 under a maximum of 40: none is split, so the
   // containers hold 30 and 15.
-  for (const char* zip : {"10001", "10002", "10003"}) {
-    for (int i = 0; i < 15; ++i) pieces_.add(zip);
-  }
   grouping_engine engine(kPresortPolicy, lists_.keys(), settings(kClassStandard, 10, 0, 40));
-  ASSERT_EQ(group_and_pack(engine, piece_key_kind::five_digit, LEVEL_AUTO_5DG, pack_key_kind::three_digit,
-                           pack_rule::runs),
-            1);
+  pack_three_packages_of_15(engine);
   placement where;
   ASSERT_EQ(fill_level(engine, LEVEL_AUTO_5DG, false, "stdFlats_tray()", where.sink(), nullptr), 2);
   EXPECT_EQ(where.container_counts, (std::vector<int32_t>{30, 15}));
+}
+
+// A builder that sizes each new container by its destination's pieces:
+// the same three packages in containers of 20 go one to a container, and
+// the builder is asked once per container with the pieces left of the
+// package it opens with.
+TEST_F(Filling, NewContainerTakesTheRoomItsBuilderGives) {
+  grouping_engine engine(kPresortPolicy, lists_.keys(), settings(kClassStandard, 10, 0, 40));
+  pack_three_packages_of_15(engine);
+  placement where;
+  container_sink sink = where.sink();
+  sink.room = [](void* context, const PACK&, const SORT_GROUP&, int32_t destination_left) {
+    static_cast<placement*>(context)->asked.push_back(destination_left);
+    return int32_t(20);
+  };
+  ASSERT_EQ(fill_level(engine, LEVEL_AUTO_5DG, false, "stdFlats_tray()", sink, nullptr), 3);
+  EXPECT_EQ(where.container_counts, (std::vector<int32_t>{15, 15, 15}));
+  EXPECT_EQ(where.asked, (std::vector<int32_t>{15, 15, 15}));
 }
 
 // A tray builder logs a package that ends in its tray below the package

@@ -1,5 +1,6 @@
 #include "presort/presort_check.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "presort/core/labeling_lookup.h"
 #include "presort/core/labeling_tables.h"
 #include "presort/core/presort_rejects.h"
+#include "presort/core/tracking_table.h"
 #include "presort/per_run.h"
 #include "presort/zone_summary_check.h"
 
@@ -117,6 +119,7 @@ struct label_line {
   std::string destination_code;  // field 3
   std::string content;           // field 4
   std::string origin;            // field 5
+  std::string extra;             // field 7: "AUTO", empty, or the route
   char size = 0;     // '1', '2', 'E', or 0 (no size text or sack)
   bool sack = false;
   int64_t number = 0, total = 0, running = 0;
@@ -156,6 +159,8 @@ struct run_log {
   int64_t flat_min = 0, flat_max = 0;  // First-Class flat trays, Standard Mail sacks
   int64_t package = 0;                  // 3-digit and ADC flats: the flats' 3DG/ADC size
   int64_t package5 = 0;                 // 5-digit
+  int64_t route_package = 0;            // carrier-route groups (also the pieces a route keeps together)
+  std::string tracking_id;              // the -p tracking table, once "Table Scratched"
   std::vector<std::pair<int64_t, int64_t>> heavy_sacks;  // "HEAVY WARNING sacks (first-last)"
   bool have_base = false;
   std::string imb_base;
@@ -183,6 +188,10 @@ run_log read_run_log(const std::string& path) {
       r.package = r.package5 = a;  // the automation size; the non-automation line repeats it
     } else if (std::sscanf(l.c_str(), "5DG package size = %lld -- 3DG/ADC package size = %lld", &a, &b) == 2) {
       r.package5 = a, r.package = b;
+    } else if (std::sscanf(l.c_str(), "Carrier Route package size = %lld", &a) == 1) {
+      r.route_package = a;
+    } else if (l == "*** Table Scratched ***" && i + 1 < lines.size()) {
+      r.tracking_id = lines[i + 1];
     } else if (std::sscanf(l.c_str(), "HEAVY WARNING sacks (%lld-%lld)", &a, &b) == 2) {
       r.heavy_sacks.emplace_back(a, b);
     } else if (l == "*** IMb tracking base record ***") {
@@ -330,7 +339,8 @@ int64_t last_number(const std::string& line) {
   return std::atoll(line.c_str() + start);
 }
 
-void check_report(const std::string& path, int64_t presorted) {
+// Returns the counts of the Rate Summary's rows, in order (its Total row left out).
+std::vector<int64_t> check_report(const std::string& path, int64_t presorted) {
   const std::vector<std::string> lines = text_lines(must_read(path));
   int64_t totals = 0;
   bool have_totals = false;
@@ -348,6 +358,7 @@ void check_report(const std::string& path, int64_t presorted) {
   while (i < lines.size() && lines[i].rfind("Rate Summary", 0) != 0) ++i;
   if (i == lines.size()) fail("q_rprt.txt has no Rate Summary");
   int64_t rows = 0;
+  std::vector<int64_t> counts;
   for (++i; i < lines.size(); ++i) {
     const std::string& l = lines[i];
     if (l.rfind("Total", 0) == 0) {
@@ -357,12 +368,13 @@ void check_report(const std::string& path, int64_t presorted) {
         fail("q_rprt.txt total " + std::to_string(total) + " differs from the " + std::to_string(presorted) +
              " pieces");
       }
-      return;
+      return counts;
     }
     if (l.find_first_not_of(" -") == std::string::npos) continue;  // the rule
     const int64_t n = last_number(l);
     if (n < 0) fail("q_rprt.txt Rate Summary row without a count: " + l);
     rows += n;
+    counts.push_back(n);
   }
   fail("q_rprt.txt Rate Summary has no Total row");
 }
@@ -544,6 +556,7 @@ void read_labels(finished_run& run) {
     l.destination_code = f[2];
     l.content = f[3];
     l.origin = f[4];
+    l.extra = f[6];
     if (f[0].size() == 5 || f[1].empty() || f[2].empty()) {
       fail(where + " (container " + std::to_string(l.number) + " CIN " + std::to_string(l.cin) +
            ") has no destination");
@@ -569,6 +582,14 @@ void read_labels(finished_run& run) {
     fail("labels.dat has " + std::to_string(run.labels.size()) + " lines for " + std::to_string(containers) +
          " containers");
   }
+}
+
+// The tracking code of a piece's barcode: the logged base record with the
+// OEL's level digit first ('0' without an OEL); empty without a base record.
+std::string piece_tracking(const run_log& log, const piece& p) {
+  std::string tracking = log.imb_base;
+  if (!tracking.empty()) tracking[0] = p.oel.empty() ? '0' : read_oel(p.oel).digit;
+  return tracking;
 }
 
 // Each piece against its container's label: destination, OEL and barcode.
@@ -612,8 +633,7 @@ void check_pieces(const finished_run& run) {
       if (!p.imb.empty()) fail(who + " has an IMb without a base record");
       continue;
     }
-    std::string tracking = log.imb_base;
-    tracking[0] = p.oel.empty() ? '0' : oel.digit;
+    const std::string tracking = piece_tracking(log, p);
     if (all_digits(p.imb)) {
       if (p.imb != tracking + r.routing) fail(who + " IMb data " + p.imb + ", expected " + tracking + r.routing);
       continue;
@@ -651,6 +671,50 @@ bool in_entry_scf(const finished_run& run, const label_line& l) {
   if (!periodicals_three_digit_tray(l.cin)) return false;
   const int entry_scf = scf_code(*run.tables, zip5_of(l.origin));
   return scf_flag(*run.tables, l.destination_code + "00", entry_scf) == 1;
+}
+
+// Direct carrier-route letter trays: Standard Mail 557, Periodicals 366 and
+// 370 (NEWS 466 and 470).
+bool direct_route_tray_cin(int cin) {
+  return cin == 557 || (periodicals_cin(cin) && (cin % 100 == 66 || cin % 100 == 70));
+}
+
+// The letter trays held to a size minimum (minimum and maximum of the
+// tray's size); a tray the log shows as SCF light is exempt:
+//   258       First-Class non-automation AADC trays: that level takes whole
+//             trays only, so each holds its size's minimum;
+//   557       Standard Mail direct carrier-route trays: the size's minimum,
+//             or the maximum less what the route keeps together for later
+//             trays (the logged carrier-route package size, less one);
+//   366, 370  Periodicals direct trays of one route (NEWS 466, 470): all but
+//             the last as 557; the last of several at least what was kept
+//             together; a route's only tray at least the tray minimum 24
+//             (the 2-foot minimum when that is smaller).
+// Destination trays, carrier-route runs and mixed trays have no minimum of
+// their own (a 600-piece destination gives trays of 500 and 100).
+void check_letter_tray_minimum(const finished_run& run, size_t i, int64_t minimum, int64_t maximum,
+                               const std::string& where) {
+  const label_line& l = run.labels[i];
+  const run_log& log = run.log;
+  if (log.scf_light.count(l.number) > 0) return;
+  int64_t least = 0;
+  if (l.cin == 258) {
+    least = minimum;
+  } else if (direct_route_tray_cin(l.cin)) {
+    const int64_t kept = std::max<int64_t>(log.route_package, 1);
+    const int64_t full_tray = std::min(minimum, maximum - (kept - 1));
+    const auto same_route = [&](size_t j) {
+      return j < run.labels.size() && run.labels[j].code == l.code && run.labels[j].extra == l.extra;
+    };
+    const bool last = !same_route(i + 1);
+    const bool only = last && (i == 0 || !same_route(i - 1));
+    if (l.cin == 557 || !last) {
+      least = full_tray;
+    } else {
+      least = only ? std::min<int64_t>(kPerTrayMinimum, log.two_min) : kept;
+    }
+  }
+  if (l.total < least) fail(where + " below the minimum " + std::to_string(least));
 }
 
 // Tray and sack sizes and the package minimums of the trays.
@@ -694,16 +758,17 @@ void check_limits(const finished_run& run) {
         fail(where + " has no tray size of this run");
       }
       if (l.total > maximum) fail(where + " above the maximum " + std::to_string(maximum));
-      if (l.cin == 258 && l.total < minimum) fail(where + " below the minimum " + std::to_string(minimum));
+      check_letter_tray_minimum(run, i, minimum, maximum, where);
       const bool more = i + 1 < run.labels.size() && run.labels[i + 1].code == l.code;
       if (more && !mixed && !route && l.total != maximum) fail(where + " not full before the next tray of its label");
     }
     // Carrier-route trays take route groups of 10 or more, origin 3-digit
-    // trays any number.
+    // trays any number, First-Class non-automation AADC trays whole trays
+    // (their size's minimum, not the package).
     if (periodicals_nonauto_tray_cin(l.cin)) {
       if (!mixed) nonauto_by_destination[l.code] += l.total;
       if (log.scf_light.count(l.number) > 0) scf_light_labels.insert(l.code);
-    } else if (!mixed && !route && l.cin != 255 && l.cin != 555 && !in_entry_scf(run, l)) {
+    } else if (!mixed && !route && l.cin != 255 && l.cin != 555 && l.cin != 258 && !in_entry_scf(run, l)) {
       by_destination[l.code] += l.total;
     }
   }
@@ -745,6 +810,99 @@ void check_sack_packages(const finished_run& run) {
   }
 }
 
+// A whole number field of pwiz.dat; an empty field (a row without pieces) is 0.
+int64_t statement_count(const std::vector<std::string>& fields, size_t i, const std::string& where) {
+  int64_t n = 0;
+  const std::string f = field_of(fields, i);
+  if (!f.empty() && !whole_number(f, &n)) fail("pwiz.dat " + where + " field " + std::to_string(i + 1) + " is " + f);
+  return n;
+}
+
+// pwiz.dat, the postage statement data in the colon record form. A
+// First-Class run writes "3600R": line 2's total pieces (field 27) are the
+// run's pieces, and each automation row of line 3 (cards, letters and
+// flats groups; one is filled) and the single-price row of line 4 hold the
+// Rate Summary's 5B, 3B, AB, MB and Presort counts. A Standard Mail run
+// writes "3602N" or "3602R" with the total pieces; a Periodicals run leaves
+// the file empty.
+void check_statement(const finished_run& run, const std::vector<int64_t>& summary) {
+  if (run.labels.empty()) return;
+  const std::vector<std::string> lines = text_lines(must_read(run.out + "pwiz.dat"));
+  const int mail_class = run.labels.front().cin / 100;
+  if (mail_class == 3 || mail_class == 4) {
+    if (!lines.empty()) fail("pwiz.dat is not empty for a Periodicals run");
+    return;
+  }
+  const std::string form = mail_class == 2 ? "3600R" : "3602N or 3602R";
+  if (lines.size() < 2 || form.find(lines[0]) == std::string::npos || lines[0].size() != 5) {
+    fail("pwiz.dat does not begin with " + form);
+  }
+  constexpr size_t kTotalPieces = 26;
+  const int64_t total = statement_count(split_fields(lines[1], ':'), kTotalPieces, "line 2");
+  if (total != run.result.presorted) {
+    fail("pwiz.dat total pieces " + std::to_string(total) + " differ from the " +
+         std::to_string(run.result.presorted) + " pieces");
+  }
+  if (mail_class != 2) return;
+  // Line 3: cards (count, amount) x 4, letters and flats (rate, count,
+  // amount) x 4; line 4: the same groups' single-price row.
+  if (lines.size() < 4) fail("pwiz.dat has no rate rows");
+  if (summary.size() < 5) fail("q_rprt.txt Rate Summary has not the 5 First-Class rows");
+  const std::vector<std::string> automation = split_fields(lines[2], ':');
+  const std::vector<std::string> single = split_fields(lines[3], ':');
+  for (size_t row = 0; row < 5; ++row) {
+    const int64_t count = row < 4 ? statement_count(automation, 2 * row, "line 3") +
+                                        statement_count(automation, 9 + 3 * row, "line 3") +
+                                        statement_count(automation, 21 + 3 * row, "line 3")
+                                  : statement_count(single, 0, "line 4") + statement_count(single, 3, "line 4") +
+                                        statement_count(single, 6, "line 4");
+    if (count != summary[row]) {
+      fail("pwiz.dat row " + std::to_string(row + 1) + " counts " + std::to_string(count) + ", the Rate Summary " +
+           std::to_string(summary[row]));
+    }
+  }
+}
+
+// The -p tracking table the log names once it was made: one row per piece
+// in SEQ_NO order, parm "M", seq the SEQ_NO, sub_seq 0, and the value
+// "F::STID::ID::MAILERID::SEQ_NO::ROUTING::SEQ_NO" with the base record's
+// service type, the piece's barcode identifier (the first two digits of
+// its tracking code) and its routing code. It is read through the project
+// database settings of the run (presort/core/tracking_table.h).
+void check_tracking_table(const finished_run& run) {
+  const std::string& id = run.log.tracking_id;
+  if (id.empty()) return;
+  if (!valid_tracking_id(id)) fail("ravov.log names the tracking table " + id);
+  const std::unique_ptr<MYSQL, decltype(&mysql_close)> sql(connect_tracking_database(), &mysql_close);
+  if (!sql) fail("cannot reach the tracking table " + id);
+  const std::string query = "SELECT parm, seq, sub_seq, val FROM " + quoted_identifier(id) + " ORDER BY seq, sub_seq, parm";
+  if (mysql_query(sql.get(), query.c_str()) != 0) fail("tracking table " + id + ": " + mysql_error(sql.get()));
+  const std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> rows(mysql_store_result(sql.get()),
+                                                                        &mysql_free_result);
+  if (!rows) fail("tracking table " + id + ": " + mysql_error(sql.get()));
+  const int64_t pieces = run.result.presorted;
+  if (int64_t(mysql_num_rows(rows.get())) != pieces) {
+    fail("tracking table " + id + " holds " + std::to_string(mysql_num_rows(rows.get())) + " rows for " +
+         std::to_string(pieces) + " pieces");
+  }
+  const std::string& base = run.log.imb_base;
+  for (int64_t n = 1; MYSQL_ROW row = mysql_fetch_row(rows.get()); ++n) {
+    const std::string seq = std::to_string(n);
+    const auto text = [&](int i) { return std::string(row[i] != nullptr ? row[i] : ""); };
+    const std::string where = "tracking table row " + text(0) + "," + text(1) + "," + text(2);
+    if (text(0) != "M" || text(1) != seq || text(2) != "0") fail(where + " where M," + seq + ",0 belongs");
+    const piece& p = run.pieces[size_t(n - 1)];
+    const std::string tracking = piece_tracking(run.log, p);
+    // "F::STID::ID::MAILERID::SEQ::ROUTING::SEQ": the values stand at the even fields of a ':' split.
+    const std::vector<std::string> f = split_fields(text(3), ':');
+    const bool stid_ok = base.size() < 5 || (f.size() > 2 && f[2] == std::to_string(std::atoi(base.substr(2, 3).c_str())));
+    if (f.size() != 13 || f[0] != "F" || !stid_ok || (!tracking.empty() && f[4] != tracking.substr(0, 2)) ||
+        f[8] != seq || f[10] != run.records[p.record].routing || f[12] != seq) {
+      fail(where + " has the value " + text(3));
+    }
+  }
+}
+
 void check_reconcile(const finished_run& run) {
   const run_log& log = run.log;
   const presort_check_result& r = run.result;
@@ -770,11 +928,13 @@ presort_check_result run_check(const std::string& job_dir, const std::string& ta
   check_pieces(run);
   check_limits(run);
   check_sack_packages(run);
-  check_report(run.out + "q_rprt.txt", run.result.presorted);
+  const std::vector<int64_t> summary = check_report(run.out + "q_rprt.txt", run.result.presorted);
   if (const std::string v = zone_summary_violation(must_read(run.out + "q_rprt.txt"), run.result.presorted);
       !v.empty()) {
     fail(v);
   }
+  check_statement(run, summary);
+  check_tracking_table(run);
   check_reconcile(run);
   run.result.ok = true;
   return run.result;

@@ -5,10 +5,11 @@
 //
 // Input list: JOBDIR/a_ddup.csv when it exists (a deduplicated job), else
 // JOBDIR/a_list.csv. Outputs read from JOBDIR/presort: auto_list.csv,
-// rejects.csv, group_N.csv, labels.dat, q_rprt.txt and ravov.log (for the
-// tray and sack limits, the package sizes, the IMb tracking base record,
-// the SCF-light containers, the heavy carrier-route sacks and the Reconcile
-// line).
+// rejects.csv, group_N.csv, labels.dat, q_rprt.txt, pwiz.dat and
+// ravov.log (for the tray and sack limits, the package sizes, the IMb
+// tracking base record, the SCF-light containers, the heavy carrier-route
+// sacks, the tracking table of a -p run and the Reconcile line); with -p
+// also the tracking table in the project database.
 //
 // Checks, in the order they run (the first violation is reported):
 //   | check            | what must hold                                                    |
@@ -47,8 +48,12 @@
 //   |                  | empty field only when the base record is empty                    |
 //   | letter trays     | "(2ft)": more than the 1-foot maximum and at most the 2-foot      |
 //   |                  | maximum; "(1ft)": at most the 1-foot maximum; "(EMM)": at most    |
-//   |                  | the maximum; non-automation AADC trays (258) at least the size's  |
-//   |                  | minimum (85 %); Periodicals non-automation trays (350, 353, 356)  |
+//   |                  | the maximum; the size's minimum (85 %) for non-automation AADC    |
+//   |                  | trays (258) and direct carrier-route trays (557; Periodicals 366, |
+//   |                  | 370 but a route's last tray: 6, or 24 when it is the only one),   |
+//   |                  | the direct trays less what a route keeps together for later       |
+//   |                  | trays (the logged carrier-route package size less one); SCF-light |
+//   |                  | trays exempt; Periodicals non-automation trays (350, 353, 356)    |
 //   |                  | of one label together at least 24, unless one is SCF light;       |
 //   |                  | trays of one label but the last one full (not for                 |
 //   |                  | mixed trays, which may come from several runs); carrier-route     |
@@ -77,6 +82,17 @@
 //   |                  | the pieces, as do the automation and non-automation totals        |
 //   | zone summary     | Periodicals: its rows match the Rate Summary rows and its total   |
 //   |                  | the pieces (zone_summary_check.h)                                 |
+//   | statement        | pwiz.dat: First-Class "3600R" whose total pieces (line 2, field    |
+//   |                  | 27) are the pieces and whose automation rows (line 3) and single- |
+//   |                  | price row (line 4) hold the Rate Summary's 5B, 3B, AB, MB and     |
+//   |                  | Presort counts; Standard Mail "3602N"/"3602R" with the total      |
+//   |                  | pieces; Periodicals an empty file                                 |
+//   | tracking table   | with -p (the log's "Table Scratched" names it): one row per       |
+//   |                  | piece, seq = SEQ_NO 1..N once each, parm "M", sub_seq 0, and the  |
+//   |                  | value "F::STID::ID::MAILERID::SEQ_NO::ROUTING::SEQ_NO" of the     |
+//   |                  | piece (service type of the base record, barcode identifier,       |
+//   |                  | routing code); read with the run's project database settings      |
+//   |                  | (NUV_PROJECT_*, presort/core/tracking_table.h)                    |
 //   | reconcile        | the log's "records=N presorted=N rejected=N" equals the counts    |
 // Containers of CINs outside these get every check but destination, OEL
 // kinds, container sizes and packages.

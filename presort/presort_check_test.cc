@@ -1,7 +1,8 @@
 // Generated runs of the presort program checked by presort_check: one
-// generated labeling hierarchy and one list of 5,000 pieces, presorted
-// under a table of configurations; then damaged copies of a run, which the
-// check must refuse.
+// generated labeling hierarchy and two lists of 5,000 pieces (the second
+// regional), presorted under a table of configurations; then damaged
+// copies of a run, its statement data and its tracking table, which the
+// check must refuse; and hand-made runs of direct carrier-route trays.
 #include "presort/presort_check.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 
 #include "platform/message_pipe.h"
 #include "platform/process.h"
+#include "presort/driver_run_testing.h"
 #include "tests/support/piped_program.h"
 #include "tests/support/test_support.h"
 
@@ -40,7 +42,13 @@ struct generated_run {
   const char* name;
   const char* config;
   std::vector<std::string> args;
+  bool regional = false;   // presorts the regional list (presortgen pieces --near-each)
+  std::vector<int> cins{};  // CINs the run must label at least once
 };
+
+// Near pieces at about 60 a ZIP, spread beyond the origin's state: letter
+// AADC and 3-digit (scheme) destinations of their own in a 5,000-piece list.
+constexpr const char* kRegionalNearEach = "60";
 
 class GeneratedRuns : public testing::Test {
  protected:
@@ -54,6 +62,9 @@ class GeneratedRuns : public testing::Test {
     ASSERT_EQ(run_program({PRESORTGEN_PROGRAM, "pieces", "--zips", zips_file(), "--job", dir_->path() + "/list",
                            "--count", "5000", "--seed", "7", "--origin", kOrigin}),
               0);
+    ASSERT_EQ(run_program({PRESORTGEN_PROGRAM, "pieces", "--zips", zips_file(), "--job", dir_->path() + "/regional",
+                           "--count", "5000", "--seed", "7", "--origin", kOrigin, "--near-each", kRegionalNearEach}),
+              0);
   }
   static void TearDownTestSuite() {
     delete dir_;
@@ -63,7 +74,7 @@ class GeneratedRuns : public testing::Test {
   // Presorts the list in a job folder of its own; returns the last message.
   std::string presort(const generated_run& run, const std::string& job, const std::vector<std::string>& env = {}) {
     EXPECT_TRUE(fs::create_directory(job));
-    fs::copy_file(dir_->path() + "/list/a_list.csv", job + "/a_list.csv");
+    fs::copy_file(dir_->path() + (run.regional ? "/regional" : "/list") + "/a_list.csv", job + "/a_list.csv");
     // A configuration that names its own origin keeps it.
     const std::string origin =
         std::string(run.config).rfind("ORIGIN=", 0) == 0 ? "" : std::string("ORIGIN=BAGDAD KY ") + kOrigin + "\n";
@@ -124,7 +135,25 @@ const generated_run kRuns[] = {
      {}},
     {"std_flats", "MAILERID=123456\nCLASS=STD_FLTS\nWSP_LBS=0.2\nSACK_MAX=40\nCRIS_SORT=YES\n", {}},
     {"std_flats_heavy", "MAILERID=123456\nCLASS=STD_FLTS\nWSP_LBS=0.4\nSACK_MAX=40\nEDIT_CASE=1\n", {}},
+    // The regional list: First-Class and Standard Mail letter AADC trays,
+    // Periodicals 3-digit and 3-digit scheme trays.
+    {"letters_regional", "MAILERID=123456\nPER_TRAY=500\n", {}, true, {245}},
+    {"letters_regional_emm", "MAILERID=123456\nPER_TRAY=500\nEMM_TRAY=YES\n", {}, true, {245}},
+    {"std_letters_regional", "MAILERID=123456\nCLASS=STD_LTRS\nPER_TRAY=500\n", {}, true, {545}},
+    {"per_letters_regional", "MAILERID=123456\nCLASS=PER_LTRS\nPER_TRAY=500\n", {}, true, {343, 344}},
+    // Trays of 28: non-automation AADC labels of whole trays, fewer pieces
+    // than a letter package.
+    {"letters_regional_small_trays", "MAILERID=123456\nPER_TRAY=28\n", {}, true, {258}},
 };
+
+// True when labels.dat labels a container of `cin`.
+bool labels_cin(const std::string& labels, int cin) {
+  for (const std::string& line : text_lines(labels)) {
+    const size_t colon = line.find(':');
+    if (colon != std::string::npos && colon >= 5 && line.compare(colon - 5, 3, std::to_string(cin)) == 0) return true;
+  }
+  return false;
+}
 
 // Every configuration passes the check, and the done message names the
 // containers and pieces the check counted.
@@ -140,6 +169,8 @@ TEST_F(GeneratedRuns, EveryConfigurationPassesTheCheck) {
     EXPECT_EQ(done, "-done- grps=" + std::to_string(r.containers) + " pcs=" + std::to_string(r.presorted) + " ")
         << run.name;
     EXPECT_EQ(presort_check_line(r).rfind("ok records=5000 presorted=", 0), 0u) << run.name;
+    const std::string labels = nuvtest::read_file(job + "/presort/labels.dat");
+    for (int cin : run.cins) EXPECT_TRUE(labels_cin(labels, cin)) << run.name << " has no CIN " << cin;
   }
 }
 
@@ -180,10 +211,16 @@ TEST_F(GeneratedRuns, TrackingTableHoldsOneRowPerPiece) {
   presort(run, job,
           {"NUV_PROJECT_HOST=" + db.host, "NUV_PROJECT_PORT=" + std::to_string(db.port), "NUV_PROJECT_USER=" + db.user,
            "NUV_PROJECT_PASSWORD=" + db.password});
+  // The check reads the table through the run's database settings.
+  const std::vector<std::pair<const char*, std::string>> settings = {
+      {"NUV_PROJECT_HOST", db.host}, {"NUV_PROJECT_PORT", std::to_string(db.port)},
+      {"NUV_PROJECT_USER", db.user}, {"NUV_PROJECT_PASSWORD", db.password}};
+  for (const auto& [name, value] : settings) setenv(name, value.c_str(), 1);
   const presort_check_result r = presort_check(job, tables());
   ASSERT_TRUE(r.ok) << r.violation;
-  const std::string query = std::string("SELECT COUNT(*), COUNT(DISTINCT seq), MIN(seq), MAX(seq) FROM orvalis.`") +
-                            id + "` WHERE parm='M' AND sub_seq=0";
+  const std::string table = std::string("orvalis.`") + id + "`";
+  const std::string query =
+      "SELECT COUNT(*), COUNT(DISTINCT seq), MIN(seq), MAX(seq) FROM " + table + " WHERE parm='M' AND sub_seq=0";
   ASSERT_EQ(mysql_query(sql, query.c_str()), 0) << mysql_error(sql);
   MYSQL_RES* result = mysql_store_result(sql);
   ASSERT_NE(result, nullptr);
@@ -195,7 +232,38 @@ TEST_F(GeneratedRuns, TrackingTableHoldsOneRowPerPiece) {
   EXPECT_EQ(std::string(row[2]), "1");
   EXPECT_EQ(std::string(row[3]), presorted);
   mysql_free_result(result);
-  mysql_query(sql, (std::string("DROP TABLE orvalis.`") + id + "`").c_str());
+
+  // Each damage to a copy of the good rows is refused.
+  const std::string good = std::string("orvalis.`") + id + "_good`";
+  ASSERT_EQ(mysql_query(sql, ("CREATE TABLE " + good + " LIKE " + table).c_str()), 0) << mysql_error(sql);
+  ASSERT_EQ(mysql_query(sql, ("INSERT INTO " + good + " SELECT * FROM " + table).c_str()), 0) << mysql_error(sql);
+  const struct {
+    const char* name;
+    std::string statement;  // on the table
+    std::string reason;
+  } damages[] = {
+      {"row_deleted", "DELETE FROM " + table + " WHERE seq=2",
+       " holds " + std::to_string(r.presorted - 1) + " rows for " + presorted + " pieces"},
+      {"row_added", "INSERT INTO " + table + " (parm,seq,sub_seq,val) VALUES ('M',2,1,'')",
+       " holds " + std::to_string(r.presorted + 1) + " rows for " + presorted + " pieces"},
+      {"seq_moved", "UPDATE " + table + " SET seq=" + std::to_string(r.presorted + 1) + " WHERE seq=3",
+       "row M,4,0 where M,3,0 belongs"},
+      {"routing_changed", "UPDATE " + table + " SET val=REPLACE(val, '::5::', '::5::9') WHERE seq=5",
+       "row M,5,0 has the value F::"},
+      {"service_type_changed", "UPDATE " + table + " SET val=CONCAT('F::9', SUBSTRING_INDEX(val, '::', -6)) WHERE seq=7",
+       "row M,7,0 has the value F::9"},
+  };
+  for (const auto& d : damages) {
+    SCOPED_TRACE(d.name);
+    ASSERT_EQ(mysql_query(sql, ("DELETE FROM " + table).c_str()), 0) << mysql_error(sql);
+    ASSERT_EQ(mysql_query(sql, ("INSERT INTO " + table + " SELECT * FROM " + good).c_str()), 0) << mysql_error(sql);
+    ASSERT_EQ(mysql_query(sql, d.statement.c_str()), 0) << mysql_error(sql);
+    const presort_check_result damaged = presort_check(job, tables());
+    EXPECT_FALSE(damaged.ok);
+    EXPECT_NE(damaged.violation.find(d.reason), std::string::npos) << damaged.violation;
+  }
+  for (const auto& setting : settings) unsetenv(setting.first);
+  mysql_query(sql, ("DROP TABLE " + table + ", " + good).c_str());
   mysql_close(sql);
 }
 
@@ -229,6 +297,14 @@ void bump_digit(std::string& text, size_t at) { text[at] = text[at] == '9' ? '8'
 
 // Removes the first line.
 void drop_first_line(std::string& text) { text.erase(0, text.find('\n') + 1); }
+
+// Where field `field` of line `line` (both from 0, fields ':'-separated) begins.
+size_t field_at(const std::string& text, int line, int field) {
+  size_t at = 0;
+  for (int l = 0; l < line; ++l) at = text.find('\n', at) + 1;
+  for (int f = 0; f < field; ++f) at = text.find(':', at) + 1;
+  return at;
+}
 
 TEST_F(DamagedRun, EachDamageIsRefused) {
   const struct {
@@ -267,6 +343,11 @@ TEST_F(DamagedRun, EachDamageIsRefused) {
          bump_digit(text, text.find_last_of("0123456789", text.find('\r', text.find("Total FCM"))));
        },
        "q_rprt.txt Rate Summary rows add up to"},
+      // pwiz.dat: line 2's total pieces; line 3's letters row 1 (5B) count.
+      {"statement_total_changed", {"pwiz.dat"}, [](std::string& text) { bump_digit(text, field_at(text, 1, 26)); },
+       "pwiz.dat total pieces"},
+      {"statement_row_changed", {"pwiz.dat"}, [](std::string& text) { bump_digit(text, field_at(text, 2, 9)); },
+       "pwiz.dat row 1 counts"},
   };
   for (const auto& c : cases) {
     const std::string job = damaged(c.name);
@@ -361,5 +442,74 @@ TEST_F(ClassDamagedRun, EachClassRuleRefusesItsDamage) {
     EXPECT_NE(r.violation.find(c.reason), std::string::npos) << r.violation;
   }
 }
+
+}  // namespace
+
+namespace {
+
+// Hand-made runs of direct carrier-route letter trays: the check passes
+// each, and refuses it once the log's limits are raised past one tray.
+struct direct_route_case {
+  const char* name;
+  const char* config;
+  std::vector<presort_testing::list_part> parts;
+  std::vector<const char*> trays;  // labels.dat texts of the run
+  const char* from;                // ravov.log text ...
+  const char* to;                  // ... raised to this
+  const char* reason;
+};
+
+const std::vector<presort_testing::list_part> kStandardRoutes = {
+    {1003, '7', "10001", "C001"},  // direct trays of 500 and 493: 10 kept together
+    {299, '7', "10002", "C001"},   // a 1-foot direct tray of 250
+    {240, '7', "10003", "C001"},   // a 1-foot direct tray of 240
+};
+const std::vector<presort_testing::list_part> kPeriodicalsRoutes = {
+    {503, '7', "10001", "C001"},  // direct trays of 497 and 6
+    {30, '7', "10002", "C001"},   // a route's only tray of 30
+};
+constexpr const char* kStdConfig = "CLASS=STD_LTRS\nPER_TRAY=500\nCRIS_SORT=YES\n";
+constexpr const char* kPerConfig = "CLASS=PER_LTRS\nPER_TRAY=500\nCRIS_SORT=YES\n";
+constexpr const char* kLimits = "minimum 1ft. 212 2ft. 425 -- maximum 1ft. 250 2ft. 500";
+
+const direct_route_case kDirectRouteCases[] = {
+    {"std_two_foot", kStdConfig, kStandardRoutes, {"(2ft) Tot 500", "(2ft) Tot 493", "(1ft) Tot 250", "(1ft) Tot 240"},
+     kLimits, "minimum 1ft. 212 2ft. 510 -- maximum 1ft. 250 2ft. 510", "CIN 557 Tot 500 below the minimum 501"},
+    {"std_one_foot", kStdConfig, kStandardRoutes, {"(1ft) Tot 240"}, kLimits,
+     "minimum 1ft. 245 2ft. 425 -- maximum 1ft. 255 2ft. 500", "CIN 557 Tot 240 below the minimum 245"},
+    {"per_kept_together", kPerConfig, kPeriodicalsRoutes, {"(2ft) Tot 497", "(1ft) Tot 6", "(1ft) Tot 30"},
+     "Carrier Route package size = 6", "Carrier Route package size = 7", "Tot 6 below the minimum 7"},
+    {"per_full_tray", kPerConfig, kPeriodicalsRoutes, {"(2ft) Tot 497"}, kLimits,
+     "minimum 1ft. 212 2ft. 510 -- maximum 1ft. 250 2ft. 510", "Tot 497 below the minimum 505"},
+};
+
+class DirectRouteTrays : public presort_testing::driver_run_test,
+                         public testing::WithParamInterface<direct_route_case> {};
+
+TEST_P(DirectRouteTrays, HoldTheirSizesAndRaisedLimitsAreRefused) {
+  const direct_route_case& c = GetParam();
+  config(c.config);
+  nuvtest::write_file(dir_.file("root/USPSZONE.122"), presort_testing::zone_chart("122"));
+  list(c.parts);
+  const std::vector<std::string> messages = run();
+  ASSERT_FALSE(messages.empty());
+  ASSERT_EQ(messages.back().rfind("-done- ", 0), 0u) << messages.back() << "\n" << log();
+  const std::string labels = output("labels.dat");
+  for (const char* tray : c.trays) EXPECT_NE(labels.find(tray), std::string::npos) << tray << "\n" << labels;
+  const presort_check_result good = presort_check(job_file(""), tables_folder());
+  ASSERT_TRUE(good.ok) << good.violation << "\n" << labels;
+
+  std::string text = log();
+  const size_t at = text.find(c.from);
+  ASSERT_NE(at, std::string::npos) << c.from;
+  text.replace(at, std::strlen(c.from), c.to);
+  nuvtest::write_file(job_file("presort/ravov.log"), text);
+  const presort_check_result r = presort_check(job_file(""), tables_folder());
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.violation.find(c.reason), std::string::npos) << r.violation;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, DirectRouteTrays, testing::ValuesIn(kDirectRouteCases),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -110,19 +110,14 @@ void tracking_table::close() {
   connection = nullptr;
 }
 
-int open_tracking_table(std::string_view tracking_id, tracking_table* table) {
-  table->close();
-  if (!valid_tracking_id(tracking_id)) return kTrackingBadId;
-  table->name = tracking_id;
-  NUVLog("Full Service IMb", table->name.c_str(), nullptr);
-
+MYSQL* connect_tracking_database() {
   static std::once_flag library_once;
   std::call_once(library_once, [] { mysql_library_init(0, nullptr, nullptr); });
   const project_server server = project_settings();
   MYSQL* conn = mysql_init(nullptr);
   if (conn == nullptr) {
     log_connect_failure(nullptr);
-    return kTrackingConnect;
+    return nullptr;
   }
   const unsigned protocol = MYSQL_PROTOCOL_TCP;
   const my_bool reconnect = 1;
@@ -136,8 +131,19 @@ int open_tracking_table(std::string_view tracking_id, tracking_table* table) {
       mysql_select_db(conn, kTrackingDatabase) != 0) {
     log_connect_failure(conn);
     mysql_close(conn);
-    return kTrackingConnect;
+    return nullptr;
   }
+  return conn;
+}
+
+int open_tracking_table(std::string_view tracking_id, tracking_table* table) {
+  table->close();
+  if (!valid_tracking_id(tracking_id)) return kTrackingBadId;
+  table->name = tracking_id;
+  NUVLog("Full Service IMb", table->name.c_str(), nullptr);
+
+  MYSQL* conn = connect_tracking_database();
+  if (conn == nullptr) return kTrackingConnect;
   NUVLog("Connected", "use orvalis", nullptr);
 
   const std::string name = quoted_identifier(table->name);

@@ -62,6 +62,11 @@ struct tracking_table {
   void close();
 };
 
+// Connects with the settings above (TCP, automatic reconnection) and
+// selects the database "orvalis". The connection, owned by the caller, or
+// nullptr after a failure (logged as open_tracking_table logs it).
+MYSQL* connect_tracking_database();
+
 // Logs "Full Service IMb" with the id, connects, runs "use orvalis", logs
 // "Connected", drops the table (error 1051, no such table, is ignored) and
 // creates it, and logs "Table Scratched". Returns a tracking_result; on any

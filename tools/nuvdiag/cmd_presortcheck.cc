@@ -2,7 +2,9 @@
 // against the labeling tables of $NUV_ROOT/bin (presort/presort_check.h
 // has the table of checks) and prints
 // "ok records=N presorted=N rejected=N containers=N", or "FAIL <first
-// violation>". Exit 0 ok, 1 FAIL, 2 bad arguments.
+// violation>". A run made with -p has its tracking table read through the
+// project database settings of the environment (NUV_PROJECT_HOST and the
+// like, as the run had them). Exit 0 ok, 1 FAIL, 2 bad arguments.
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -15,7 +15,7 @@ namespace {
 
 // Two records: one presorted into one tray without barcodes (a Standard
 // Mail 1-foot tray within the logged limits: by default a 5-digit one),
-// one rejected.
+// one rejected; the statement data count the one piece.
 void write_run(nuvtest::temp_dir& dir, const std::string& label_tot,
                const std::string& destination = "1220854201:ALBANY NY:12208:STD LTR 5D BC") {
   ASSERT_EQ(mkdir(dir.file("presort").c_str(), 0755), 0);
@@ -31,6 +31,8 @@ void write_run(nuvtest::temp_dir& dir, const std::string& label_tot,
                           " (RT 1):AUTO\r\n");
   nuvtest::write_file(dir.file("presort/q_rprt.txt"),
                       "Rate Summary      Pieces\r\nAutomation       1\r\nTotal      1\r\n");
+  // The Standard Mail statement data: the form and, in field 27, the pieces.
+  nuvtest::write_file(dir.file("presort/pwiz.dat"), "3602R\r\n" + std::string(26, ':') + "1:\r\n");
   nuvtest::write_file(dir.file("presort/ravov.log"),
                       "*** Letter Tray Detail ***\nminimum 1ft. 212 2ft. 425 -- maximum 1ft. 250 2ft. 500\n"
                       "*** IMb tracking base record ***\n\n*** Reconcile ***\nrecords=2 presorted=1 rejected=1\n");

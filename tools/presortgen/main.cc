@@ -2,7 +2,7 @@
 //
 //   presortgen tables --zips FILE --root DIR [--seed N] [--states ST,...]
 //   presortgen pieces --zips FILE --job DIR --count N --seed S --origin ZIP5
-//                     [--malformed P] [--stage FILE]
+//                     [--malformed P] [--stage FILE] [--near-each N]
 //
 // Exit status: 0 done, 1 failed, 2 bad arguments.
 #include <cstdio>
@@ -20,7 +20,7 @@ struct presortgen_command {
 
 constexpr presortgen_command kCommands[] = {
     {"tables", "--zips FILE --root DIR [--seed N] [--states ST,...]", &presortgen_tables},
-    {"pieces", "--zips FILE --job DIR --count N --seed S --origin ZIP5 [--malformed P] [--stage FILE]",
+    {"pieces", "--zips FILE --job DIR --count N --seed S --origin ZIP5 [--malformed P] [--stage FILE] [--near-each N]",
      &presortgen_pieces},
 };
 

@@ -1,13 +1,15 @@
 // presortgen pieces: a generated presort list in a job folder.
 //
 //   presortgen pieces --zips FILE --job DIR --count N --seed S --origin ZIP5
-//                     [--malformed P] [--stage FILE]
+//                     [--malformed P] [--stage FILE] [--near-each N]
 //
 // Writes DIR/a_list.csv (N coded-list records, CR LF) and DIR/input.hdr,
 // and with --stage the same records as stage rows into FILE; prints
 // "records=N sha256=DIGEST" (the digest of a_list.csv, lower-case hex).
-// FILE of --zips is us-zipcodes.csv or an excerpt of it. The same
-// arguments always give the same files.
+// FILE of --zips is us-zipcodes.csv or an excerpt of it. With --near-each
+// the mix is regional (pieces_zips.h): about N pieces a near ZIP, beyond
+// the origin's state when it has too few. The same arguments always give
+// the same files.
 //
 // Exit status: 0 done, 1 failed (the reason on standard error), 2 bad
 // arguments.
@@ -35,7 +37,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: presortgen pieces --zips FILE --job DIR --count N --seed S --origin ZIP5 [--malformed P] "
-    "[--stage FILE]\n";
+    "[--stage FILE] [--near-each N]\n";
 constexpr size_t kFlushBytes = 1 << 20;
 
 struct pieces_args {
@@ -44,6 +46,7 @@ struct pieces_args {
   uint64_t seed = 0;
   bool seed_given = false;
   double malformed = 0;
+  int64_t near_each = 0;  // 0: the near tier of the origin's state alone
 };
 
 bool whole_number(const char* text, uint64_t* value) {
@@ -80,6 +83,9 @@ bool parse(int argc, char** argv, pieces_args* a) {
     } else if (option == "--seed") {
       if (!whole_number(value, &a->seed)) return false;
       a->seed_given = true;
+    } else if (option == "--near-each") {
+      if (!whole_number(value, &number) || number == 0 || number > uint64_t(INT32_MAX)) return false;
+      a->near_each = int64_t(number);
     } else if (option == "--malformed") {
       if (!share(value, &a->malformed)) return false;
     } else {
@@ -164,7 +170,7 @@ int presortgen_pieces(int argc, char** argv) {
   const std::optional<std::vector<place_zip>> places = read_zip_places(text, error);
   if (!places) return failed(a.zips + ": " + error);
   zip_mix mix;
-  if (!build_zip_mix(*places, a.origin, a.count, &mix, &error)) return failed(error);
+  if (!build_zip_mix(*places, a.origin, a.count, &mix, &error, a.near_each)) return failed(error);
 
   std::error_code ec;
   std::filesystem::create_directories(a.job, ec);

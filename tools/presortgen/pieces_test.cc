@@ -237,6 +237,37 @@ struct bad_case {
   int exit_code;
 };
 
+// The near tier: the origin's state alone by default; a regional mix
+// (near-each) goes on with the closest ZIPs of other states, at about that
+// many pieces a ZIP, while the dense tier stays at home.
+TEST(PresortgenMix, RegionalNearTierReachesBeyondTheState) {
+  std::string error;
+  const auto places = read_zip_places(nuvtest::read_file(zips_file()), error);
+  ASSERT_TRUE(places) << error;
+  const struct {
+    const char* name;
+    int64_t near_each;
+    size_t near_zips;       // 0: whatever the state has left
+    bool beyond_the_state;
+  } cases[] = {
+      {"state_only", 0, 0, false},
+      {"regional_60", 60, 5000 / 4 / 60, true},
+      {"regional_250", 250, 5000 / 4 / 250, true},
+  };
+  for (const auto& c : cases) {
+    zip_mix mix;
+    ASSERT_TRUE(build_zip_mix(*places, kOrigin, 5000, &mix, &error, c.near_each)) << c.name << ": " << error;
+    ASSERT_FALSE(mix.dense.empty()) << c.name;
+    for (const piece_zip& z : mix.dense) EXPECT_EQ(z.state, "KY") << c.name;
+    bool beyond = false;
+    for (const piece_zip& z : mix.near) beyond = beyond || z.state != "KY";
+    EXPECT_EQ(beyond, c.beyond_the_state) << c.name;
+    if (c.near_zips > 0) {
+      EXPECT_EQ(mix.near.size(), c.near_zips) << c.name;
+    }
+  }
+}
+
 TEST(PresortgenPieces, RefusesBadArguments) {
   nuvtest::temp_dir dir;
   const std::string job = dir.file("job");
@@ -253,6 +284,14 @@ TEST(PresortgenPieces, RefusesBadArguments) {
       {"missing ZIP file",
        {"pieces", "--zips", dir.file("none.csv"), "--job", job, "--count", "5", "--seed", "1", "--origin", kOrigin},
        1},
+      {"near-each of 0",
+       {"pieces", "--zips", zips_file(), "--job", job, "--count", "5", "--seed", "1", "--origin", kOrigin,
+        "--near-each", "0"},
+       2},
+      {"near-each not a number",
+       {"pieces", "--zips", zips_file(), "--job", job, "--count", "5", "--seed", "1", "--origin", kOrigin,
+        "--near-each", "x"},
+       2},
       {"unknown command", {"tables2"}, 2},
   };
   for (const bad_case& c : cases) {

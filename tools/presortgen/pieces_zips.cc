@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -25,7 +26,7 @@ size_t tier_size(int64_t count, double share, int64_t each, int64_t most, size_t
 }  // namespace
 
 bool build_zip_mix(const std::vector<place_zip>& places, std::string_view origin, int64_t count, zip_mix* mix,
-                   std::string* error) {
+                   std::string* error, int64_t near_each) {
   if (origin.size() != 5 || origin.find_first_not_of("0123456789") != std::string_view::npos) {
     *error = "the origin \"" + std::string(origin) + "\" is not a 5-digit ZIP";
     return false;
@@ -51,17 +52,22 @@ bool build_zip_mix(const std::vector<place_zip>& places, std::string_view origin
     mix->all.push_back({p.zip, p.city, p.state, counties[{p.state, p.county}]});
     if (std::abs(zip_number(p.zip) - from) < std::abs(zip_number(nearest->zip) - from)) nearest = &p;
   }
-  // The origin's state by distance, its own 3-digit area first.
+  // The origin's state by distance, its own 3-digit area first; a
+  // regional mix goes on with the other states' ZIPs by distance.
   std::vector<const piece_zip*> home;
   for (const piece_zip& z : mix->all) {
-    if (z.state == nearest->state) home.push_back(&z);
+    if (z.state == nearest->state || near_each > 0) home.push_back(&z);
   }
   const auto rank = [&](const piece_zip* z) {
-    return std::pair(z->zip.compare(0, 3, origin.substr(0, 3)) != 0, std::abs(zip_number(z->zip) - from));
+    return std::tuple(z->state != nearest->state, z->zip.compare(0, 3, origin.substr(0, 3)) != 0,
+                      std::abs(zip_number(z->zip) - from));
   };
   std::stable_sort(home.begin(), home.end(), [&](const piece_zip* a, const piece_zip* b) { return rank(a) < rank(b); });
-  const size_t dense = tier_size(count, kDenseShare, kDensePieces, kMaxDense, home.size());
-  const size_t near = tier_size(count, kNearShare, kNearPieces, kMaxNear, home.size() - dense);
+  size_t in_state = 0;
+  while (in_state < home.size() && home[in_state]->state == nearest->state) ++in_state;
+  const size_t dense = tier_size(count, kDenseShare, kDensePieces, kMaxDense, in_state);
+  const size_t near = tier_size(count, kNearShare, near_each > 0 ? near_each : kNearPieces, kMaxNear,
+                                (near_each > 0 ? home.size() : in_state) - dense);
   for (size_t i = 0; i < dense + near; ++i) (i < dense ? mix->dense : mix->near).push_back(*home[i]);
   return true;
 }

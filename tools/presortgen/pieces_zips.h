@@ -16,6 +16,12 @@
 // "Closest" is the distance between ZIP numbers, ZIPs of the origin's
 // 3-digit area first. A tier without ZIPs gives its share to the tail.
 //
+// A regional mix (near_each > 0) gives the near tier about near_each pieces
+// a ZIP and, when the origin's state has too few ZIPs left for it, goes on
+// with the ZIPs of other states closest in number. At 60 to 100 pieces a ZIP
+// its ZIPs stay below a 5-digit letter package while their 3-digit areas,
+// AADCs and ADCs fill trays of their own.
+//
 // County numbers: the file names counties; a ZIP's county number is the
 // 1-based position of its county name among the sorted county names of its
 // state (the same ZIP file always gives the same numbers).
@@ -50,7 +56,7 @@ struct zip_mix {
 // nearest in number. Returns false with *error when the origin is not 5
 // digits or the file holds no ZIP.
 bool build_zip_mix(const std::vector<place_zip>& places, std::string_view origin, int64_t count, zip_mix* mix,
-                   std::string* error);
+                   std::string* error, int64_t near_each = 0);
 
 // Draws one destination and reports its tier.
 const piece_zip& pick_zip(const zip_mix& mix, random_source& random, zip_tier* tier);

@@ -48,9 +48,7 @@ std::vector<std::vector<std::string>> report(const pave_testing::pave_root& root
 
 // The pieces of the rate fields of a line (from `first`, four fields).
 long line_pieces(const std::vector<std::string>& fields, std::size_t first) {
-  long pieces = 0;
-  for (std::size_t i = first; i < first + 4; ++i) pieces += fields[i].empty() ? 0 : std::stol(fields[i]);
-  return pieces;
+  return pave_testing::line_pieces(fields, first, 4);
 }
 
 struct LetterTrayCase {
@@ -120,7 +118,7 @@ TEST_F(PaveEntries, FirstClassFlatsPlaceEveryPieceInTrays) {
       {"leftover below the tray minimum", 100, 0, ""},
       // A tray of 15 cannot take a package of 17 split into bundles of 10:
       // the package is left for the residual step, never asked for again.
-      {"tray maximum below two packages", 15, 17, "ERROR: nothing fits an empty tray"},
+      {"tray maximum below two packages", 15, 17, "ERROR: nothing fits an empty container"},
   };
   for (const FlatTrayCase& c : cases) {
     exec("DELETE FROM stgi1001");
@@ -192,13 +190,12 @@ TEST_F(PaveEntries, FailedSequenceWriteEndsTheRun) {
   EXPECT_TRUE(logged("ERROR: Tray_FCM_FLTS"));
 }
 
-TEST_F(PaveEntries, FlatsOfOtherClassesStopBeforeTheirLevelSteps) {
+TEST_F(PaveEntries, StandardFlatsOfOneZipAreSackedAndSequenced) {
   insert_coded(500);
-  EXPECT_EQ(call(PAVE_STD_FLTS, 0, 3125), 0);
-  EXPECT_TRUE(logged("level steps of PAVE_STD_FLTS not built"));
+  EXPECT_EQ(call(PAVE_STD_FLTS, 0, 3125), 500) << log();
   EXPECT_TRUE(logged("5DG package size = 15 -- 3DG/ADC package size = 10"));
   EXPECT_TRUE(logged("IMb tracking base record"));
-  EXPECT_EQ(sequenced(), 0);
+  EXPECT_EQ(sequenced(), 500);
 }
 
 struct RefusalCase {
@@ -241,12 +238,11 @@ TEST_F(PaveEntries, RefusedBeforeLoading) {
 
 TEST_F(PaveEntries, StandardFlatsPackageSizeFollowsTheWeight) {
   insert_coded(200);
-  EXPECT_EQ(call(PAVE_STD_FLTS, 0, 3125), 0);
+  EXPECT_EQ(call(PAVE_STD_FLTS, 0, 3125), 200);
   EXPECT_TRUE(logged("5DG package size = 15 -- 3DG/ADC package size = 10"));
   EXPECT_TRUE(logged("minimum 48 (unless SCF) -- maximum 224"));
-  EXPECT_EQ(call(PAVE_STD_FLTS, 0, 3126), 0);
+  EXPECT_EQ(call(PAVE_STD_FLTS, 0, 3126), 200);
   EXPECT_TRUE(logged("5DG package size = 10 -- 3DG/ADC package size = 10"));
-  EXPECT_TRUE(logged("level steps of PAVE_STD_FLTS not built"));
 }
 
 TEST_F(PaveEntries, OptionBitsApplyWithAConfiguration) {
@@ -267,10 +263,9 @@ TEST_F(PaveEntries, PeriodicalsNeedTheirZoneChartAndRunFiles) {
   insert_coded(200);
   EXPECT_EQ(call(PAVE_PER_FLTS, pave::kOptionNews, 1000), 0);
   EXPECT_TRUE(logged("LoadZoneChart() Failure") || logged("OPEN ERROR: "));
-  EXPECT_FALSE(logged("level steps of PAVE_PER_FLTS not built"));
+  EXPECT_EQ(sequenced(), 0);
   nuvtest::write_file(root_->file("USPSZONE.122"), "005---999    1\r\n");
-  EXPECT_EQ(call(PAVE_PER_FLTS, 0, 1000), 0);
-  EXPECT_TRUE(logged("level steps of PAVE_PER_FLTS not built"));
+  EXPECT_EQ(call(PAVE_PER_FLTS, 0, 1000), 200);
   std::filesystem::remove_all(root_->file("tmp"));
   EXPECT_EQ(call(PAVE_PER_LTRS, 0, 300), 0);
   EXPECT_TRUE(logged("init() ERROR: -7"));

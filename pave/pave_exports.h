@@ -21,11 +21,8 @@
 // argument (but 6 to 8, which are never read), a tray limit or weight of 0 or below and an entry
 // ZIP that is not 5 digits are failures.
 //
-// First-Class runs group, pack and tray every loaded piece (pave_levels.h);
-// a run that leaves a piece without its sequence returns 0. The Standard
-// Mail and Periodicals containers are not part of this library yet: those
-// runs stop after loading (and, for Periodicals, the zone chart) with
-// "level steps of ENTRY not built" and return 0.
+// Every run groups, packs and trays or sacks every loaded piece
+// (pave_levels.h); a run that leaves a piece without its sequence returns 0.
 //
 // NUVTags (path of a ':'-separated tag label file): the file with every
 // ':' as a TAB into $NUV_ROOT/tmp/mlabel.txt. 0; -1 the file cannot be

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "common/config.h"
 #include "common/log.h"
+#include "pave/pave_flat_fill.h"
 #include "pave/pave_lines.h"
 #include "pave/pave_routes.h"
 #include "presort/core/labeling_lookup.h"
@@ -27,9 +27,7 @@ int32_t refuse(int32_t* status, const place_request& r) {
 std::string zip3_of(const PIECE& piece) { return std::string(piece.zip5).substr(0, 3); }
 
 // The SCF test of a group's destination (flag 'S').
-bool entry_scf(level_run& lr, const SORT_GROUP& g) {
-  return lr.keys.is_entry_scf(std::atoi(zip3_of(*g.first).c_str()));
-}
+bool entry_scf(const level_run& lr, const SORT_GROUP& g) { return in_entry_scf(lr, *g.first); }
 
 std::string adc_text(const level_run& lr, const PIECE& piece, destination_level level) {
   return destination_of(lr.run.tables, lr.run.columns, level, piece.zip5).text;
@@ -40,112 +38,48 @@ bool number_pieces(level_run& lr, SORT_GROUP& g, int32_t n, int32_t container) {
   return UpdList(lr.run, lr.upd, g, n, lr.run.tallies.running_total, container) == 0;
 }
 
-// Logs the detail line of a small bundle.
-void log_small_bundle_detail(const char* where, int group_level, int tray_level, int32_t bundle_minimum,
-                             int32_t container_minimum) {
-  char text[160];
-  std::snprintf(text, sizeof text, "%s  group_level=%d  tray_level=%d  bundle_minimum=%d  container_minimum=%d",
-                where, group_level, tray_level, int(bundle_minimum), int(container_minimum));
-  NUVLog(nullptr, text, nullptr);
-}
-
 // The flat trays of one level.
-class flat_trays {
+class flat_trays : public flat_fill {
  public:
-  flat_trays(level_run& lr, LEVEL tray_level) : lr_(lr), run_(lr.run), tray_level_(tray_level) {}
-
-  int make() {
-    std::vector<PACK*> packs;
-    int64_t pieces = 0;
-    const int n = CollectContainerLevel(lr_.engine, tray_level_, &packs, &pieces);
-    if (n < 0) return kTrayNotCollected;
-    word_ = fcm_flats_level_word(tray_level_);
-    if (n > 0 && word_ == nullptr) return kTrayNotCollected;
-    for (PACK* pack : packs) {
-      if (const int rc = fill(*pack); rc != 0) return rc;
-    }
-    return 0;
-  }
+  flat_trays(level_run& lr, LEVEL tray_level) : flat_fill(lr, tray_level, "Tray_FCM_FLTS", "tray") {}
 
  private:
-  std::string tray_destination(const PIECE& first) const {
-    switch (tray_level_) {
+  bool prepare(int packs) override {
+    word_ = fcm_flats_level_word(level_);
+    return packs == 0 || word_ != nullptr;
+  }
+
+  void begin_pack(const PACK&, const SORT_GROUP& lead) override {
+    const PIECE& first = *lead.first;
+    switch (level_) {
       case LEVEL_AUTO_5DG:
-      case LEVEL_PRS_5DG: return first.zip5;
+      case LEVEL_PRS_5DG: destination_ = first.zip5; break;
       case LEVEL_AUTO_3DG:
-      case LEVEL_PRS_3DG: return zip3_of(first);
+      case LEVEL_PRS_3DG: destination_ = zip3_of(first); break;
       case LEVEL_AUTO_ADC:
-      case LEVEL_PRS_ADC: return adc_text(lr_, first, destination_level::adc);
-      default: return run_.entry.mixed_text;
+      case LEVEL_PRS_ADC: destination_ = adc_text(lr_, first, destination_level::adc); break;
+      default: destination_ = run_.entry.mixed_text; break;
     }
   }
 
-  int fill(const PACK& pack) {
-    const std::vector<SORT_GROUP*>& groups = lr_.engine.pack_groups(pack);
-    if (groups.empty()) return 0;
-    destination_ = tray_destination(*groups.front()->first);
-    in_tray_ = 0;
-    int32_t pack_pending = pack.total;
-    int32_t space = 0;
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-      SORT_GROUP& g = *groups[i];
-      const int32_t bundle_minimum = g.level < LEVEL_AUTO_MADC ? run_.limits.package_size : 0;
-      const bool three_digit = tray_level_ == LEVEL_AUTO_3DG || tray_level_ == LEVEL_PRS_3DG;
-      const bool mixed = tray_level_ == LEVEL_AUTO_MADC || tray_level_ == LEVEL_PRS_MADC;
-      const char flag = !mixed && entry_scf(lr_, g) ? 'S' : ' ';
-      const int32_t container_minimum = (flag == 'S' && three_digit) || (flag != 'S' && mixed)
-                                            ? 0
-                                            : run_.limits.container_min;
-      if (g.group_number != last_group_) {
-        if (bundle_minimum != 0 && small_bundle_check(run_, bundle_, run_.tallies.container) != 0) {
-          log_small_bundle_detail("Tray_FCM_FLTS", g.level, tray_level_, bundle_minimum, container_minimum);
-        }
-        bundle_ = 0;
-        group_pending_ = group_pending(groups, i);
-        last_group_ = g.group_number;
-      }
-      bool stop = false;
-      while (g.remaining > 0 && !stop) {
-        if (in_tray_ == 0) {
-          space = run_.limits.tray_max;
-          if (bundle_minimum != 0 && small_bundle_check(run_, bundle_, run_.tallies.container) != 0) {
-            log_small_bundle_detail("Tray_FCM_FLTS.while", g.level, tray_level_, bundle_minimum, container_minimum);
-          }
-          bundle_ = 0;
-        }
-        int32_t status = bundle_;
-        const place_request request{run_.cls == kClassFirstClass, pack_pending, group_pending_, g.remaining, space,
-                                    bundle_minimum, container_minimum, in_tray_};
-        const int32_t n = space_place(&status, request);
-        stop = status == kPlaceStop;
-        if (n == 0) {
-          space = 0;
-          if (in_tray_ == 0) {
-            // Nothing of the package fits an empty tray: asking again would
-            // never end; its pieces stay for the residual step.
-            NUVLogErr(-1, kFlatsLocation, "ERROR: nothing fits an empty tray", g.first->zip5);
-            stop = true;
-          }
-        } else {
-          pack_pending -= n;
-          group_pending_ -= n;
-          g.remaining -= n;
-          space -= n;
-          bundle_ += n;
-          in_tray_ += n;
-          run_.tallies.running_total += n;
-          if (const int rc = placed(g, n, flag); rc != 0) return rc;
-        }
-        if (in_tray_ > 0 && (space == 0 || status != kPlaceGoOn)) {
-          if (!close(pack, g)) return kTrayNotLabelled;
-        }
-      }
-    }
-    if (in_tray_ > 0 && !close(pack, *groups.back())) return kTrayNotLabelled;
-    return 0;
+  bool mixed() const { return level_ == LEVEL_AUTO_MADC || level_ == LEVEL_PRS_MADC; }
+
+  int32_t bundle_minimum(const SORT_GROUP& g) const override {
+    return g.level < LEVEL_AUTO_MADC ? run_.limits.package_size : 0;
   }
 
-  int placed(SORT_GROUP& g, int32_t n, char flag) {
+  char flag(const SORT_GROUP& g) const override { return !mixed() && entry_scf(lr_, g) ? 'S' : ' '; }
+
+  int32_t container_minimum(const SORT_GROUP&, char flag) const override {
+    const bool three_digit = level_ == LEVEL_AUTO_3DG || level_ == LEVEL_PRS_3DG;
+    return (flag == 'S' && three_digit) || (flag != 'S' && mixed()) ? 0 : run_.limits.container_min;
+  }
+
+  int small_bundle(int32_t, int32_t bundle) override {
+    return small_bundle_check(run_, bundle, run_.tallies.container);
+  }
+
+  int placed(SORT_GROUP& g, int32_t n, char flag) override {
     const int32_t container = run_.tallies.container + 1;
     const PIECE& first = *g.first;
     const int rt = run_.tallies.running_total;
@@ -188,31 +122,23 @@ class flat_trays {
     return 0;
   }
 
-  bool close(const PACK& pack, const SORT_GROUP& g) {
+  bool close(const PACK& pack, const SORT_GROUP& g, int32_t pieces) override {
     const int32_t container = ++run_.tallies.container;
-    check_container_fill(kFlatsLocation, pack.level, in_tray_, run_.limits.tray_min, run_.limits.tray_max, pack.scf,
+    check_container_fill(kFlatsLocation, pack.level, pieces, run_.limits.tray_min, run_.limits.tray_max, pack.scf,
                          container);
     container_tag tag;
     tag.first = g.first;
     tag.level = pack.level;
-    tag.pieces = in_tray_;
+    tag.pieces = pieces;
     tag.number = container;
     tag.running_total = run_.tallies.running_total;
-    in_tray_ = 0;
     const bool ok = lr_.labels.Tray_FLT_TLBL(tag) == 0;
     run_.tallies.trays = lr_.labels.trays();
     return ok;
   }
 
-  level_run& lr_;
-  pave_run& run_;
-  LEVEL tray_level_;
   const char* word_ = nullptr;
   std::string destination_;
-  int32_t in_tray_ = 0;
-  int32_t last_group_ = -1;  // for the whole call
-  int32_t bundle_ = 0;
-  int32_t group_pending_ = 0;
 };
 
 // The letter trays of one run of groups.

@@ -1,10 +1,12 @@
 #include "pave/pave_groups.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "common/log.h"
 #include "pave/pave_labels.h"
+#include "presort/core/residual_groups.h"
 
 namespace pave {
 
@@ -71,6 +73,52 @@ level_run::level_run(pave_run& r)
 
 const std::array<flats_level, 4>& fcm_flats_levels(bool automation) {
   return automation ? kFcmFlatsAutomation : kFcmFlatsNonAutomation;
+}
+
+// The sack levels of a pass (module comment), moved like the tray levels.
+std::vector<flats_level> sack_flats_levels(bool periodicals, bool automation) {
+  const auto at = [automation](LEVEL level) {
+    return automation ? level : LEVEL(level + LEVEL_PRS_5DG - LEVEL_AUTO_5DG);
+  };
+  const auto leveled = [&](flats_level l, LEVEL scheme) {
+    l.group.scheme_level = at(scheme);
+    return l;
+  };
+  std::vector<flats_level> levels{
+      leveled(flats("Group_NON_FCM_FLTS_5DGS()", piece_key_kind::five_digit_scheme_flats, split_rule::by_zip5,
+                    at(LEVEL_AUTO_5DG), "Pack_NON_FCM_FLTS_5DGS()", pack_key_kind::five_digit_scheme, pack_rule::runs,
+                    automation),
+              LEVEL_AUTO_5DGS),
+      leveled(flats("Group_NON_FCM_FLTS_3DGS()", piece_key_kind::scf, split_rule::by_prefix, at(LEVEL_AUTO_3DG),
+                    "Pack_NON_FCM_FLTS_3DGS()", pack_key_kind::scf, pack_rule::runs_or_entry_scf, automation),
+              LEVEL_AUTO_3DGS),
+      flats("Group_FLTS_ADC()", piece_key_kind::adc, split_rule::by_prefix, at(LEVEL_AUTO_ADC), "Pack_FLTS_ADC()",
+            pack_key_kind::adc, pack_rule::runs, automation),
+  };
+  if (periodicals) {
+    levels.push_back(flats("Group_PER_FLTS_OMX()", piece_key_kind::origin_mixed_adc, split_rule::mixed,
+                           at(LEVEL_AUTO_OMX), "Pack_PER_FLTS_OMX()", pack_key_kind::origin_mixed_adc,
+                           pack_rule::one_pack, automation));
+  }
+  levels.push_back(flats("Group_FLTS_MADC()", piece_key_kind::mixed_adc, split_rule::mixed, at(LEVEL_AUTO_MADC),
+                         "Pack_FLTS_MADC()", pack_key_kind::adc, pack_rule::one_pack, automation));
+  return levels;
+}
+
+bool residual_pack(level_run& lr, const LIMB* pieces, bool automation, LEVEL mixed, bool* packed) {
+  *packed = false;
+  std::vector<SORT_GROUP*> made;
+  if (!make_residual_groups(lr.engine, pieces, automation, mixed, kAddGroup, &made)) return false;
+  if (made.empty()) return true;
+  int64_t sum = 0;
+  for (const SORT_GROUP* g : made) sum += g->remaining;
+  if (lr.engine.add_pack(kAddPack, made, int32_t(sum), mixed, 0) == nullptr) return false;
+  *packed = true;
+  return true;
+}
+
+bool in_entry_scf(const level_run& lr, const PIECE& piece) {
+  return lr.keys.is_entry_scf(std::atoi(std::string(piece.zip5, 3).c_str()));
 }
 
 bool group(level_run& lr, const group_level& level) {

@@ -19,6 +19,16 @@
 //   Pack_FCM_FLTS_3DG   3-digit x 100; the same, or the destination is the entry SCF
 //   Pack_FLTS_ADC       ADC; sum reaches the container minimum
 //   Pack_FLTS_MADC      ADC; every collected group in one pack
+// Standard Mail and Periodicals flats (sack levels):
+//   Group_NON_FCM_FLTS_5DGS  flats 5-digit scheme, one group per ZIP5   4 scheme, else 3 (13, 12)
+//                            (Standard Mail: the 5-digit package size)
+//   Group_NON_FCM_FLTS_3DGS  flats-sack SCF, one group per prefix       6 SCF, else 5 (15, 14)
+//   Group_FLTS_ADC, Group_FLTS_MADC as above
+//   Group_PER_FLTS_OMX       Periodicals: the ADC of the pieces the     9
+//                            origin's L201A line serves, every run
+//   Pack_NON_FCM_FLTS_5DGS   flats 5-digit scheme; sum reaches the container minimum
+//   Pack_NON_FCM_FLTS_3DGS   flats-sack SCF; the same, or the destination is the entry SCF
+//   Pack_PER_FLTS_OMX        origin mixed ADC; every collected group in one pack
 // (non-automation pass LEVELs in parentheses). A run is cut only when it
 // reaches the package size, except at the mixed levels.
 //
@@ -26,6 +36,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "pave/pave_run.h"
 #include "pave/pave_upd_list.h"
@@ -53,6 +64,10 @@ struct level_run {
   upd_list_state upd;
 };
 
+// The SCF test of a destination: the SCF of the piece's 3-digit prefix is
+// the entry SCF (the flag 'S' of the report lines).
+bool in_entry_scf(const level_run& lr, const PIECE& piece);
+
 extern const group_level kGroupLetters5DigitScheme;
 extern const group_level kGroupLetters3DigitScheme;
 extern const group_level kGroupLettersAadc;
@@ -65,6 +80,16 @@ struct flats_level {
 };
 // The First-Class flats levels of one pass, 5-digit, 3-digit, ADC, mixed ADC.
 const std::array<flats_level, 4>& fcm_flats_levels(bool automation);
+
+// The Standard Mail (Periodicals) flats levels of one pass: 5-digit,
+// 3-digit, ADC, (origin mixed ADC,) mixed ADC.
+std::vector<flats_level> sack_flats_levels(bool periodicals, bool automation);
+
+// The residual step of a flats pass: every piece of the kind that no
+// container took (pieces: the never-grouped ones, may be null) in groups
+// of the `mixed` LEVEL, packed as one destination. *packed says whether
+// there was anything. False on an engine failure (logged).
+[[nodiscard]] bool residual_pack(level_run& lr, const LIMB* pieces, bool automation, LEVEL mixed, bool* packed);
 
 // Runs one group (pack) builder over the run's pieces. False on an engine
 // failure, which the engine has logged under the builder's name.

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "common/config.h"
 #include "common/log.h"
@@ -12,13 +11,10 @@
 #include "pave/pave_letters.h"
 #include "pave/pave_per.h"
 #include "pave/pave_std.h"
-#include "presort/core/residual_groups.h"
 
 namespace pave {
 
 namespace {
-
-constexpr const char* kResidualBuilder = "add_group";
 
 class level_steps {
  public:
@@ -60,15 +56,9 @@ class level_steps {
 
   // The residual pieces of a kind, packed as one mixed ADC destination.
   bool flats_residual(level_run& lr, bool automation, const LIMB* pieces, LEVEL mixed) {
-    std::vector<SORT_GROUP*> made;
-    if (!make_residual_groups(lr.engine, pieces, automation, mixed, kResidualBuilder, &made)) {
-      return fail("ERROR: residual");
-    }
-    if (made.empty()) return true;
-    int64_t sum = 0;
-    for (const SORT_GROUP* g : made) sum += g->remaining;
-    if (lr.engine.add_pack("add_pack", made, int32_t(sum), mixed, 0) == nullptr) return fail("ERROR: residual");
-    return Tray_FCM_FLTS(lr, mixed) == 0 || fail("ERROR: Tray_FCM_FLTS");
+    bool packed = false;
+    if (!residual_pack(lr, pieces, automation, mixed, &packed)) return fail("ERROR: residual");
+    return !packed || Tray_FCM_FLTS(lr, mixed) == 0 || fail("ERROR: Tray_FCM_FLTS");
   }
 
   // The buffered lines reached q_rprt.txt and labels.txt.
@@ -98,12 +88,5 @@ class level_steps {
 }  // namespace
 
 bool run_level_steps(pave_run& run) { return level_steps(run).run(); }
-
-bool level_steps_not_built(pave_run& run) {
-  // A run that cannot presort says so rather than report pieces it did not place.
-  const std::string text = "level steps of " + run.entry_name + " not built";
-  NUVLogErr(0, (run.entry_name + "()").c_str(), text.c_str(), nullptr);
-  return false;
-}
 
 }  // namespace pave

@@ -3,10 +3,11 @@
 // piece no container took into the mixed level's containers, and the check
 // that every loaded piece was placed and has its sequence in the list.
 //
-// Letters of every class: pave_letters.h (Standard Mail and Periodicals
-// through pave_std.h and pave_per.h). First-Class flats: per level (5-digit,
-// 3-digit, ADC, mixed ADC) groups, packs and flat trays; with NON_AUTO the
-// same four again in the non-automation pass.
+// Letters of every class: pave_letters.h; Standard Mail and Periodicals
+// flats: pave_sack_levels.h (both through pave_std.h and pave_per.h).
+// First-Class flats: per level (5-digit, 3-digit, ADC, mixed ADC) groups,
+// packs and flat trays; with NON_AUTO the same four again in the
+// non-automation pass.
 //
 // Failures are logged under "ENTRY()" with the failing builder's text
 // ("Group_LTRS_5DGS() ERROR:", "ERROR: Tray_FCM_LTRS", ...); pieces that
@@ -21,10 +22,5 @@ namespace pave {
 
 // True when every loaded piece of the run was placed and sequenced.
 [[nodiscard]] bool run_level_steps(pave_run& run);
-
-// The stop of a class and shape whose level steps this library does not
-// have yet (Standard Mail and Periodicals flats): logs "level steps of
-// ENTRY not built" under "ENTRY()" and returns false.
-bool level_steps_not_built(pave_run& run);
 
 }  // namespace pave

@@ -8,8 +8,8 @@ namespace pave {
 
 // Runs the Periodicals level steps of a run set up through init (and its
 // zone chart loaded); false after logging the failure under the entry's
-// name. Letters: pave_letters.h; flats are not built yet
-// (level_steps_not_built, pave_levels.h).
+// name.
+// Letters: pave_letters.h; flats: pave_sack_levels.h.
 bool run_periodicals_levels(pave_run& run);
 
 }  // namespace pave

@@ -78,16 +78,6 @@ int label_tray(container_target& t, const SORT_GROUP& g, int level, int32_t piec
 
 std::string route_pair(const PIECE& p) { return std::string(p.zip5) + " " + p.route; }
 
-// Sums the remaining pieces of groups[begin..] while same(first, next) holds;
-// returns the index after the run.
-template <class Same>
-std::size_t run_end(const std::vector<SORT_GROUP*>& groups, std::size_t begin, Same same, int32_t* sum) {
-  std::size_t end = begin;
-  *sum = 0;
-  while (end < groups.size() && same(*groups[begin], *groups[end])) *sum += groups[end++]->remaining;
-  return end;
-}
-
 }  // namespace
 
 int Group_NON_FCM_CR(grouping_engine& engine, pave_run& run) {
@@ -229,7 +219,7 @@ int tray_std_ecr_letters(container_target& t, std::vector<SORT_GROUP*>& groups) 
   };
   for (std::size_t begin = 0; begin < groups.size();) {
     int32_t sum = 0;
-    const std::size_t end = run_end(groups, begin, same_zip, &sum);
+    const std::size_t end = route_run_end(groups, begin, same_zip, &sum);
     const bool tray = sum > 0 && (sum >= five_digit_minimum(run) ||
                                   ((per || heavy) && cr_leftover_check(run, groups, end - 1, &cache) == 0));
     if (tray && tray_std_cr_run(t, groups, begin, end - 1, sum, LEVEL_CR5, &cache) != 0) return -6;
@@ -244,7 +234,7 @@ int tray_std_ecr_letters(container_target& t, std::vector<SORT_GROUP*>& groups) 
       continue;
     }
     int32_t sum = 0;
-    const std::size_t end = run_end(groups, begin, same_area, &sum);
+    const std::size_t end = route_run_end(groups, begin, same_area, &sum);
     if (tray_std_cr_run(t, groups, begin, end - 1, sum, LEVEL_CR3, &cache) != 0) return -6;
     begin = end;
   }

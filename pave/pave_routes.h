@@ -64,6 +64,17 @@ struct container_target {
   tag_label_writer& labels;
 };
 
+// Sums the remaining pieces of the route groups[begin..] while
+// same(groups[begin], next) holds (one ZIP5, one 3-digit area); returns the
+// index after the run.
+template <class Same>
+std::size_t route_run_end(const std::vector<SORT_GROUP*>& groups, std::size_t begin, Same same, int32_t* sum) {
+  std::size_t end = begin;
+  *sum = 0;
+  while (end < groups.size() && same(*groups[begin], *groups[end])) *sum += groups[end++]->remaining;
+  return end;
+}
+
 // The carrier-route groups of the run's ungrouped pieces; the number made,
 // or -1 after "ERROR: add_group()" under "Group_NON_FCM_CR()".
 int Group_NON_FCM_CR(grouping_engine& engine, pave_run& run);

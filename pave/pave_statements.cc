@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <unistd.h>
+
 #include "common/log.h"
 #include "common/paths.h"
 #include "platform/file.h"
@@ -292,10 +294,21 @@ statement_record pwiz_3602(const nuv_config_record& config, const statement_tall
   return r;
 }
 
+namespace {
+
+// Removes the file at path; where the folder refuses the removal, empties
+// it instead, so that no statement is left in it either way.
+void discard_statement(const std::string& path) {
+  if (!platform::remove_file(path.c_str()) && errno != ENOENT) (void)::truncate(path.c_str(), 0);
+}
+
+}  // namespace
+
 bool remove_statement_file() {
   const std::string path = nuv_map_path(kStatementFile);
-  if (std::remove(path.c_str()) == 0 || errno == ENOENT) return true;
+  if (platform::remove_file(path.c_str()) || errno == ENOENT) return true;
   NUVLogErr(-1, kOpenLocation, "ERROR: remove(pwiz.dat) failed", std::strerror(errno));
+  (void)::truncate(path.c_str(), 0);
   return false;
 }
 
@@ -316,7 +329,7 @@ bool write_statement(const pave_run& run, const statement_tallies& tallies) {
   } else if (written) {
     return true;
   }
-  std::remove(path.c_str());  // no partial statement is left
+  discard_statement(path);  // no partial statement is left
   return false;
 }
 

@@ -98,7 +98,8 @@ std::array<statement_block, kStatementBlocks> standard_sections(const nuv_config
 
 // Removes the statement file, so that no earlier run's statement outlives
 // a run that fails. False, logging "ERROR: remove(pwiz.dat) failed" under
-// "pwiz_open()", when a file is there and cannot be removed.
+// "pwiz_open()", when a file is there and cannot be removed (it is then
+// emptied where it can be, so that its statement is gone all the same).
 [[nodiscard]] bool remove_statement_file();
 
 // Writes the run's statement (First-Class: 3600, Standard Mail: 3602;

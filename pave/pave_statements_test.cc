@@ -328,6 +328,16 @@ TEST_F(PaveStatementFile, StaleFileIsRemoved) {
   EXPECT_TRUE(pave::remove_statement_file());  // none there
 }
 
+TEST_F(PaveStatementFile, FileTheFolderWillNotLetGoIsEmptied) {
+  nuvtest::write_file(path(), "3600R\nold run\n");
+  {
+    platform::scoped_fault fault(platform::sys_op::remove, 1, EACCES);
+    EXPECT_FALSE(pave::remove_statement_file());
+  }
+  EXPECT_EQ(nuvtest::read_file(path()), "");
+  EXPECT_NE(root_.log().find("ERROR: remove(pwiz.dat) failed"), std::string::npos);
+}
+
 TEST_F(PaveStatementFile, FailureLeavesNoFile) {
   struct {
     const char* name;
@@ -339,12 +349,16 @@ TEST_F(PaveStatementFile, FailureLeavesNoFile) {
   };
   set_class("STD_LTRS", 1000);
   for (const auto& c : kCases) {
-    nuvtest::write_file(path(), "stale");
-    {
-      platform::scoped_fault fault(platform::sys_op::write, c.nth_write, ENOSPC);
-      EXPECT_FALSE(write(kClassStandard)) << c.name;
+    for (const bool removable : {true, false}) {
+      nuvtest::write_file(path(), "stale");
+      {
+        platform::scoped_fault fault(platform::sys_op::write, c.nth_write, ENOSPC);
+        platform::scoped_fault kept(platform::sys_op::remove, removable ? 0 : 1, EACCES);
+        EXPECT_FALSE(write(kClassStandard)) << c.name;
+      }
+      // A folder that keeps the file still gets no partial statement.
+      EXPECT_EQ(removable ? !exists() : nuvtest::read_file(path()).empty(), true) << c.name << removable;
     }
-    EXPECT_FALSE(exists()) << c.name;
     EXPECT_NE(root_.log().find(c.log), std::string::npos) << c.name;
   }
   std::filesystem::remove_all(root_.file("tmp"));  // an unwritable tmp directory

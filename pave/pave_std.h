@@ -7,8 +7,8 @@
 namespace pave {
 
 // Runs the Standard Mail level steps of a run set up through init; false
-// after logging the failure under the entry's name. Letters: pave_letters.h;
-// flats are not built yet (level_steps_not_built, pave_levels.h).
+// after logging the failure under the entry's name.
+// Letters: pave_letters.h; flats: pave_sack_levels.h.
 bool run_standard_levels(pave_run& run);
 
 }  // namespace pave

@@ -117,6 +117,14 @@ inline std::vector<std::vector<std::string>> report_lines(const std::string& tex
   return lines;
 }
 
+// The pieces in `count` count fields of a q_rprt.txt line from `first`
+// (an empty field holds none).
+inline long line_pieces(const std::vector<std::string>& fields, std::size_t first, std::size_t count) {
+  long pieces = 0;
+  for (std::size_t i = first; i < first + count; ++i) pieces += fields[i].empty() ? 0 : std::stol(fields[i]);
+  return pieces;
+}
+
 // A run of class `cls` and shape `shape` with the root's tables and entry.
 inline std::unique_ptr<pave::pave_run> test_run(const pave_root& root, mail_class cls, mail_shape shape) {
   auto run = std::make_unique<pave::pave_run>();
@@ -142,6 +150,29 @@ struct stage_row {
   std::string primary = "";
   std::string state = "";
 };
+
+// Pieces of one ZIP5 and carrier route ("" for none).
+struct destination {
+  const char* zip;
+  const char* route;
+  int pieces;
+};
+
+// The stage rows of a list of destinations, keys from 1, each piece with
+// its own add-on and its eLOT sequence within the destination.
+inline std::vector<stage_row> destination_rows(const std::vector<destination>& list) {
+  std::vector<stage_row> rows;
+  int apk = 1;
+  for (const destination& d : list) {
+    for (int i = 0; i < d.pieces; ++i, ++apk) {
+      char add_on[8], f30[16];
+      std::snprintf(add_on, sizeof add_on, "%04d", 1001 + i % 97);
+      std::snprintf(f30, sizeof f30, "1A%04d000", 1 + i);  // eLOT sequence
+      rows.push_back({apk, "****", d.zip, add_on, "01", f30, d.route});
+    }
+  }
+  return rows;
+}
 
 class PaveDbTest : public ProjectDbTest {
  protected:

@@ -17,6 +17,7 @@ enum class sys_op : int {
   open,     // opening a file
   read,     // reading a file
   write,    // writing a file
+  remove,   // removing a file
   socket,   // creating a socket
   connect,  // connecting a socket
   poll,     // waiting on a socket

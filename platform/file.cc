@@ -34,4 +34,9 @@ bool close_stream(std::FILE* f) noexcept {
   return ok;
 }
 
+bool remove_file(const char* path) noexcept {
+  if (fault_fires(sys_op::remove)) return false;
+  return std::remove(path) == 0;
+}
+
 }  // namespace platform

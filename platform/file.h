@@ -1,5 +1,5 @@
-// Files through the platform layer, so that tests can fail an open or a
-// write.
+// Files through the platform layer, so that tests can fail an open, a
+// write or a removal.
 #pragma once
 
 #include <cstddef>
@@ -20,5 +20,9 @@ std::FILE* open_file(const char* path, const char* mode) noexcept;
 // stream is closed either way. Returns true, or false with errno when
 // buffered bytes could not be written or the close failed.
 [[nodiscard]] bool close_stream(std::FILE* f) noexcept;
+
+// remove() with fault injection (sys_op::remove). Returns true when the
+// file is gone, or false with errno (ENOENT when there was none).
+[[nodiscard]] bool remove_file(const char* path) noexcept;
 
 }  // namespace platform

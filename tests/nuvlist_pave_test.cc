@@ -67,8 +67,8 @@ class NuvlistPave : public testing::Test {
     EXPECT_NE(symbol, nullptr) << name;
     return reinterpret_cast<F>(symbol);
   }
-  int32_t call(const std::string& name, int32_t tray) {
-    int32_t options = 0, list = pave_testing::kTestList;
+  int32_t call(const std::string& name, int32_t tray, int32_t options = 0) {
+    int32_t list = pave_testing::kTestList;
     return fn<pave_entry>(name)(root_.path().c_str(), "ALBANY NY 12208", &options, &tray, &list, nullptr, nullptr,
                                 nullptr, "WHERE erc LIKE '***%'", pave_testing::kEntryZip,
                                 root_.file("config.svc").c_str());
@@ -89,16 +89,15 @@ TEST_F(NuvlistPave, EachEntryByBothNames) {
     // Too few for First-Class: minus the count of ZIP+4-coded rows.
     EXPECT_EQ(call(prefix + std::string("PAVE_FCM_LTRS"), 300), -coded_) << prefix;
     EXPECT_EQ(call(prefix + std::string("PAVE_FCM_FLTS"), 300), -coded_) << prefix;
-    // Enough for the other classes: their letters are presorted, their
-    // flats stop before the level steps.
+    // Enough for the other classes: their letters and flats are presorted.
     for (const char* entry : {"PAVE_STD_LTRS", "PAVE_PER_LTRS"}) {
       EXPECT_EQ(call(prefix + std::string(entry), 300), coded_) << prefix << entry << "\n" << log();
     }
     for (const char* entry : {"PAVE_STD_FLTS", "PAVE_PER_FLTS"}) {
-      EXPECT_EQ(call(prefix + std::string(entry), 1000), 0) << prefix << entry;
-      EXPECT_NE(log().find("level steps of " + std::string(entry) + " not built"), std::string::npos) << entry;
+      EXPECT_EQ(call(prefix + std::string(entry), 1000), coded_) << prefix << entry << "\n" << log();
     }
   }
+  EXPECT_EQ(log().find("Lost pieces"), std::string::npos);
   EXPECT_NE(log().find("00700123456000000000"), std::string::npos);
   EXPECT_NE(log().find("00702123456000000000"), std::string::npos);
   EXPECT_NE(log().find("00704123456000000000"), std::string::npos);
@@ -118,6 +117,56 @@ TEST_F(NuvlistPave, FirstClassEntriesPresortByBothNames) {
                 1);
       EXPECT_EQ(distinct, coded_) << name;
       EXPECT_GT(nuvtest::read_file(root_.file("tmp/q_rprt.txt")).size(), 0u) << name;
+    }
+  }
+  EXPECT_EQ(log().find("Lost pieces"), std::string::npos);
+}
+
+// The flats entries of Standard Mail and Periodicals, with and without
+// carrier sort (option bit 64), sack every generated piece: lines of 14
+// fields whose pieces add up to the running totals, one sequence per
+// piece, one label per sack, and the Standard Mail statement counts them.
+struct FlatsEntryCase {
+  const char* entry;
+  int32_t options;
+  std::size_t first_count;  // the large-route field
+  const char* statement;    // the statement's form, or "" for none
+};
+
+TEST_F(NuvlistPave, FlatsEntriesSackEveryGeneratedPiece) {
+  ASSERT_NO_FATAL_FAILURE(generate(1200));
+  nuvtest::write_file(root_.file("config.svc"), "MAILERID=123456\nCLASS=STD_FLTS\nSACK_MAX=40\n");
+  const FlatsEntryCase cases[] = {
+      {"PAVE_STD_FLTS", 0, 6, "3602R"},
+      {"PAVE_STD_FLTS", 64, 6, "3602R"},
+      {"PAVE_PER_FLTS", 0, 7, ""},
+      {"PAVE_PER_FLTS", 64, 7, ""},
+  };
+  for (const FlatsEntryCase& c : cases) {
+    const std::string name = std::string(c.entry) + " options " + std::to_string(c.options);
+    ASSERT_EQ(ExecuteProject("UPDATE stgi1001 SET f7=''", false), 0);
+    ASSERT_EQ(call(c.entry, 1250, c.options), coded_) << name << "\n" << log();
+    const auto lines = pave_testing::report_lines(nuvtest::read_file(root_.file("tmp/q_rprt.txt")));
+    ASSERT_FALSE(lines.empty()) << name;
+    long placed = 0;
+    for (const auto& f : lines) {
+      ASSERT_EQ(f.size(), 14u) << name;
+      placed += pave_testing::line_pieces(f, c.first_count, 6);
+      EXPECT_EQ(std::stol(f[c.first_count + 6]), placed) << name << " sack " << f[0];
+    }
+    EXPECT_EQ(placed, coded_) << name;
+    long distinct = -1;
+    EXPECT_EQ(fetch_number("test", "SELECT count(DISTINCT left(f7,7)) FROM stgi1001 WHERE f7<>''", false, &distinct),
+              1);
+    EXPECT_EQ(distinct, coded_) << name;
+    const auto labels = pave_testing::report_lines(nuvtest::read_file(root_.file("tmp/labels.txt")));
+    EXPECT_EQ(std::to_string(labels.size()), lines.back()[0]) << name << ": one label per sack";
+    const std::string statement = nuvtest::read_file(root_.file("tmp/pwiz.dat"));
+    if (c.statement[0] != '\0') {
+      EXPECT_EQ(statement.rfind(c.statement, 0), 0u) << name << statement;
+      EXPECT_NE(statement.find("\t" + std::to_string(coded_) + "\t"), std::string::npos) << name << statement;
+    } else {
+      EXPECT_TRUE(statement.empty()) << name;
     }
   }
   EXPECT_EQ(log().find("Lost pieces"), std::string::npos);

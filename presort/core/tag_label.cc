@@ -124,7 +124,7 @@ int tag_label_writer::label(const label_choice& choice, const char* routine, con
 }
 
 int tag_label_writer::Tray_LTR_TLBL(const container_tag& tag, char size) {
-  const label_choice choice = letter_tray_label(run_.class_code, tag.level, tag.line_of_travel);
+  const label_choice choice = run_.rows.letter_tray(run_.class_code, tag.level, tag.line_of_travel);
   if (choice.cin != 0) {
     switch (size) {
       case '1': ++trays_.one_foot; break;
@@ -137,11 +137,12 @@ int tag_label_writer::Tray_LTR_TLBL(const container_tag& tag, char size) {
 }
 
 int tag_label_writer::Tray_FLT_TLBL(const container_tag& tag) {
-  const label_choice choice = flat_tray_label(tag.level);
+  const label_choice choice = run_.rows.flat_tray(tag.level);
   if (choice.cin != 0) ++trays_.flat;
   return label(choice, "Tray_FLT_TLBL()", tag, kNoTraySize);
 }
 
 int tag_label_writer::Sack_FLT_SLBL(const container_tag& tag) {
-  return label(flat_sack_label(run_.class_code, tag.level, tag.line_of_travel), "Sack_FLT_SLBL()", tag, kNoTraySize);
+  return label(run_.rows.flat_sack(run_.class_code, tag.level, tag.line_of_travel), "Sack_FLT_SLBL()", tag,
+               kNoTraySize);
 }

@@ -68,6 +68,14 @@ struct label_lookups {
 // The two forms of a label line (see above).
 enum class label_form : uint8_t { colon, tab };
 
+// The label choices a writer uses (tag_label_choice.h); the PAVE presort
+// has its own rows (pave/pave_label_choice.h).
+struct label_rows {
+  label_choice (*letter_tray)(mail_class cls, int level, bool line_of_travel) = letter_tray_label;
+  label_choice (*flat_tray)(int level) = flat_tray_label;
+  label_choice (*flat_sack)(mail_class cls, int level, bool line_of_travel) = flat_sack_label;
+};
+
 // What the label writer needs of the run.
 struct tag_label_run {
   std::FILE* labels = nullptr;  // labels.dat, opened "wb" by the program, which closes it
@@ -75,6 +83,7 @@ struct tag_label_run {
   mail_class class_code = kClassFirstClass;
   std::string origin;  // "CITY ST ZIP5"
   label_lookups lookups;
+  label_rows rows;
 };
 
 // One closed container.

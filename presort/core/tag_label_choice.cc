@@ -97,16 +97,6 @@ constexpr sack_row kFlatSacks[] = {
     {20, {582, 382, 482}, {}, D::origin_mixed, X::none, X::none, nullptr, kFoulMadc},
 };
 
-int class_column(mail_class cls) {
-  switch (cls) {
-    case kClassFirstClass: return 0;
-    case kClassStandard: return 1;
-    case kClassPeriodicals: return 2;
-    case kClassPeriodicalsNews: return 3;
-  }
-  return 0;
-}
-
 template <typename Row>
 const Row* find_level(const Row* begin, const Row* end, int level) {
   for (const Row* row = begin; row != end; ++row) {
@@ -123,10 +113,20 @@ label_choice bad_level(const char* routine, int level) {
 
 }  // namespace
 
+int label_class_column(mail_class cls) {
+  switch (cls) {
+    case kClassFirstClass: return 0;
+    case kClassStandard: return 1;
+    case kClassPeriodicals: return 2;
+    case kClassPeriodicalsNews: return 3;
+  }
+  return 0;
+}
+
 label_choice letter_tray_label(mail_class cls, int level, bool line_of_travel) {
   const letter_row* row = find_level(std::begin(kLetterTrays), std::end(kLetterTrays), level);
   if (row == nullptr) return bad_level("Tray_LTR_TLBL", level);
-  const int column = class_column(cls);
+  const int column = label_class_column(cls);
   label_choice choice;
   choice.cin = line_of_travel && row->lot_cin[column] != 0 ? row->lot_cin[column] : row->cin[column];
   if (choice.cin == 0) {

@@ -96,6 +96,10 @@ struct label_choice {
   bool foul = false;
 };
 
+// The class column of the letter tray rows: First-Class 0, Standard Mail
+// 1, Periodicals 2, Periodicals news 3.
+int label_class_column(mail_class cls);
+
 label_choice letter_tray_label(mail_class cls, int level, bool line_of_travel);
 label_choice flat_tray_label(int level);
 label_choice flat_sack_label(mail_class cls, int level, bool line_of_travel);

@@ -1,6 +1,7 @@
 #include "tools/perturb/expectation.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -28,6 +29,12 @@ bool directionals_agree(const street_name& written, const street_name& s) {
     if (!d->empty() && *d != s.predir && *d != s.postdir) return false;
   }
   return true;
+}
+
+// The same directionals, wherever they stand: a directional moved from
+// before the name to after it is no change of the street.
+bool same_directionals(const street_name& a, const street_name& b) {
+  return std::minmax(a.predir, a.postdir) == std::minmax(b.predir, b.postdir);
 }
 
 bool same_street(const street_name& a, const street_name& b) {
@@ -74,6 +81,13 @@ std::string street_rule(const street_name& written, const street_name& own, cons
   for (const street_name& s : city) {
     if (same_street(s, written) && index.reaches(s, primary)) return "either";
   }
+  // Another suffix and a second change of the street (a directional left
+  // out, a misspelt name) are two changes of the delivery line, more than
+  // a match may make.
+  if (!written.suffix.empty() && !own.suffix.empty() && written.suffix != own.suffix &&
+      (written.name != own.name || !same_directionals(written, own))) {
+    return "nocode";
+  }
   const int own_distance = edit_distance(written.name, own.name);
   const auto candidates = [&](bool suffix_given) {
     std::vector<street_name> out;
@@ -94,7 +108,17 @@ std::string street_rule(const street_name& written, const street_name& own, cons
   // A suffix that the street does not have is no clue.
   if (!has_own(found)) found = candidates(false);
   distinct(found, &names, &zips);
-  if (names.size() > 1) return "nocode";
+  if (names.size() > 1) {
+    // The number itself names one address when the truth's own street is
+    // the only candidate with a delivery point at it; only the ranges,
+    // which the truth does not hold, decide whether a match may take it.
+    std::vector<street_name> with_number;
+    std::copy_if(found.begin(), found.end(), std::back_inserter(with_number),
+                 [&](const street_name& s) { return index.has_number(s, primary); });
+    std::set<std::string> holding, holding_zips;
+    distinct(with_number, &holding, &holding_zips);
+    return holding.size() == 1 && has_own(with_number) ? "either" : "nocode";
+  }
   if (zips.size() > 1) return "either";  // one street in several ZIPs of the city: the number decides
   return "code";
 }
@@ -127,6 +151,15 @@ expectation decide_expectation(const perturbed_record& r, const truth_line& trut
     e.dpv.assign(1, has_kind(r, "no_unit") ? 'D' : 'S');
   }
   const bool zip_known = r.t.zip == truth.zip;
+  // A lacs line converts through its old line within its own ZIP; with
+  // another ZIP or none nothing leads to the new address.
+  if (truth.kind == "lacs" && !zip_known) return uncoded("nocode");
+  // A non-postal name is no postal city: with another ZIP written, both the
+  // city and the ZIP of the last line are changed, more than a match may
+  // make.
+  if (has_kind(r, "alias_city") && r.t.city != truth.city && !r.t.zip.empty() && !zip_known) {
+    return uncoded("nocode");
+  }
   const bool city_known =
       r.t.city == truth.city || (has_kind(r, "alias_city") && r.t.state == truth.state && !r.t.city.empty());
   // Without the right ZIP the city is searched; a changed city name cannot
@@ -138,8 +171,12 @@ expectation decide_expectation(const perturbed_record& r, const truth_line& trut
     const std::string rule = street_rule(street_of(r.t), street_of(truth), r.t.primary, area,
                                          c.index.city_streets(truth.city, truth.state), c.index);
     if (rule != "code") return uncoded(rule.c_str());
-  } else if (!zip_known && c.index.city_zips(truth.city, truth.state).size() > 1) {
-    return uncoded("either");  // a box or route number of a city of several ZIPs
+  } else if (!zip_known && (c.index.city_zips(truth.city, truth.state).size() > 1 ||
+                             c.index.has_box_section(r.t.zip, truth.street))) {
+    // A box or route number of a city of several ZIPs; or the written ZIP,
+    // of another city, has the same box section or route: the input may
+    // name a box there.
+    return uncoded("either");
   }
   return e;
 }

@@ -42,6 +42,16 @@ constexpr const char* kTruth[] = {
     "19\tpoint\tS\t\t231\t\tCALLE LUNA\t\t\t\t\tURB VILLA\tADJUNTAS\tPR\t00601\t1001\t00\tC001\tY\tN\tN\tN\tR\tA0002\t001\t",
     "20\tpoint\tS\t\t5\t\tCALLE SOL\t\t\t\t\tURB VILLA\tADJUNTAS\tPR\t00601\t1002\t05\tC001\tY\tN\tN\tN\tR\tA0003\t001\t",
     "21\tpoint\tS\t\t90\t\tPARK\tAVE\t\t\t\t\tROCHESTER\tNY\t14601\t1011\t90\tC001\tY\tN\tN\tN\tR\tA0015\t002\t",
+    // The same numbers on the streets that rows 1, 4, 7 and 18 may be taken
+    // for, so that their number does not tell them apart.
+    "22\tpoint\tS\t\t123\t\tMAIN\tAVE\t\t\t\t\tROCHESTER\tNY\t14601\t1012\t23\tC001\tY\tN\tN\tN\tR\tA0016\t002\t",
+    "23\tpoint\tS\t\t17\tS\tELM\tST\t\t\t\t\tROCHESTER\tNY\t14601\t1013\t17\tC001\tY\tN\tN\tN\tR\tA0017\t002\t",
+    "24\tpoint\tS\t\t12\t\tGRAND\tST\t\t\t\t\tROCHESTER\tNY\t14601\t1014\t12\tC001\tY\tN\tN\tN\tR\tA0018\t002\t",
+    "25\tpoint\tS\t\t219\t\tCALLE LUNA\t\t\t\t\tURB VILLA\tADJUNTAS\tPR\t00601\t1003\t19\tC001\tY\tN\tN\tN\tR\tA0004\t001\t",
+    // Two towns of one ZIP each whose ZIPs differ in one digit, both with a
+    // route 2.
+    "26\tpoint\tR\t\t7\t\tRR 2\t\t\t\t\t\tSCOTTSVILLE\tNY\t14546\t9020\t07\tR002\tY\tN\tN\tN\tR\tA0001\t002\t",
+    "27\tpoint\tR\t\t9\t\tRR 2\t\t\t\t\t\tRUSH\tNY\t14543\t9020\t09\tR002\tY\tN\tN\tN\tR\tA0001\t002\t",
 };
 
 std::vector<truth_row> hand_made_truth() {
@@ -71,9 +81,9 @@ class scripted_chooser : public chooser {
 
 struct kind_case {
   const char* name;
-  const char* kind;
+  const char* kind;  // one kind, or several joined by ',' in the kinds table's order
   int truth_id;
-  std::vector<uint64_t> choices;
+  std::vector<uint64_t> choices;  // of the kinds in turn
   const char* list_line;    // the list row after its id
   const char* expect_line;  // the expectation after its id and kinds
 };
@@ -91,9 +101,17 @@ const kind_case kKindCases[] = {
      "code\t14601\t\t\tN"},
     {"no_suffix_alone_in_the_zip", "no_suffix", 3, {}, "\t\t\t45 OAK\t\tROCHESTER\tNY\t14602",
      "code\t14602\t1003\t45\tY"},
+    {"no_suffix_number_on_its_own_street_only", "no_suffix", 2, {}, "\t\t\t151 MAIN\t\tROCHESTER\tNY\t14601",
+     "either\t14601\t\t\t"},
     {"wrong_suffix", "wrong_suffix", 3, {0}, "\t\t\t45 OAK AVE\t\tROCHESTER\tNY\t14602", "code\t14602\t1003\t45\tY"},
     {"wrong_suffix_naming_another_street", "wrong_suffix", 2, {0}, "\t\t\t151 MAIN ST\t\tROCHESTER\tNY\t14601",
      "either\t14601\t\t\t"},
+    {"wrong_suffix_and_misspelt_name", "typo_street,wrong_suffix", 9, {1, 0, 0, 0},
+     "\t\t\t31 IWLLOW AVE\t\tROCHESTER\tNY\t14602", "nocode\t14602\t\t\t"},
+    {"wrong_suffix_and_no_directional", "wrong_suffix,no_directional", 6, {0},
+     "\t\t\t88 PARK ST\t\tROCHESTER\tNY\t14602", "nocode\t14602\t\t\t"},
+    {"wrong_suffix_and_moved_directional", "wrong_suffix,moved_directional", 6, {0},
+     "\t\t\t88 E PARK ST\t\tROCHESTER\tNY\t14602", "code\t14602\t1006\t88\tY"},
     {"no_directional_of_a_pair", "no_directional", 4, {}, "\t\t\t17 ELM ST\t\tROCHESTER\tNY\t14601",
      "nocode\t14601\t\t\t"},
     {"no_directional_naming_a_street_of_another_zip", "no_directional", 6, {},
@@ -106,8 +124,19 @@ const kind_case kKindCases[] = {
      "code\t14602\t1003\t45\tY"},
     {"no_zip_box_of_a_city_of_two_zips", "no_zip", 14, {}, "\t\t\tPO BOX 49\t\tROCHESTER\tNY\t",
      "either\t14601\t\t\t"},
+    {"wrong_zip_route_of_a_one_zip_town", "wrong_zip", 26, {4, 8}, "\t\t\tRR 2 BOX 7\t\tSCOTTSVILLE\tNY\t14545",
+     "code\t14546\t9020\t07\tY"},
+    {"wrong_zip_with_the_same_route", "wrong_zip", 26, {4, 6}, "\t\t\tRR 2 BOX 7\t\tSCOTTSVILLE\tNY\t14543",
+     "either\t14546\t\t\t"},
+    {"lacs_line_wrong_zip", "wrong_zip", 17, {0, 0}, "\t\t\tRR 81 BOX 1713\t\tROCHESTER\tNY\t14601",
+     "nocode\t14602\t\t\t"},
+    {"lacs_line_no_zip", "no_zip", 17, {}, "\t\t\tRR 81 BOX 1713\t\tROCHESTER\tNY\t", "nocode\t14602\t\t\t"},
     {"zip_only", "zip_only", 4, {}, "\t\t\t17 N ELM ST\t\t\t\t14601", "code\t14601\t1004\t17\tY"},
     {"alias_city", "alias_city", 1, {0}, "\t\t\t123 MAIN ST\t\tBRIGHTON\tNY\t14601", "code\t14601\t1001\t23\tY"},
+    {"alias_city_no_zip", "no_zip,alias_city", 1, {0}, "\t\t\t123 MAIN ST\t\tBRIGHTON\tNY\t",
+     "code\t14601\t1001\t23\tY"},
+    {"alias_city_wrong_zip", "wrong_zip,alias_city", 1, {0, 0, 0}, "\t\t\t123 MAIN ST\t\tBRIGHTON\tNY\t14602",
+     "nocode\t14601\t\t\t"},
     {"unit_hash", "unit_forms", 11, {0}, "\t\t\t9000 HUDSON ST #1\t\tROCHESTER\tNY\t14601", "code\t14601\t1051\t01\tY"},
     {"unit_own_line", "unit_forms", 12, {2}, "\t\t\t9000 HUDSON ST\tAPT 2\tROCHESTER\tNY\t14601",
      "code\t14601\t1051\t02\tY"},
@@ -147,17 +176,20 @@ TEST_P(PerturbKind, WritesTheListLineAndExpectation) {
   const city_alias_map aliases = {{"ROCHESTER|NY", {"BRIGHTON"}}};
   const kind_context context{index, aliases};
   const truth_line& truth = rows[static_cast<std::size_t>(k.truth_id - 1)].t;
-  const perturb_kind* kind = find_kind(k.kind);
-  ASSERT_NE(kind, nullptr);
-  ASSERT_TRUE(kind->applies(truth, context));
   perturbed_record r;
   r.id = 1;
   r.truth = truth;
   r.t = truth;
   scripted_chooser choose(k.choices);
   if (std::string_view(k.kind) != "none") {
-    r.kinds.emplace_back(k.kind);
-    kind->apply(r, context, choose);
+    std::istringstream names(k.kind);
+    for (std::string name; std::getline(names, name, ',');) {
+      const perturb_kind* kind = find_kind(name);
+      ASSERT_NE(kind, nullptr) << name;
+      ASSERT_TRUE(kind->applies(truth, context)) << name;
+      r.kinds.push_back(name);
+      kind->apply(r, context, choose);
+    }
   }
   EXPECT_EQ(list_row_text(write_list_row(r)), std::string("1") + k.list_line);
   EXPECT_EQ(expectation_text(r, decide_expectation(r, truth, context)),
@@ -195,7 +227,7 @@ struct rate_case {
 };
 const rate_case kRateCases[] = {
     {"default_mix", ""},
-    {"rare_line", "no_urbanization=0.3"},  // 3 of 20 lines
+    {"rare_line", "no_urbanization=0.3"},  // 4 of 27 lines
 };
 
 perturb_output draw(const rate_case& c, int64_t count, uint64_t seed, std::map<std::string, double>* rates) {

@@ -124,7 +124,7 @@ std::set<std::string> candidates(const perturbed_record& r) {
 
 TEST(PerturbRulesOnTheUniverse, UncodedRecordsHaveSeveralStreetsInTheTables) {
   const std::vector<drawn> records =
-      draw("no_suffix=0.5,no_directional=0.5,no_urbanization=0.5,typo_street=0.3", 36000, 21);
+      draw("no_suffix=0.5,no_directional=0.5,no_urbanization=0.5,typo_street=0.3", 200000, 21);
   int checked = 0;
   for (const drawn& d : records) {
     if (d.expect != "nocode" || checked == kChecked) continue;

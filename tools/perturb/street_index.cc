@@ -41,11 +41,13 @@ street_index::street_index(const std::vector<truth_row>& rows) {
   for (const truth_row& row : rows) {
     const truth_line& t = row.t;
     city_zips_[city_key(t.city, t.state)].insert(t.zip);
+    if (t.type == 'P' || t.type == 'R') box_sections_.insert(t.zip + "|" + t.street);
     if (!names_street(t)) continue;
     if (t.kind == "default") defaults_.emplace(building_key(t), &row);
     if (t.type == 'H' && !t.secondary.empty()) units_[building_key(t)].insert(t.secondary);
     street_name s = street_of(t);
     if (const long block = block_of(t.primary); block >= 0) blocks_[s].insert(block);
+    if (t.dpv != 'N') numbers_[s].insert(t.primary);
     if (!seen.insert(s).second) continue;
     by_zip_[t.zip].push_back(s);
     by_city_[city_key(t.city, t.state)].push_back(std::move(s));
@@ -82,4 +84,13 @@ bool street_index::reaches(const street_name& s, const std::string& primary) con
   if (block < 0) return true;
   const auto it = blocks_.find(s);
   return it != blocks_.end() && it->second.count(block) != 0;
+}
+
+bool street_index::has_number(const street_name& s, const std::string& primary) const {
+  const auto it = numbers_.find(s);
+  return it != numbers_.end() && it->second.count(primary) != 0;
+}
+
+bool street_index::has_box_section(const std::string& zip, const std::string& street) const {
+  return box_sections_.count(zip + "|" + street) != 0;
 }

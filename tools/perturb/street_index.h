@@ -47,6 +47,13 @@ class street_index {
   // of `primary` on its side (even or odd): the street's ranges reach the
   // number. A number without leading digits reaches every street.
   bool reaches(const street_name& s, const std::string& primary) const;
+  // True when the ZIP has lines of the PO box section or rural route
+  // `street` ("PO BOX", "RR 1", "HC 2").
+  bool has_box_section(const std::string& zip, const std::string& street) const;
+
+  // True when the truth has a delivery point of the street (a line whose
+  // DPV letter is not N) at exactly this number.
+  bool has_number(const street_name& s, const std::string& primary) const;
 
  private:
   std::map<std::string, std::vector<street_name>> by_zip_, by_city_;
@@ -54,4 +61,6 @@ class street_index {
   std::map<std::string, const truth_row*> defaults_;
   std::map<std::string, std::set<std::string>> units_;
   std::map<street_name, std::set<long>> blocks_;  // hundred-block * 2 + parity of each address
+  std::set<std::string> box_sections_;  // "ZIP|PO BOX", "ZIP|RR 1"
+  std::map<street_name, std::set<std::string>> numbers_;  // the primary numbers of each street's points
 };

@@ -7,6 +7,9 @@
 # and no failed record, and every miss must be one of the known engine
 # faults below (empty this table as they are mended; then the clean list
 # agrees 100.00% both ways).
+# Then a hand-made list of five of its records, each changed to give one
+# outcome column (right, wrong, uncoded, overcoded, either), runs in-process:
+# each column must count exactly 1.
 # Usage: clean_list_test.sh BUILD_DIR WORK_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -75,4 +78,17 @@ while IFS=$'\t' read -r id outcome _ _ _ _ _ _ input _; do
   ((known)) || { echo "FAIL: record $id $outcome: $input"; fail=1; }
 done <"$work/inprocess.misses"
 echo "known faults: $(($(wc -l <"$work/inprocess.misses") - 1)) of 500 records"
+
+# One record per outcome column, from five records the clean list codes
+# right: 2 expects another add-on, 3 names a street of no universe, 4 and 5
+# expect no code and either.
+head -6 "$work/list.tsv" | awk -F'\t' -v OFS='\t' 'NR == 4 { $4 = "1 QQZXQ ST" } { print }' >"$work/columns.list.tsv"
+head -6 "$work/expect.tsv" | awk -F'\t' -v OFS='\t' '
+  NR == 3 { $5 = ($5 == "9999" ? "9998" : "9999") }
+  NR == 5 || NR == 6 { $3 = (NR == 5 ? "nocode" : "either"); $5 = ""; $6 = ""; $7 = "" }
+  { print }' >"$work/columns.expect.tsv"
+"$build/tools/accuracy/accuracy" --list "$work/columns.list.tsv" --expect "$work/columns.expect.tsv" \
+  --config "$universe/config.svc" --threads 1 >"$work/columns.report"
+all=$(grep '^all ' "$work/columns.report")
+[[ "$all" == "all 5 1 1 1 1 1 "* ]] || { echo "FAIL: one record per column gave [$all]:"; cat "$work/columns.report"; fail=1; }
 exit "$fail"

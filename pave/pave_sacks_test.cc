@@ -23,13 +23,14 @@ using pave_testing::stage_row;
 
 // Large routes of 450 and 300 pieces, small routes of one ZIP5 (12208:
 // 12 + 10 + 10), routes of another ZIP5 of the same 3-digit area (12203),
-// pieces without routes in the entry SCF, in the flats 5-digit scheme 10001 and
-// in prefixes that only the mixed levels take (060, 061: the origin 120
-// serves them; 070: it does not).
+// pieces without routes in the entry SCF (12110's 10 fill no 5-digit sack
+// and leave prefix 121 a 3-digit sack below the minimum), in the flats
+// 5-digit scheme 10001 and in prefixes that only the mixed levels take
+// (060, 061: the origin 120 serves them; 070: it does not).
 const std::vector<pave_testing::destination> kList = {
     {"12208", "C001", 450}, {"12208", "C002", 300}, {"12208", "C003", 12}, {"12208", "C004", 10}, {"12208", "R005", 10},
     {"12203", "C001", 8},   {"12210", "", 120},     {"12101", "", 40},     {"10001", "", 60},     {"10101", "", 35},
-    {"06101", "", 3},       {"06111", "", 2},       {"07001", "", 3},
+    {"06101", "", 3},       {"06111", "", 2},       {"07001", "", 3},      {"12110", "", 10},
 };
 
 class PaveSackRuns : public PaveDbTest {
@@ -142,7 +143,9 @@ TEST_F(PaveSackRuns, EverySackedPieceIsSequencedAndTheLinesAddUp) {
 // The direct route sacks split evenly, never below the sack minimum; the
 // rest of the routes of one ZIP5 goes to 5-digit route sacks (Periodicals:
 // only a run of at least 24, the rest to 3-digit route sacks); pieces the
-// origin serves go to origin mixed ADC sacks, the others to mixed ADC.
+// origin serves go to origin mixed ADC sacks, the others to mixed ADC. A
+// 3-digit sack of the entry SCF may close below the sack minimum, without
+// a light-container error in the log.
 struct SackShapeCase {
   const char* name;
   pave_entry_fn* entry;
@@ -151,6 +154,7 @@ struct SackShapeCase {
   long five_digit_route;     // pieces in CR5 sacks
   long three_digit_route;    // pieces in CR3 sacks
   long origin_mixed;         // pieces in OMX sacks
+  std::map<std::string, long> entry_scf_three_digit;  // 3-digit sacks of the entry SCF: prefix -> pieces
 };
 
 TEST_F(PaveSackRuns, RouteSplitsAndMixedSacks) {
@@ -159,11 +163,13 @@ TEST_F(PaveSackRuns, RouteSplitsAndMixedSacks) {
   const SackShapeCase cases[] = {
       // 450 > 300: two sacks of 225; 300 one sack; 12 + 10 + 10 of 12208
       // in a 5-digit route sack (12203's 8 make no route package of 10).
-      {"Standard Mail", PAVE_STD_FLTS, false, {225, 225, 300}, 32, 0, 0},
+      // 121: 12101's 40 below the minimum of 113 (12110's 10 go mixed).
+      {"Standard Mail", PAVE_STD_FLTS, false, {225, 225, 300}, 32, 0, 0, {{"121", 40}}},
       // The 32 of 12208 reach the minimum of 24 and get a 5-digit route
       // sack; 12203's 8 do not and go to the 3-digit route sack; 060 and
-      // 061 to the origin mixed sack.
-      {"Periodicals", PAVE_PER_FLTS, true, {225, 225, 300}, 32, 8, 5},
+      // 061 to the origin mixed sack. 121: 12110's 10 below the minimum of
+      // 24 (12101's 40 fill a 5-digit sack).
+      {"Periodicals", PAVE_PER_FLTS, true, {225, 225, 300}, 32, 8, 5, {{"121", 10}}},
   };
   for (const SackShapeCase& c : cases) {
     exec("UPDATE stgi1001 SET f7=''");
@@ -171,10 +177,22 @@ TEST_F(PaveSackRuns, RouteSplitsAndMixedSacks) {
     const std::size_t first_count = c.periodicals ? 7 : 6;
     std::vector<long> direct;
     std::map<std::string, long> by_word;
+    std::map<std::string, long> entry_scf_three_digit;
+    std::map<std::string, std::string> sack_of;  // prefix -> its 3-digit sack
     for (const auto& f : report()) {
       const long n = line_pieces(f, first_count);
       if (f[1] == "CRD") direct.push_back(n);
       by_word[f[1]] += n;
+      // The entry SCF's pieces: Standard Mail flags the line "S", Periodicals gives them zone "SCF".
+      const bool entry_scf = c.periodicals ? f[6] == "SCF" : f[13] == "S";
+      if (f[1] == "3DG" && entry_scf) {
+        entry_scf_three_digit[f[3]] += n;
+        sack_of[f[3]] = f[0];
+      }
+    }
+    EXPECT_EQ(entry_scf_three_digit, c.entry_scf_three_digit) << c.name;
+    for (const auto& [prefix, sack] : sack_of) {
+      EXPECT_EQ(log().find("ERROR Light container=" + sack + " "), std::string::npos) << c.name << " " << prefix;
     }
     EXPECT_EQ(direct, c.direct) << c.name;
     EXPECT_EQ(by_word["CR5"], c.five_digit_route) << c.name;

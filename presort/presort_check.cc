@@ -165,6 +165,10 @@ struct run_log {
   bool have_base = false;
   std::string imb_base;
   std::set<int64_t> scf_light;
+  // "ERROR Light Container": container -> its logged count. The grouping
+  // rules may close a flat tray light (a package that may not split waits
+  // for the next tray); the run logs each one.
+  std::map<int64_t, int64_t> light;
   bool have_reconcile = false;
   int64_t records = 0, presorted = 0, rejected = 0;
 };
@@ -200,6 +204,8 @@ run_log read_run_log(const std::string& path) {
     } else if (l.rfind("SCF Light Container OK - ", 0) == 0) {
       const size_t at = l.find("container=");
       if (at != std::string::npos) r.scf_light.insert(std::atoll(l.c_str() + at + 10));
+    } else if (std::sscanf(l.c_str(), "ERROR Light Container container=%lld cnt=%lld", &a, &b) == 2) {
+      r.light[a] = b;
     } else if (std::sscanf(l.c_str(), "records=%lld presorted=%lld rejected=%lld", &a, &b, &c) == 3) {
       r.have_reconcile = true;
       r.records = a, r.presorted = b, r.rejected = c;
@@ -739,7 +745,10 @@ void check_limits(const finished_run& run) {
       if (!log.flats) fail("ravov.log has no flat tray limits for " + where);
       if (l.total > log.flat_max) fail(where + " above the maximum " + std::to_string(log.flat_max));
       const bool scf_light = kind == cin_kind::three && log.scf_light.count(l.number) > 0;
-      if (l.total < log.flat_min && !mixed && !scf_light) {
+      // A light tray the run logged, with the count it logged.
+      const auto logged = log.light.find(l.number);
+      const bool light = logged != log.light.end() && logged->second == l.total;
+      if (l.total < log.flat_min && !mixed && !scf_light && !light) {
         fail(where + " below the minimum " + std::to_string(log.flat_min));
       }
     } else {

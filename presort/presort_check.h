@@ -7,9 +7,9 @@
 // JOBDIR/a_list.csv. Outputs read from JOBDIR/presort: auto_list.csv,
 // rejects.csv, group_N.csv, labels.dat, q_rprt.txt, pwiz.dat and
 // ravov.log (for the tray and sack limits, the package sizes, the IMb
-// tracking base record, the SCF-light containers, the heavy carrier-route
-// sacks, the tracking table of a -p run and the Reconcile line); with -p
-// also the tracking table in the project database.
+// tracking base record, the SCF-light and light containers, the heavy
+// carrier-route sacks, the tracking table of a -p run and the Reconcile
+// line); with -p also the tracking table in the project database.
 //
 // Checks, in the order they run (the first violation is reported):
 //   | check            | what must hold                                                    |
@@ -60,7 +60,9 @@
 //   |                  | trays only within the maximum of their size                       |
 //   | flat trays       | at most the maximum and at least the minimum (71 %), except       |
 //   |                  | mixed trays (275, 282) and 3-digit trays (273, 279) the log shows |
-//   |                  | as "SCF Light Container OK - "                                    |
+//   |                  | as "SCF Light Container OK - ", and trays the log shows as        |
+//   |                  | "ERROR Light Container" with their count (a package that may not |
+//   |                  | split waits for the next tray)                                    |
 //   | sacks            | Standard Mail (572-589) and Periodicals (351, 371-388): at most   |
 //   |                  | the logged maximum, except the direct carrier-route sacks of a    |
 //   |                  | logged "HEAVY WARNING sacks"; at least the logged minimum, except |

@@ -1,6 +1,6 @@
 // Generated runs of the presort program checked by presort_check: one
-// generated labeling hierarchy and two lists of 5,000 pieces (the second
-// regional), presorted under a table of configurations; then damaged
+// generated labeling hierarchy and three lists of 5,000 pieces (the second
+// and third regional), presorted under a table of configurations; then damaged
 // copies of a run, its statement data and its tracking table, which the
 // check must refuse; and hand-made runs of direct carrier-route trays.
 #include "presort/presort_check.h"
@@ -38,17 +38,26 @@ int run_program(const std::vector<std::string>& argv) {
   return end.exited ? end.code : -1;
 }
 
+// The generated lists, each a folder of the suite's.
+constexpr const char* kMixedList = "/list";
+// Near pieces at about 60 a ZIP, spread beyond the origin's state: letter
+// AADC and 3-digit (scheme) destinations of their own in a 5,000-piece list.
+constexpr const char* kRegionalList = "/regional";
+constexpr const char* kRegionalNearEach = "60";
+// Mailed from Utah at about 30 a ZIP: the near ZIPs of the western states
+// fall in ADCs of two or three 3-digit areas whose non-automation letters
+// fill no 3-digit tray but an ADC tray together.
+constexpr const char* kWesternList = "/western";
+constexpr const char* kWesternOrigin = "84001";  // ALTAMONT UT
+constexpr const char* kWesternNearEach = "30";
+
 struct generated_run {
   const char* name;
   const char* config;
   std::vector<std::string> args;
-  bool regional = false;   // presorts the regional list (presortgen pieces --near-each)
-  std::vector<int> cins{};  // CINs the run must label at least once
+  const char* list = kMixedList;  // the list presorted
+  std::vector<int> cins{};        // CINs the run must label at least once
 };
-
-// Near pieces at about 60 a ZIP, spread beyond the origin's state: letter
-// AADC and 3-digit (scheme) destinations of their own in a 5,000-piece list.
-constexpr const char* kRegionalNearEach = "60";
 
 class GeneratedRuns : public testing::Test {
  protected:
@@ -62,8 +71,12 @@ class GeneratedRuns : public testing::Test {
     ASSERT_EQ(run_program({PRESORTGEN_PROGRAM, "pieces", "--zips", zips_file(), "--job", dir_->path() + "/list",
                            "--count", "5000", "--seed", "7", "--origin", kOrigin}),
               0);
-    ASSERT_EQ(run_program({PRESORTGEN_PROGRAM, "pieces", "--zips", zips_file(), "--job", dir_->path() + "/regional",
+    ASSERT_EQ(run_program({PRESORTGEN_PROGRAM, "pieces", "--zips", zips_file(), "--job", dir_->path() + kRegionalList,
                            "--count", "5000", "--seed", "7", "--origin", kOrigin, "--near-each", kRegionalNearEach}),
+              0);
+    ASSERT_EQ(run_program({PRESORTGEN_PROGRAM, "pieces", "--zips", zips_file(), "--job", dir_->path() + kWesternList,
+                           "--count", "5000", "--seed", "7", "--origin", kWesternOrigin, "--near-each",
+                           kWesternNearEach}),
               0);
   }
   static void TearDownTestSuite() {
@@ -74,7 +87,7 @@ class GeneratedRuns : public testing::Test {
   // Presorts the list in a job folder of its own; returns the last message.
   std::string presort(const generated_run& run, const std::string& job, const std::vector<std::string>& env = {}) {
     EXPECT_TRUE(fs::create_directory(job));
-    fs::copy_file(dir_->path() + (run.regional ? "/regional" : "/list") + "/a_list.csv", job + "/a_list.csv");
+    fs::copy_file(dir_->path() + run.list + "/a_list.csv", job + "/a_list.csv");
     // A configuration that names its own origin keeps it.
     const std::string origin =
         std::string(run.config).rfind("ORIGIN=", 0) == 0 ? "" : std::string("ORIGIN=BAGDAD KY ") + kOrigin + "\n";
@@ -111,6 +124,9 @@ const generated_run kRuns[] = {
     {"letters_no_mailer", "PER_TRAY=500\n", {}},
     {"flats", "MAILERID=123456\nCLASS=FCM_FLTS\nPER_TRAY=100\nEDIT_CASE=1\n", {}},
     {"flats_imb_data", "MAILERID=123456\nCLASS=FCM_FLTS\nPER_TRAY=60\nIMB_DATA=YES\nOEL_1ST_ONLY=YES\n", {}},
+    // Trays of 28: a 3-digit tray closes light (a 10-piece package, then
+    // one of 19 that may not split), logged "ERROR Light Container".
+    {"flats_small_trays", "MAILERID=123456\nCLASS=FCM_FLTS\nPER_TRAY=28\n", {}, kMixedList, {273}},
     // Prefix 430 has no L201A line: the mixed containers take the entry
     // ZIP's mixed ADC rather than no destination.
     {"letters_origin_without_l201a", "ORIGIN=ALEXANDRIA OH 43001\nMAILERID=123456\nPER_TRAY=500\n", {}},
@@ -137,13 +153,16 @@ const generated_run kRuns[] = {
     {"std_flats_heavy", "MAILERID=123456\nCLASS=STD_FLTS\nWSP_LBS=0.4\nSACK_MAX=40\nEDIT_CASE=1\n", {}},
     // The regional list: First-Class and Standard Mail letter AADC trays,
     // Periodicals 3-digit and 3-digit scheme trays.
-    {"letters_regional", "MAILERID=123456\nPER_TRAY=500\n", {}, true, {245}},
-    {"letters_regional_emm", "MAILERID=123456\nPER_TRAY=500\nEMM_TRAY=YES\n", {}, true, {245}},
-    {"std_letters_regional", "MAILERID=123456\nCLASS=STD_LTRS\nPER_TRAY=500\n", {}, true, {545}},
-    {"per_letters_regional", "MAILERID=123456\nCLASS=PER_LTRS\nPER_TRAY=500\n", {}, true, {343, 344}},
+    {"letters_regional", "MAILERID=123456\nPER_TRAY=500\n", {}, kRegionalList, {245}},
+    {"letters_regional_emm", "MAILERID=123456\nPER_TRAY=500\nEMM_TRAY=YES\n", {}, kRegionalList, {245}},
+    {"std_letters_regional", "MAILERID=123456\nCLASS=STD_LTRS\nPER_TRAY=500\n", {}, kRegionalList, {545}},
+    {"per_letters_regional", "MAILERID=123456\nCLASS=PER_LTRS\nPER_TRAY=500\n", {}, kRegionalList, {343, 344}},
     // Trays of 28: non-automation AADC labels of whole trays, fewer pieces
     // than a letter package.
-    {"letters_regional_small_trays", "MAILERID=123456\nPER_TRAY=28\n", {}, true, {258}},
+    {"letters_regional_small_trays", "MAILERID=123456\nPER_TRAY=28\n", {}, kRegionalList, {258}},
+    // The western list: Periodicals non-automation ADC and automation AADC trays.
+    {"per_letters_western", "ORIGIN=ALTAMONT UT 84001\nMAILERID=123456\nCLASS=PER_LTRS\nPER_TRAY=500\n", {},
+     kWesternList, {356, 345}},
 };
 
 // True when labels.dat labels a container of `cin`.
@@ -176,11 +195,11 @@ TEST_F(GeneratedRuns, EveryConfigurationPassesTheCheck) {
 
 // Trays or sacks below twice the package size (the smallest the
 // configuration allows) still end with every piece placed: the done
-// message's pieces and the rejects make up the list.
+// message's pieces and the rejects make up the list. (First-Class flat
+// trays of 28 are checked whole among kRuns.)
 TEST_F(GeneratedRuns, SmallestContainersPlaceEveryPiece) {
   const generated_run runs[] = {
       {"small_letters", "MAILERID=123456\nPER_TRAY=28\n", {}},
-      {"small_fcm_flats", "MAILERID=123456\nCLASS=FCM_FLTS\nPER_TRAY=28\n", {}},
       {"small_std_flats", "MAILERID=123456\nCLASS=STD_FLTS\nWSP_LBS=5\nSACK_MAX=40\n", {}},
   };
   for (const generated_run& run : runs) {
@@ -422,6 +441,14 @@ TEST_F(ClassDamagedRun, EachClassRuleRefusesItsDamage) {
        "\n5DG/3DG/ADC package size = 6000", "below the package size 6000"},
       {"per_auto_package_size", "per_letters_emm", "ravov.log", nullptr, "5DG/3DG/ADC package size = 150",
        "5DG/3DG/ADC package size = 150000", "below the package size 150000"},
+      {"per_nonauto_adc_tray", "per_letters_western", "labels.dat", "356", "", "000", "CIN 356 is not for 000"},
+      // The light flat tray of the run's log, no longer named there, or
+      // named with another count.
+      {"light_tray_not_logged", "flats_small_trays", "ravov.log", nullptr, "ERROR Light Container container=",
+       "ERROR Light Container container=9", "CIN 273 Tot 10 below the minimum 19"},
+      {"light_tray_logged_count", "flats_small_trays", "ravov.log", nullptr,
+       "ERROR Light Container container=145 cnt=10", "ERROR Light Container container=145 cnt=11",
+       "CIN 273 Tot 10 below the minimum 19"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

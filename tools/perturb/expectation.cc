@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <vector>
+
+#include "common/pub28_words.h"
 
 namespace {
 
@@ -37,6 +40,14 @@ bool same_directionals(const street_name& a, const street_name& b) {
   return std::minmax(a.predir, a.postdir) == std::minmax(b.predir, b.postdir);
 }
 
+// The written street leaves out a directional of the truth's own street.
+bool directional_left_out(const street_name& written, const street_name& own) {
+  for (const std::string* d : {&own.predir, &own.postdir}) {
+    if (!d->empty() && *d != written.predir && *d != written.postdir) return true;
+  }
+  return false;
+}
+
 bool same_street(const street_name& a, const street_name& b) {
   return a.predir == b.predir && a.name == b.name && a.suffix == b.suffix && a.postdir == b.postdir &&
          a.urbanization == b.urbanization;
@@ -49,6 +60,30 @@ bool within_distance(const std::string& a, const std::string& b, int limit) {
   const std::size_t longer = std::max(a.size(), b.size()), shorter = std::min(a.size(), b.size());
   if (longer - shorter > static_cast<std::size_t>(limit)) return false;
   return edit_distance(a, b) <= limit;
+}
+
+// What the words of a firm written as a line of the delivery part cost a
+// street match when no search takes them: a word with a digit 16 (a
+// number), a standard suffix, directional or unit abbreviation 4, any other
+// word of letters 10 (a name word). More than 15 drops the candidate.
+int firm_unused_cost(const std::string& firm) {
+  std::istringstream words(firm);
+  int cost = 0;
+  for (std::string w; words >> w;) {
+    char kind = 0;
+    int length = 0;
+    const char* standard = ams_xlate(w.c_str(), XLATE_SUFFIX | XLATE_UNIT | XLATE_DIRECTIONAL, &kind, &length);
+    if (std::any_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      cost += 16;
+    } else if (standard != nullptr && std::string_view(standard, static_cast<std::size_t>(length)) == w) {
+      cost += 4;
+    } else if (std::all_of(w.begin(), w.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
+      cost += 10;
+    } else {
+      cost += 4;
+    }
+  }
+  return cost;
 }
 
 // The street rule: "code", "nocode" or "either" for the written street and
@@ -89,11 +124,18 @@ std::string street_rule(const street_name& written, const street_name& own, cons
     return "nocode";
   }
   const int own_distance = edit_distance(written.name, own.name);
+  // A directional left out costs a match as much as another suffix: with
+  // one left out, a street of the written directionals is as close as the
+  // truth's own whatever its suffix.
+  const bool left_out = directional_left_out(written, own);
   const auto candidates = [&](bool suffix_given) {
     std::vector<street_name> out;
     for (const street_name& s : area) {
       if (!within_distance(written.name, s.name, own_distance)) continue;
-      if (suffix_given && !written.suffix.empty() && s.suffix != written.suffix) continue;
+      if (suffix_given && !written.suffix.empty() && s.suffix != written.suffix &&
+          !(left_out && same_directionals(s, written))) {
+        continue;
+      }
       if (!directionals_agree(written, s)) continue;
       if (!written.urbanization.empty() && s.urbanization != written.urbanization) continue;
       if (!index.reaches(s, primary)) continue;
@@ -109,15 +151,16 @@ std::string street_rule(const street_name& written, const street_name& own, cons
   if (!has_own(found)) found = candidates(false);
   distinct(found, &names, &zips);
   if (names.size() > 1) {
-    // The number itself names one address when the truth's own street is
-    // the only candidate with a delivery point at it; only the ranges,
-    // which the truth does not hold, decide whether a match may take it.
+    // The number itself names one address when only one candidate has a
+    // delivery point at it (the truth's own or another): the ranges, which
+    // the truth does not hold, and the delivery point tie rule decide
+    // whether a match takes it.
     std::vector<street_name> with_number;
     std::copy_if(found.begin(), found.end(), std::back_inserter(with_number),
                  [&](const street_name& s) { return index.has_number(s, primary); });
     std::set<std::string> holding, holding_zips;
     distinct(with_number, &holding, &holding_zips);
-    return holding.size() == 1 && has_own(with_number) ? "either" : "nocode";
+    return holding.size() == 1 ? "either" : "nocode";
   }
   if (zips.size() > 1) return "either";  // one street in several ZIPs of the city: the number decides
   return "code";
@@ -149,6 +192,13 @@ expectation decide_expectation(const perturbed_record& r, const truth_line& trut
     e.addon = building->t.addon;
     e.dp = building->t.dp;
     e.dpv.assign(1, has_kind(r, "no_unit") ? 'D' : 'S');
+  }
+  // The firm written below the street is read as part of the delivery
+  // part (a line after the street line): no search takes its words, and
+  // their cost as unused tokens drops every street candidate above 15. At
+  // 15 or less the scoring of what is left decides.
+  if (r.order == line_order::firm_below_street) {
+    return uncoded(street_like(truth) && firm_unused_cost(truth.firm) > 15 ? "nocode" : "either");
   }
   const bool zip_known = r.t.zip == truth.zip;
   // A lacs line converts through its old line within its own ZIP; with

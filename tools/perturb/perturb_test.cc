@@ -52,6 +52,15 @@ constexpr const char* kTruth[] = {
     // route 2.
     "26\tpoint\tR\t\t7\t\tRR 2\t\t\t\t\t\tSCOTTSVILLE\tNY\t14546\t9020\t07\tR002\tY\tN\tN\tN\tR\tA0001\t002\t",
     "27\tpoint\tR\t\t9\t\tRR 2\t\t\t\t\t\tRUSH\tNY\t14543\t9020\t09\tR002\tY\tN\tN\tN\tR\tA0001\t002\t",
+    // A firm of one word.
+    "28\tpoint\tF\tACME\t9002\t\tHUDSON\tST\t\t\t\t\tROCHESTER\tNY\t14601\t1053\t02\tC001\tY\tN\tN\tN\tB\tA0019\t002\t",
+    // A street with a directional and, in its ZIP, the same name without one
+    // under another suffix, both with a point at 48.
+    "29\tpoint\tS\t\t48\tW\tOAK\tAVE\t\t\t\t\tROCHESTER\tNY\t14602\t1020\t48\tC001\tY\tN\tN\tN\tR\tA0020\t002\t",
+    "30\tpoint\tS\t\t48\t\tOAK\tST\t\t\t\t\tROCHESTER\tNY\t14602\t1021\t48\tC001\tY\tN\tN\tN\tR\tA0021\t002\t",
+    // A nonpoint whose number only another street of the name delivers.
+    "31\tnonpoint\tS\t\t33\t\tWILLOW\tST\t\t\t\t\tROCHESTER\tNY\t14602\t1022\t33\tC001\tN\tN\tN\tN\tR\tA0022\t002\t",
+    "32\tpoint\tS\t\t33\t\tWILLOW\tAVE\t\t\t\t\tROCHESTER\tNY\t14602\t1023\t33\tC001\tY\tN\tN\tN\tR\tA0023\t002\t",
 };
 
 std::vector<truth_row> hand_made_truth() {
@@ -103,6 +112,8 @@ const kind_case kKindCases[] = {
      "code\t14602\t1003\t45\tY"},
     {"no_suffix_number_on_its_own_street_only", "no_suffix", 2, {}, "\t\t\t151 MAIN\t\tROCHESTER\tNY\t14601",
      "either\t14601\t\t\t"},
+    {"no_suffix_number_on_another_street_only", "no_suffix", 31, {}, "\t\t\t33 WILLOW\t\tROCHESTER\tNY\t14602",
+     "either\t14602\t\t\t"},
     {"wrong_suffix", "wrong_suffix", 3, {0}, "\t\t\t45 OAK AVE\t\tROCHESTER\tNY\t14602", "code\t14602\t1003\t45\tY"},
     {"wrong_suffix_naming_another_street", "wrong_suffix", 2, {0}, "\t\t\t151 MAIN ST\t\tROCHESTER\tNY\t14601",
      "either\t14601\t\t\t"},
@@ -114,6 +125,8 @@ const kind_case kKindCases[] = {
      "\t\t\t88 E PARK ST\t\tROCHESTER\tNY\t14602", "code\t14602\t1006\t88\tY"},
     {"no_directional_of_a_pair", "no_directional", 4, {}, "\t\t\t17 ELM ST\t\tROCHESTER\tNY\t14601",
      "nocode\t14601\t\t\t"},
+    {"no_directional_beside_the_name_under_another_suffix", "no_directional", 29, {},
+     "\t\t\t48 OAK AVE\t\tROCHESTER\tNY\t14602", "nocode\t14602\t\t\t"},
     {"no_directional_naming_a_street_of_another_zip", "no_directional", 6, {},
      "\t\t\t88 PARK AVE\t\tROCHESTER\tNY\t14602", "either\t14602\t\t\t"},
     {"moved_directional", "moved_directional", 6, {}, "\t\t\t88 E PARK AVE\t\tROCHESTER\tNY\t14602",
@@ -144,7 +157,9 @@ const kind_case kKindCases[] = {
     {"wrong_unit", "wrong_unit", 11, {1}, "\t\t\t9000 HUDSON ST APT 9101\t\tROCHESTER\tNY\t14601",
      "code\t14601\t1050\t00\tS"},
     {"firm_below_street", "swapped_lines", 13, {}, "\t\t\t9000 HUDSON ST\tACME TOOLS\tROCHESTER\tNY\t14601",
-     "code\t14601\t1052\t00\tY"},
+     "nocode\t14601\t\t\t"},
+    {"firm_of_one_word_below_street", "swapped_lines", 28, {}, "\t\t\t9002 HUDSON ST\tACME\tROCHESTER\tNY\t14601",
+     "either\t14601\t\t\t"},
     {"urbanization_below_street", "swapped_lines", 18, {}, "\t\t\t219 CALLE LUNA\tURB SAN JOSE\tADJUNTAS\tPR\t00601",
      "code\t00601\t1000\t19\tY"},
     {"last_line_one_field", "last_line_one_field", 1, {}, "\t\t\t123 MAIN ST\t\tROCHESTER NY 14601\t\t",
@@ -227,7 +242,7 @@ struct rate_case {
 };
 const rate_case kRateCases[] = {
     {"default_mix", ""},
-    {"rare_line", "no_urbanization=0.3"},  // 4 of 27 lines
+    {"rare_line", "no_urbanization=0.3"},  // 4 of 32 lines
 };
 
 perturb_output draw(const rate_case& c, int64_t count, uint64_t seed, std::map<std::string, double>* rates) {

@@ -5,6 +5,7 @@
 // the expected DPV letter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -102,14 +103,24 @@ int directional_code(const std::string& d) {
 }
 
 // The streets of the ZIP that agree with everything the record writes:
-// a name as close as the truth's own, the written suffix, each written
-// directional before or after the name, the written urbanization.
+// a name as close as the truth's own, the written suffix (any suffix for a
+// street of exactly the written directionals when a directional of the
+// truth's own is left out), each written directional before or after the
+// name, the written urbanization.
 std::set<std::string> candidates(const perturbed_record& r) {
   const int own = edit_distance(r.t.street, r.truth.street);
+  bool left_out = false;
+  for (const std::string& d : {r.truth.predir, r.truth.postdir}) {
+    if (!d.empty() && d != r.t.predir && d != r.t.postdir) left_out = true;
+  }
+  const int pre = directional_code(r.t.predir), post = directional_code(r.t.postdir);
+  const std::pair<int, int> written = std::minmax(pre, post);
   std::set<std::string> found;
   for (const amsii_street& s : zip_streets(r.truth.state, r.truth.zip)) {
     if (edit_distance(r.t.street, s.name) > own) continue;
-    if (!r.t.suffix.empty() && s.suffix != r.t.suffix) continue;
+    if (!r.t.suffix.empty() && s.suffix != r.t.suffix && !(left_out && std::pair<int, int>(std::minmax(s.pre, s.post)) == written)) {
+      continue;
+    }
     bool directionals = true;
     for (const std::string& d : {r.t.predir, r.t.postdir}) {
       if (!d.empty() && directional_code(d) != s.pre && directional_code(d) != s.post) directionals = false;

@@ -124,17 +124,16 @@ int PoolThread(int index) {
   while (!server.stop.load()) {
     if (!await_listen_role(slot)) break;
     const request_kind kind = svc_accept(slot);
-    if (kind == REQUEST_STOP) {
-      if (index == 0) return 0;
-      request_thread_stop(*server.pool[0]);
-      continue;
-    }
+    if (kind == REQUEST_STOP) break;
     mark_busy(slot);
     const bool handed_off = hand_off(server, index);
     serve_request(slot, kind);
     finish_request(slot, !handed_off);
   }
   if (index == 0) return 0;  // Svc's thread keeps its slot and connection for the stop
+  // Thread 0 may be waiting for the listen role, which this thread held
+  // (in accept, or kept between requests) when the stop came.
+  request_thread_stop(*server.pool[0]);
   set_current_slot(nullptr);
   (void)close_ams_db();
   set_state(slot, SLOT_FREE);

@@ -16,6 +16,7 @@
 #include "platform/fault.h"
 #include "platform/net.h"
 #include "refdata/refdata_open.h"
+#include "server/serving.h"
 #include "server/svc_testing.h"
 
 namespace {
@@ -283,6 +284,49 @@ TEST(ServerStop, SvcStopEndsAnIdlePool) {
   EXPECT_EQ(server.stop(), 0) << server.log();
   EXPECT_EQ(calls().saved, 1);
   EXPECT_NE(server.log().find("Verify pool shutdown"), std::string::npos);
+}
+
+namespace {
+// Waits until pool thread 0's status line shows `busy`.
+bool pool_shows(const std::string& busy) {
+  const auto deadline = std::chrono::steady_clock::now() + svc_test::kReplyBound;
+  while (status_text(the_server(), 0).find(busy) == std::string::npos) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+}  // namespace
+
+// A stop that comes while a follower holds the listen role and serves a
+// request still ends the server: thread 0, idle after its own request,
+// waits for the role and must be told.
+TEST(ServerStop, SvcStopWhileAFollowerServesEndsThePool) {
+  reset_calls();
+  server_options options;
+  options.pool_threads = 3;
+  running_server server(options);
+  // Threads 0 and 1 take the first two requests and hand the role on;
+  // thread 2 takes the third and keeps the role (no thread is idle).
+  // Threads 0 and 1 end theirs first and wait for the role.
+  auto slow_request = [&] { EXPECT_EQ(server.request("<cmd=slow>"), "<slow><<FIN>>"); };
+  std::thread first(slow_request);
+  ASSERT_TRUE(pool_shows("busy=1"));
+  std::thread second(slow_request);
+  ASSERT_TRUE(pool_shows("busy=2"));
+  std::this_thread::sleep_for(svc_test::kSlowCommand / 2);
+  std::thread third(slow_request);
+  ASSERT_TRUE(pool_shows("busy=3"));
+  first.join();
+  second.join();
+  ASSERT_TRUE(pool_shows("busy=1"));
+  SvcStop();
+  third.join();
+  const bool stopped = svc_test::eventually([] { return the_server().phase.load() == PHASE_STOPPED; });
+  EXPECT_TRUE(stopped) << server.log();
+  if (!stopped) request_thread_stop(*the_server().pool[0]);  // lets the failed test end
+  EXPECT_EQ(server.stop(), 0) << server.log();
+  EXPECT_EQ(calls().saved, 1);
 }
 
 // PanicStop saves the counters while the threads still serve; the normal

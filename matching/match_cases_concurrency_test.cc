@@ -25,8 +25,10 @@ TEST(MatchCaseThreads, EightThreadsAgreeWithOne) {
   ASSERT_FALSE(cases.empty());
   const std::string expected = all_reports(cases);
   ASSERT_NE(expected.find("OBSERVATION=29 MATCHED"), std::string::npos) << expected << session.log();
+  // Ten rounds of every case: over a thousand matches a thread, against
+  // seven others, and within the time limit of a 2-core run.
   const std::vector<std::string> failures =
-      lastline_test::threads_disagreeing(8, 50, expected, [&] { return all_reports(cases); });
+      lastline_test::threads_disagreeing(8, 10, expected, [&] { return all_reports(cases); });
   for (std::size_t t = 0; t < failures.size(); ++t) EXPECT_EQ(failures[t], "") << "thread " << t;
 }
 

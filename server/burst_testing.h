@@ -112,6 +112,7 @@ class burst_client {
     const std::string ack = send_block(block);
     if (ack != std::to_string(block.size())) return "<ack " + ack + ">";
     const std::string result = accept();
+    if (result == "<no reply in time>") return result;
     if (!burst_digest_ok(result)) return "<bad digest>";
     if (confirm(result) != "<cmd=good>") return "<not confirmed>";
     return unpacked(result);

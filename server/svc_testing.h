@@ -62,7 +62,9 @@ constexpr int kBigReplySize = 60 * 1024;
 constexpr auto kSlowCommand = std::chrono::milliseconds(300);
 // Generous bounds that only show a hang.
 constexpr auto kStartBound = std::chrono::seconds(120);
-constexpr auto kReplyBound = std::chrono::seconds(30);
+// A block of the universe's records on eight burst connections took 40 s
+// a block on a loaded 2-core machine under AddressSanitizer.
+constexpr auto kReplyBound = std::chrono::seconds(120);
 
 // What the test parts saw.
 struct part_calls {
@@ -221,8 +223,8 @@ class kept_connection {
 
   int fd() const { return fd_; }
   bool send(std::string_view bytes) const { return send_all(fd_, bytes); }
-  // The next reply; "<no reply>" when none came whole within kReplyBound
-  // or the server closed first.
+  // The next reply; "<no reply>" when the server closed first, "<no reply
+  // in time>" when none came whole within kReplyBound.
   std::string reply() {
     timeval tv{};
     tv.tv_sec = std::chrono::duration_cast<std::chrono::seconds>(kReplyBound).count();
@@ -237,7 +239,8 @@ class kept_connection {
       }
       char buf[8192];
       const ssize_t n = recv(fd_, buf, sizeof buf, 0);
-      if (n <= 0) return "<no reply>";
+      if (n < 0) return "<no reply in time>";
+      if (n == 0) return "<no reply>";
       pending_.append(buf, static_cast<std::size_t>(n));
     }
   }

@@ -73,7 +73,7 @@ export NUV_AMS_HOST=$NUV_UNIVERSE_HOST
 
 # The sample configuration, pointed at the universe's data and a free port
 # on the loopback address, four pool threads.
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+port=$(python3 "$checkout/tests/support/free_port.py")
 config=$demo/config.svc
 grep -Ev '^(SVC_HOST|SVC_PORT|POOL_THREADS|ZP4_PATH|DPV_PATH|LAX_PATH|LOT_PATH)=' samples/config.svc >"$config"
 grep -E '^(ZP4_PATH|DPV_PATH|LAX_PATH|LOT_PATH)=' "$demo/universe/cfg/config.svc" >>"$config"

@@ -36,7 +36,7 @@ start_universe_server() {
   . "$work/universe/universe.env"
   set +a
   export NUV_AMS_HOST=$NUV_UNIVERSE_HOST
-  port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  port=$(python3 "$checkout/tests/support/free_port.py")
   config=$work/config.svc
   cp "$work/universe/cfg/config.svc" "$config"
   printf 'SVC_PORT=%s\nPOOL_THREADS=3\n%s' "$port" "$1" >>"$config"

@@ -17,7 +17,7 @@ checkout=$(cd "$(dirname "$0")/.." && pwd)
 start_universe_server $'PERS_THREADS=4\n'
 
 # A second server on the same universe, on a port of its own.
-port2=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+port2=$(python3 "$checkout/tests/support/free_port.py")
 config2=$work/config2.svc
 sed "s/^SVC_PORT=.*/SVC_PORT=$port2/" "$config" >"$config2"
 "$build/deliverables/nuvsvcd" "$config2" >"$work/nuvsvcd2.out" 2>&1 &

@@ -40,7 +40,7 @@ run_accuracy() {
 }
 run_accuracy inprocess --config "$universe/config.svc" --threads 2
 
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+port=$(python3 "$checkout/tests/support/free_port.py")
 cp "$universe/config.svc" "$work/config.svc"
 printf 'SVC_PORT=%s\nPOOL_THREADS=2\nPERS_THREADS=2\n' "$port" >>"$work/config.svc"
 "$build/deliverables/nuvsvcd" "$work/config.svc" >"$work/nuvsvcd.out" 2>&1 &

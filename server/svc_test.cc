@@ -276,6 +276,13 @@ TEST_P(StopCommand, IsServedToPermittedPeersOnly) {
 INSTANTIATE_TEST_SUITE_P(Modes, StopCommand, testing::Values(StopCase{"Single", 0}, StopCase{"Pool", 4}),
                          case_name);
 
+namespace {
+// Waits until pool thread 0's status line shows `busy`.
+bool pool_shows(const std::string& busy) {
+  return svc_test::eventually([&] { return status_text(the_server(), 0).find(busy) != std::string::npos; });
+}
+}  // namespace
+
 TEST(ServerStop, SvcStopEndsAnIdlePool) {
   reset_calls();
   server_options options;
@@ -285,18 +292,6 @@ TEST(ServerStop, SvcStopEndsAnIdlePool) {
   EXPECT_EQ(calls().saved, 1);
   EXPECT_NE(server.log().find("Verify pool shutdown"), std::string::npos);
 }
-
-namespace {
-// Waits until pool thread 0's status line shows `busy`.
-bool pool_shows(const std::string& busy) {
-  const auto deadline = std::chrono::steady_clock::now() + svc_test::kReplyBound;
-  while (status_text(the_server(), 0).find(busy) == std::string::npos) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-}  // namespace
 
 // A stop that comes while a follower holds the listen role and serves a
 // request still ends the server: thread 0, idle after its own request,
@@ -337,11 +332,7 @@ TEST(ServerStop, PanicStopSavesOnceAndFreesNothing) {
   options.pool_threads = 4;
   running_server server(options);
   std::thread busy([&] { EXPECT_EQ(server.request("<cmd=slow>"), "<slow><<FIN>>"); });
-  const auto deadline = std::chrono::steady_clock::now() + svc_test::kReplyBound;
-  while (status_text(the_server(), 0).find("busy=1") == std::string::npos &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  (void)pool_shows("busy=1");
   EXPECT_EQ(PanicStop(), 0);
   EXPECT_EQ(calls().saved, 1);
   busy.join();

@@ -45,6 +45,9 @@ std::string clean_burst_text(std::string_view text) {
       if (c >= f.first && c <= f.last) out += f.letter;
     }
   }
+  // "::" separates the lines of a request: inside a field the second colon
+  // of a pair becomes a blank, so "A::B" is sent as "A: B".
+  for (size_t at = out.find("::"); at != std::string::npos; at = out.find("::", at + 1)) out[at + 1] = ' ';
   if (out.size() > kBurstTextMax) out.resize(kBurstTextMax);
   return out;
 }

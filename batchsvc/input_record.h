@@ -34,7 +34,8 @@ struct input_record {
 // fold to their plain letter (0xC0-0xC5 A, 0xC8-0xCB E, 0xCC-0xCF I, 0xD1
 // N, 0xD2-0xD6 O, 0xD9-0xDC U, 0xDD and 0x9F Y, and the same for the
 // lower-case letters 0xE0-0xFF); every other byte above 126 goes. The
-// result is cut at kBurstTextMax characters.
+// second colon of every "::" (the request's line separator) becomes a
+// blank. The result is cut at kBurstTextMax characters.
 std::string clean_burst_text(std::string_view text);
 
 // The three address lines of the burst record (LINE-A, LINE-B, LAST),

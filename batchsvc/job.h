@@ -4,7 +4,8 @@
 // Block life: assigned -1 (waiting) -> worker n (scheduler) -> done
 // (worker stored the result) -> merged (supervisor); a failed block goes
 // back to -2 (handed back) and a failed merge to -1, and the scheduler
-// hands it out again before any later block.
+// hands it out again before any later block. A block that failed on a
+// server still serving notes that server in failed_servers.
 //
 // Ownership of each block field: the scheduler writes `assigned` for a
 // waiting block; the worker that holds it writes result, resends and then
@@ -36,8 +37,6 @@ enum job_end : int { kJobRunning = 0, kJobDone = 1, kJobNetworkFailure = 2, kJob
 
 inline constexpr int kBlockWaiting = -1;
 inline constexpr int kBlockHandedBack = -2;
-// A block whose merge fails this often is toxic data (it never comes right).
-inline constexpr int kMergeFailuresMax = 3;
 
 struct block_state {
   std::atomic<int> assigned{kBlockWaiting};
@@ -46,7 +45,10 @@ struct block_state {
   std::string result_lines;  // the uncompressed result, one line per record
   int resends = 0;
   bool toxic_mark = false;
-  int merge_failures = 0;
+  // Failures on servers that were still serving: their count and the
+  // servers (bit i: server i of the list, at most kServersMax).
+  int live_failures = 0;
+  std::atomic<std::uint32_t> failed_servers{0};
 };
 
 struct job_settings {
@@ -62,6 +64,12 @@ struct job_settings {
   bool verbose = false;
   std::string client_text;  // the a= text of every header
   std::uint32_t request_mask = 1;
+  // A block whose server sends nothing for this long is given up there and
+  // handed to another server (NUV_OVSVC_BLOCK_SECONDS).
+  int block_seconds = 30;
+  // With no server up for this long (job clock) the job ends as a network
+  // failure (NUV_OVSVC_OFFLINE_SECONDS).
+  int offline_seconds = 600;
 };
 
 // The clock of the job's waits, which tests may run faster.

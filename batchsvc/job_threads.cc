@@ -11,7 +11,6 @@
 #include "common/daynum.h"
 #include "common/log.h"
 #include "platform/file.h"
-#include "platform/host_probe.h"
 #include "presort/shell/pipe_client.h"
 #include "presort/shell/program_exit.h"
 #include "tools/burst_client/burst_client.h"
@@ -20,25 +19,12 @@ namespace batchsvc {
 namespace {
 
 constexpr auto kPollStep = std::chrono::milliseconds(100);
-constexpr int kProbeTries = 3;
-constexpr int kProbeTimeoutMs = 1000;
+constexpr auto kBackoffFirst = std::chrono::milliseconds(100);
+constexpr auto kBackoffMax = std::chrono::milliseconds(5000);
 constexpr int kSchedulerLogEvery = 300;
-constexpr int kSilentHostsForOffline = 2;
-constexpr double kNetworkFailureSeconds = 120.0;
+constexpr double kOfflineNoticeMax = 60.0;  // job seconds between "-offline-" messages at most
 
-std::atomic<bool> g_tcp_probe_logged{false};
-
-bool host_answers(const server_entry& server) {
-  for (int i = 0; i < kProbeTries; ++i) {
-    const platform::probe_result r = platform::probe_host(server.host.c_str(), std::atoi(server.port.c_str()),
-                                                         kProbeTimeoutMs);
-    if (r.method == platform::probe_method::tcp && !g_tcp_probe_logged.exchange(true)) {
-      NUVLog("host probe", "ICMP sockets refused: a TCP connection tells whether a host answers", nullptr);
-    }
-    if (r.answered) return true;
-  }
-  return false;
-}
+int bit_count(std::uint32_t v) { return __builtin_popcount(v); }
 
 }  // namespace
 
@@ -48,21 +34,6 @@ bool host_answers(const server_entry& server) {
   shell::pgm_exit("WRITE FAILURE", ("abort " + file).c_str());
 }
 
-namespace {
-
-// Writes one report file whole, or ends the program with its write failure.
-void write_report(const std::string& dir, const char* name, const char* location, const std::string& text) {
-  std::FILE* f = platform::open_file((dir + "/" + name).c_str(), "wb");
-  if (f == nullptr) {
-    NUVLogErr(errno, location, name, std::strerror(errno));
-    abort_write_failure(name);
-  }
-  const bool written = platform::write_stream(f, text.data(), text.size());
-  if (!platform::close_stream(f) || !written) abort_write_failure(name);
-}
-
-}  // namespace
-
 job_threads::~job_threads() {
   job_.finish(kJobDone);  // a normal end has set it already; this only wakes stragglers
   for (auto& slot : slots_) slot->wake.notify_all();
@@ -71,8 +42,11 @@ job_threads::~job_threads() {
   }
 }
 
-void job_threads::sleep_job_ms(int ms) {
-  std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms / job_.clock.rate));
+bool job_threads::sleep_unless_ended(std::chrono::milliseconds ms) {
+  for (auto left = ms; left.count() > 0 && job_.running(); left -= kPollStep) {
+    std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(kPollStep)));
+  }
+  return job_.running();
 }
 
 int job_threads::start(int threads) {
@@ -100,6 +74,7 @@ int job_threads::start(int threads) {
     slots_.push_back(std::move(slot));
   }
   if (slots_.empty()) return 0;
+  health_ = std::make_unique<server_health[]>(servers.servers.size());
   if (options_.ncoa_job) {
     ncoa_detail_ = parse_ncoa_detail(ovsvc_config.OV_DET);
     ncoa_parties_ = set_ncoa_ids(ovsvc_config.OV_OWNER, ovsvc_config.OV_BROKER, ncoa_detail_);
@@ -114,11 +89,10 @@ int job_threads::start(int threads) {
   return int(slots_.size());
 }
 
-bool job_threads::open_connection(worker_slot& slot, burst_connection& conn) {
+bool job_threads::open_connection(worker_slot& slot, burst_connection& conn, std::string* error) {
   const server_entry& server = job_.servers.servers[size_t(slot.server)];
-  std::string error;
   if (options_.ncoa_job) conn.use_ncoa_version();
-  if (!conn.open(server.host, server.port, job_.settings.order_id, job_.settings.client_text, &error, true)) {
+  if (!conn.open(server.host, server.port, job_.settings.order_id, job_.settings.client_text, error, true)) {
     return false;
   }
   bool same = true;
@@ -139,81 +113,151 @@ bool job_threads::open_connection(worker_slot& slot, burst_connection& conn) {
   return true;
 }
 
-int job_threads::report_server_trouble(const server_entry& server) {
-  if (!host_answers(server)) return 0;
-  if (job_.servers.local_only) return 1;
-  std::string reply;
-  return list_service_request("<tp\t" + server.host + ">", &reply) && reply == "OK" ? 0 : 1;
+void job_threads::mark_down(int server, const std::string& reason) {
+  if (!health_[server].up.exchange(false)) return;
+  const server_entry& s = job_.servers.servers[size_t(server)];
+  const std::string title = "SERVER DOWN " + s.host + ":" + s.port;
+  NUVLog(shell::time_of_day().c_str(), title.c_str(), reason.c_str());
+  // Its idle workers drop their connections and wait for it.
+  for (auto& slot : slots_) {
+    if (slot->server != server) continue;
+    { std::lock_guard lock(slot->mutex); }
+    slot->wake.notify_one();
+  }
 }
 
-void job_threads::connect(worker_slot& slot, burst_connection& conn, bool after_failure) {
+void job_threads::mark_up(int server) {
+  if (health_[server].up.exchange(true)) return;
+  const server_entry& s = job_.servers.servers[size_t(server)];
+  const std::string title = "SERVER UP " + s.host + ":" + s.port;
+  NUVLog(shell::time_of_day().c_str(), title.c_str(), nullptr);
+}
+
+void job_threads::reconnect(worker_slot& slot, burst_connection& conn) {
   slot.connected.store(false);
-  const server_entry& server = job_.servers.servers[size_t(slot.server)];
-  if (after_failure) {
-    const int b = slot.block.load();
-    block_state& state = job_.states[size_t(b)];
-    if (report_server_trouble(server) == 1) {
-      char text[320];
-      std::snprintf(text, sizeof text, "%d.%d.%s", job_.settings.order_id, b, server.host.c_str());
-      if (state.toxic_mark) {
-        {
-          std::lock_guard lock(job_.text_mutex);
-          job_.toxic_text = text;
-        }
-        char title[400];
-        std::snprintf(title, sizeof title, "Toxic Data block=%d.%d server=%s", job_.settings.order_id, b,
-                      server.host.c_str());
-        NUVLogErr(-1, title, text, nullptr);
-        job_.finish(kJobToxicData);
-        return;
-      }
-      state.toxic_mark = true;
-      block_builder::mark_for_dump(&job_.blocks[size_t(b)]);
-      char title[400];
-      std::snprintf(title, sizeof title, "Possible Toxic Data %s block=%d.%d server=%s", shell::time_of_day().c_str(),
-                    job_.settings.order_id, b, server.host.c_str());
-      NUVLogErr(-2, title, nullptr, nullptr);
-    }
-    state.assigned.store(kBlockHandedBack);
-  }
+  conn.close();
+  auto backoff = std::chrono::milliseconds(kBackoffFirst);
   while (job_.running()) {
-    if (open_connection(slot, conn)) {
+    std::string error;
+    if (open_connection(slot, conn, &error)) {
+      mark_up(slot.server);
       slot.connected.store(true);
       return;
     }
-    std::this_thread::sleep_for(kPollStep);
+    mark_down(slot.server, error);
+    if (!sleep_unless_ended(backoff)) return;
+    backoff = std::min(backoff * 2, std::chrono::milliseconds(kBackoffMax));
   }
+}
+
+bool job_threads::list_service_clears(const server_entry& server) {
+  if (job_.servers.local_only) return false;
+  std::string reply;
+  return list_service_request("<tp\t" + server.host + ">", &reply) && reply == "OK";
+}
+
+void job_threads::end_toxic(int server, int b, const char* title) {
+  const std::string& host = job_.servers.servers[size_t(server)].host;
+  char text[320];
+  std::snprintf(text, sizeof text, "%d.%d.%s", job_.settings.order_id, b, host.c_str());
+  {
+    std::lock_guard lock(job_.text_mutex);
+    job_.toxic_text = text;
+  }
+  char line[400];
+  std::snprintf(line, sizeof line, title, job_.settings.order_id, b, host.c_str());
+  NUVLogErr(-1, line, text, nullptr);
+  job_.finish(kJobToxicData);
+}
+
+bool job_threads::live_failure(int server, int b) {
+  block_state& state = job_.states[size_t(b)];
+  const std::uint32_t failed = state.failed_servers.load() | (std::uint32_t{1} << server);
+  state.failed_servers.store(failed);
+  ++state.live_failures;
+  bool other_up = false;
+  for (size_t i = 0; i < job_.servers.servers.size(); ++i) {
+    if ((failed >> i & 1u) == 0 && health_[i].up.load()) other_up = true;
+  }
+  if (state.live_failures >= 2 && (bit_count(failed) >= 2 || !other_up)) {
+    end_toxic(server, b, "Toxic Data block=%d.%d server=%s");
+    return true;
+  }
+  if (!state.toxic_mark) {
+    state.toxic_mark = true;
+    block_builder::mark_for_dump(&job_.blocks[size_t(b)]);
+    char title[400];
+    std::snprintf(title, sizeof title, "Possible Toxic Data %s block=%d.%d server=%s", shell::time_of_day().c_str(),
+                  job_.settings.order_id, b, job_.servers.servers[size_t(server)].host.c_str());
+    NUVLogErr(-2, title, nullptr, nullptr);
+  }
+  return false;
+}
+
+void job_threads::block_failed(int server, int b) {
+  ++health_[server].failures;
+  const server_entry& s = job_.servers.servers[size_t(server)];
+  std::string error;
+  if (!burst_server_serving(s.host, s.port, &error)) {
+    // A dead or hung server says nothing about the block.
+    mark_down(server, error);
+  } else if (!list_service_clears(s) && live_failure(server, b)) {
+    return;
+  }
+  job_.states[size_t(b)].assigned.store(kBlockHandedBack);
+}
+
+void job_threads::run_block(worker_slot& slot, burst_connection& conn) {
+  const int b = slot.block.load();
+  block_state& state = job_.states[size_t(b)];
+  const address_block& block = job_.blocks[size_t(b)];
+  const auto started = std::chrono::steady_clock::now();
+  burst_block_result r = conn.run_built_block(block.request, block.count);
+  server_health& health = health_[slot.server];
+  state.resends += r.resends;
+  health.resends += r.resends;
+  job_.request_bytes += static_cast<long long>(block.request.size());
+  if (r.ok) {
+    health.milliseconds += std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - started).count();
+    ++health.blocks;
+    health.records += block.count;
+    job_.result_bytes += static_cast<long long>(r.result_bytes);
+    job_.result_text_bytes += static_cast<long long>(r.result_lines.size());
+    state.result_lines = std::move(r.result_lines);
+    state.done.store(true, std::memory_order_release);
+    return;
+  }
+  const server_entry& server = job_.servers.servers[size_t(slot.server)];
+  char title[300];
+  std::snprintf(title, sizeof title, "ERROR: %s thread=%d server=%s block=%d", shell::time_of_day().c_str(),
+                slot.index, server.host.c_str(), b);
+  NUVLog(title, r.error_step.c_str(), r.error.c_str());
+  slot.connected.store(false);
+  conn.close();
+  block_failed(slot.server, b);
+  reconnect(slot, conn);
 }
 
 void job_threads::worker(worker_slot& slot) {
   burst_connection conn;
-  connect(slot, conn, false);
+  conn.set_silence_limit(job_.settings.block_seconds);
+  reconnect(slot, conn);
   slot.state.store(kWorkerIdle);
   while (job_.running()) {
     {
       std::unique_lock lock(slot.mutex);
-      slot.wake.wait_for(lock, kPollStep, [&] { return slot.state.load() == kWorkerAssigned || !job_.running(); });
+      slot.wake.wait_for(lock, kPollStep, [&] {
+        return slot.state.load() == kWorkerAssigned || !job_.running() || !health_[slot.server].up.load();
+      });
     }
     if (!job_.running()) break;
-    if (slot.state.load() != kWorkerAssigned) continue;
-    const int b = slot.block.load();
-    block_state& state = job_.states[size_t(b)];
-    burst_block_result r = conn.run_built_block(job_.blocks[size_t(b)].request, job_.blocks[size_t(b)].count);
-    state.resends += r.resends;
-    job_.request_bytes += static_cast<long long>(job_.blocks[size_t(b)].request.size());
-    if (r.ok) {
-      job_.result_bytes += static_cast<long long>(r.result_bytes);
-      job_.result_text_bytes += static_cast<long long>(r.result_lines.size());
-      state.result_lines = std::move(r.result_lines);
-      state.done.store(true, std::memory_order_release);
+    if (slot.state.load() == kWorkerAssigned) {
+      run_block(slot, conn);
+    } else if (!health_[slot.server].up.load() || !slot.connected.load()) {
+      reconnect(slot, conn);  // waits while the server is down
     } else {
-      const server_entry& server = job_.servers.servers[size_t(slot.server)];
-      char title[300];
-      std::snprintf(title, sizeof title, "ERROR: %s thread=%d server=%s block=%d", shell::time_of_day().c_str(),
-                    slot.index, server.host.c_str(), b);
-      NUVLog(title, r.error_step.c_str(), r.error.c_str());
-      conn.close();
-      connect(slot, conn, true);
+      continue;
     }
     slot.block.store(-1);
     slot.state.store(kWorkerIdle);
@@ -236,26 +280,41 @@ void job_threads::scheduler_pause() {
   schedule_wake_.wait_for(lock, kPollStep);
 }
 
+bool job_threads::may_take(const worker_slot& w, int b) const {
+  if (w.state.load() != kWorkerIdle || w.block.load() != -1 || !w.connected.load() || !health_[w.server].up.load()) {
+    return false;
+  }
+  // A block that failed on serving servers goes to another one while one
+  // is up.
+  const std::uint32_t failed = job_.states[size_t(b)].failed_servers.load();
+  if ((failed >> w.server & 1u) == 0) return true;
+  for (size_t i = 0; i < job_.servers.servers.size(); ++i) {
+    if ((failed >> i & 1u) == 0 && health_[i].up.load()) return false;
+  }
+  return true;
+}
+
 void job_threads::scheduler() {
   int last_worker = -1;
   int tries = 0;
   const int workers = int(slots_.size());
   while (job_.running()) {
     int next = -1;
-    for (int b = job_.last_merged.load() + 1; b < int(job_.blocks.size()) && next < 0; ++b) {
-      if (job_.states[size_t(b)].assigned.load() < 0) next = b;
-    }
-    if (next < 0) {
-      scheduler_pause();
-      continue;
-    }
+    bool waiting = false;
     worker_slot* chosen = nullptr;
-    for (int k = 1; k <= workers && chosen == nullptr; ++k) {
-      worker_slot& s = *slots_[size_t((last_worker + k) % workers)];
-      if (s.state.load() == kWorkerIdle && s.block.load() == -1) chosen = &s;
+    for (int b = job_.last_merged.load() + 1; b < int(job_.blocks.size()) && chosen == nullptr; ++b) {
+      if (job_.states[size_t(b)].assigned.load() >= 0) continue;
+      waiting = true;
+      for (int k = 1; k <= workers && chosen == nullptr; ++k) {
+        worker_slot& w = *slots_[size_t((last_worker + k) % workers)];
+        if (may_take(w, b)) {
+          chosen = &w;
+          next = b;
+        }
+      }
     }
     if (chosen == nullptr) {
-      if (++tries % kSchedulerLogEvery == 0) NUVLog(nullptr, "WAITING ON next_free_thread", nullptr);
+      if (waiting && ++tries % kSchedulerLogEvery == 0) NUVLog(nullptr, "WAITING ON next_free_thread", nullptr);
       scheduler_pause();
       continue;
     }
@@ -281,9 +340,15 @@ void job_threads::scheduler() {
 
 void job_threads::finish_list() {
   std::string failed;
-  if (!job_.outputs.close(&failed)) abort_write_failure(failed);
-  if (!job_.settings.qa_mode) prepare_ps3553();
-  if (options_.ncoa_job) prepare_ncoa_stats();
+  if (!job_.settings.qa_mode) {
+    if (!job_.outputs.close(&failed)) abort_write_failure(failed);
+    prepare_ps3553();
+    if (options_.ncoa_job) prepare_ncoa_stats();
+    if (!job_.outputs.commit(&failed)) {
+      NUVLogErr(errno, "rename()", failed.c_str(), std::strerror(errno));
+      abort_write_failure(failed);
+    }
+  }
   performance_report();
   job_.finish(kJobDone);
   if (job_.settings.qa_mode) {
@@ -292,6 +357,14 @@ void job_threads::finish_list() {
     shell::ipc_write(counts);
   }
   shell::ipc_write("-done-");
+}
+
+void job_threads::write_report(const char* name, const char* location, const std::string& text) {
+  std::string failed;
+  if (!job_.outputs.write_report(name, text, &failed)) {
+    NUVLogErr(errno, location, name, std::strerror(errno));
+    abort_write_failure(name);
+  }
 }
 
 void job_threads::prepare_ps3553() {
@@ -304,7 +377,7 @@ void job_threads::prepare_ps3553() {
   const char list_type = std::strlen(ovsvc_config.OV_DET) > 4 ? ovsvc_config.OV_DET[4] : '\0';
   const std::string line = ps3553_line(counts_.ps3553, revision, today_daynum(nullptr, nullptr, nullptr),
                                        list_type_description(list_type));
-  write_report(job_.dir, "ps3553.dat", "prepare_ps3553.fopen()", line);
+  write_report("ps3553.dat", "prepare_ps3553.fopen()", line);
 }
 
 void job_threads::prepare_ncoa_stats() {
@@ -330,20 +403,32 @@ void job_threads::prepare_ncoa_stats() {
   if (list_service_request(request, &reply) && reply != "OK") {
     NUVLogErr(-1, "prepare_ncoa_stats.orvxNetRqst()", request.c_str(), reply.c_str());
   }
-  write_report(job_.dir, "psr.dat", "prepare_ncoa_stats.fopen()",
+  write_report("psr.dat", "prepare_ncoa_stats.fopen()",
                psr_line(ncoa_parties_, ncoa_detail_, date, counts_.ncoa, counts_.ps3553));
 }
 
 void job_threads::performance_report() {
-  long long resends = 0;
-  for (size_t b = 0; b < job_.blocks.size(); ++b) resends += job_.states[b].resends;
-  char text[300];
-  std::snprintf(text, sizeof text,
-                "\tbandwidth=%lld addresses=%d resends=%lld\n\trequest_bytes=%lld result_bytes=%lld "
+  NUVLog(nullptr, "", nullptr);
+  std::string text;
+  long long milliseconds = 0;
+  for (size_t i = 0; i < job_.servers.servers.size(); ++i) {
+    const server_health& h = health_[i];
+    char line[400];
+    std::snprintf(line, sizeof line, "\t%s  blocks=%d  failures=%d  resends=%d  addresses=%d  milli-seconds=%lld\n",
+                  server_label(job_.servers.servers[i], job_.servers.local_only).c_str(), h.blocks.load(),
+                  h.failures.load(), h.resends.load(), h.records.load(), h.milliseconds.load());
+    text += line;
+    milliseconds += h.milliseconds.load();
+  }
+  char tail[300];
+  std::snprintf(tail, sizeof tail,
+                "\n\tbandwidth=%lld addresses=%d milli-seconds=%lld\n\trequest_bytes=%lld result_bytes=%lld "
                 "result_text_bytes=%lld",
-                job_.request_bytes.load() + job_.result_bytes.load(), job_.record_count, resends,
+                job_.request_bytes.load() + job_.result_bytes.load(), job_.record_count,
+                milliseconds / std::max<long long>(1, static_cast<long long>(slots_.size())),
                 job_.request_bytes.load(), job_.result_bytes.load(), job_.result_text_bytes.load());
-  NUVLog("Performance", text, nullptr);
+  text += tail;
+  NUVLog("Performance", text.c_str(), nullptr);
 }
 
 int job_threads::finalize_scan() {
@@ -365,21 +450,11 @@ int job_threads::finalize_scan() {
       shell::pgm_exit("ECHO_INPUT()", "abort");
     }
     if (rc < 0) {
-      // The block is sent again; one that never merges is toxic data.
-      if (++state.merge_failures >= kMergeFailuresMax) {
-        char text[320];
-        std::snprintf(text, sizeof text, "%d.%d.%s", job_.settings.order_id, b,
-                      job_.servers.servers[size_t(std::max(0, state.server.load()))].host.c_str());
-        {
-          std::lock_guard lock(job_.text_mutex);
-          job_.toxic_text = text;
-        }
-        NUVLogErr(-1, "Toxic Data merge", text, nullptr);
-        job_.finish(kJobToxicData);
-        break;
-      }
+      // The block is sent again; its server answered, so the failure counts
+      // against the block as one on a serving server.
       state.result_lines.clear();
       state.done.store(false);
+      if (live_failure(std::max(0, state.server.load()), b)) break;
       state.assigned.store(kBlockWaiting);
       wake_scheduler();
       break;
@@ -393,51 +468,45 @@ int job_threads::finalize_scan() {
   return merged;
 }
 
-int job_threads::count_unresponsive() {
-  int silent = 0;
-  server_entry list_service{ovsvc_config.OV_HOST, ovsvc_config.OV_PORT};
-  if (!host_answers(list_service)) {
-    NUVLogErr(-1, "UNRESPONSIVE", list_service.host.c_str(), nullptr);
-    ++silent;
-  }
-  for (const server_entry& s : job_.servers.servers) {
-    if (!host_answers(s)) {
-      NUVLogErr(-1, "UNRESPONSIVE", s.host.c_str(), nullptr);
-      ++silent;
-    }
-  }
-  return silent;
-}
-
 int job_threads::supervisor_scan() {
-  int dead = 0;
+  int invalid = 0;
   for (const auto& slot : slots_) {
-    if (!slot->connected.load()) ++dead;
+    if (!slot->connected.load()) ++invalid;
   }
-  if (dead == 0) return 0;
-  char text[120];
-  std::snprintf(text, sizeof text, "SUPERVISOR SCAN %d INVALID OF %d THREADS", dead, int(slots_.size()));
-  NUVLog(shell::time_of_day().c_str(), text, nullptr);
+  if (invalid != invalid_logged_) {
+    invalid_logged_ = invalid;
+    char text[120];
+    std::snprintf(text, sizeof text, "SUPERVISOR SCAN %d INVALID OF %d THREADS", invalid, int(slots_.size()));
+    NUVLog(shell::time_of_day().c_str(), text, nullptr);
+  }
   const int servers = int(job_.servers.servers.size());
-  int silent = count_unresponsive();
-  if (silent <= kSilentHostsForOffline) return 0;
-  std::snprintf(text, sizeof text, "\t%d NON RESPONSIVE OF %d SERVERS", silent, servers + 1);
-  NUVLog(nullptr, text, nullptr);
-  const double since = job_.clock.seconds();
-  shell::ipc_write("-offline-");
-  while (job_.running()) {
-    silent = count_unresponsive();
-    if (silent < servers) {
-      NUVLog(nullptr, "\tSCAN COMPLETE", nullptr);
-      return 0;
-    }
-    if (job_.clock.seconds() - since >= kNetworkFailureSeconds) {
-      NUVLog(nullptr, "FATAL NETWORK FAILURE", nullptr);
-      return -1;
-    }
-    sleep_job_ms(1000);
+  int up = 0;
+  for (int i = 0; i < servers; ++i) up += health_[i].up.load() ? 1 : 0;
+  if (up > 0) {
+    if (offline_) NUVLog(nullptr, "\tSCAN COMPLETE", nullptr);
+    offline_ = false;
+    return 0;
   }
-  return 0;
+  const double now = job_.clock.seconds();
+  if (!offline_) {
+    offline_ = true;
+    offline_since_ = now;
+    next_offline_notice_ = 0;
+    offline_step_ = 0;
+    char text[120];
+    std::snprintf(text, sizeof text, "\t%d NON RESPONSIVE OF %d SERVERS", servers, servers);
+    NUVLog(nullptr, text, nullptr);
+  }
+  if (now - offline_since_ >= job_.settings.offline_seconds) {
+    NUVLog(nullptr, "FATAL NETWORK FAILURE", nullptr);
+    return -1;
+  }
+  if (now - offline_since_ >= next_offline_notice_) {
+    shell::ipc_write("-offline-");
+    offline_step_ = std::min(std::max(1.0, offline_step_ * 2), kOfflineNoticeMax);
+    next_offline_notice_ += offline_step_;
+  }
+  return 1;
 }
 
 void job_threads::supervisor() {
@@ -454,11 +523,12 @@ void job_threads::supervisor() {
     if (pause) std::this_thread::sleep_for(kPollStep);
     const int merged = finalize_scan();
     if (!job_.running()) break;
-    if (supervisor_scan() < 0) {
+    const int scan = supervisor_scan();
+    if (scan < 0) {
       job_.finish(kJobNetworkFailure);
       break;
     }
-    if (merged == 0) shell::ipc_write("-wait-");
+    if (merged == 0 && scan == 0) shell::ipc_write("-wait-");
     pause = merged == 0;
   }
   job_.supervisor_closed.store(true);

@@ -2,34 +2,50 @@
 // scheduler and a supervisor.
 //
 // Workers: each keeps one burst connection to its server and runs the
-// blocks the scheduler hands it, storing each result in its block. A failed
-// block closes the connection; the worker asks whether the server still
-// answers (host probe, then "<tp\tHOST>" to the list service unless the
-// server list is local-only): a live server makes the block suspect (the
-// first time its header gets the capital B of a dump request, the second
-// time the job ends as toxic data); the block is handed back and the worker
-// reconnects every 100 ms until the job ends.
+// blocks the scheduler hands it, storing each result in its block. A block
+// whose server sends nothing for the block deadline is given up there (a
+// late answer goes to the closed connection). A failed block closes the
+// connection and the worker asks whether its server is still serving (a
+// "<cmd=ping>" on a new connection answers "<SOCKET>"):
+//   - not serving (refused, reset, silent): the server is down; the block
+//     is handed back as it was;
+//   - serving, and the list service clears the server ("<tp\tHOST>"
+//     answered "OK", not for a local-only list): handed back as it was;
+//   - serving otherwise: the block may be at fault. Its first such failure
+//     marks it (its header gets the capital B of a dump request); it is
+//     toxic data, and ends the job, once it has failed on two different
+//     serving servers, or twice while no other server that it has not
+//     failed on is up.
+// A worker that cannot open its connection marks its server down and tries
+// again after a back-off (100 ms doubling to 5 s); a connection opened
+// marks it up. While its server is down a worker takes no block, and an
+// idle one drops its connection.
 //
-// Scheduler: hands the first waiting block after the last merged one to the
-// next idle worker, in turn.
+// Scheduler: hands the first waiting block after the last merged one that
+// an idle worker can take to the next such worker, in turn: a connected
+// worker of a server that is up, and for a marked block one of a server the
+// block has not failed on while such a server is up.
 //
 // Supervisor: merges finished blocks strictly in block order (merge.h),
 // writes "%d" per merged block and "-wait-" after a pass that merged
-// nothing, and after the last block closes the outputs, writes ps3553.dat
-// (and, in an NCOALink job, sends the statistics to the list service and
-// writes psr.dat) and only then "-done-". A quality-assurance run only
-// counts its block (merge_qa) and writes its "QA cnt=..." line before
-// "-done-". It also watches for lost connections: when more
-// than two hosts (the list service's counted) stop answering it writes
-// "-offline-", and after 120 job seconds with at least as many silent hosts
-// as servers it ends the job with a network failure.
+// nothing, and after the last block writes ps3553.dat (and, in an NCOALink
+// job, sends the statistics to the list service and writes psr.dat), puts
+// the outputs in place under their final names and only then writes
+// "-done-". A quality-assurance run only counts its block (merge_qa) and
+// writes its "QA cnt=..." line before "-done-". A block whose merge fails
+// counts as a failure on its server that was serving and is sent again.
+// While no server is up it writes "-offline-" instead of "-wait-" (again
+// after 1, 2, 4 ... up to 60 job seconds); after the offline time with no
+// server up it ends the job with a network failure.
 //
 // Thread-safety: start() and wait_end() run on the main thread.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
+#include <string>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -42,6 +58,16 @@ class burst_connection;
 namespace batchsvc {
 
 enum worker_state : int { kWorkerEnded = 0, kWorkerAssigned = 1, kWorkerIdle = 2, kWorkerStarting = 3 };
+
+// Per server: whether it is up, and its totals for the end report.
+struct server_health {
+  std::atomic<bool> up{true};
+  std::atomic<int> blocks{0};
+  std::atomic<int> records{0};
+  std::atomic<int> failures{0};
+  std::atomic<int> resends{0};
+  std::atomic<long long> milliseconds{0};
+};
 
 struct worker_slot {
   int index = 0;
@@ -71,19 +97,26 @@ class job_threads {
 
  private:
   void worker(worker_slot& slot);
-  void connect(worker_slot& slot, burst_connection& conn, bool after_failure);
-  bool open_connection(worker_slot& slot, burst_connection& conn);
-  int report_server_trouble(const server_entry& server);
+  void run_block(worker_slot& slot, burst_connection& conn);
+  void reconnect(worker_slot& slot, burst_connection& conn);
+  bool open_connection(worker_slot& slot, burst_connection& conn, std::string* error);
+  void block_failed(int server, int block);
+  bool live_failure(int server, int block);
+  bool list_service_clears(const server_entry& server);
+  void end_toxic(int server, int block, const char* title);
+  void mark_down(int server, const std::string& reason);
+  void mark_up(int server);
+  bool may_take(const worker_slot& slot, int block) const;
   void scheduler();
   void supervisor();
   int finalize_scan();
   void finish_list();
+  void write_report(const char* name, const char* location, const std::string& text);
   void prepare_ps3553();
   void prepare_ncoa_stats();
   void performance_report();
   int supervisor_scan();
-  int count_unresponsive();
-  void sleep_job_ms(int ms);
+  bool sleep_unless_ended(std::chrono::milliseconds ms);
 
   job& job_;
   merge_options options_;
@@ -97,6 +130,13 @@ class job_threads {
   std::condition_variable schedule_wake_;
   void wake_scheduler();
   void scheduler_pause();
+  std::unique_ptr<server_health[]> health_;
+  // The supervisor's view of the connections and of an offline spell.
+  int invalid_logged_ = 0;
+  bool offline_ = false;
+  double offline_since_ = 0;
+  double next_offline_notice_ = 0;  // job seconds into the spell
+  double offline_step_ = 0;
   std::vector<std::unique_ptr<worker_slot>> slots_;
   std::vector<std::thread> threads_;
 };

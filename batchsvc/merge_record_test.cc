@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "batchsvc/input_record.h"
 #include "batchsvc/list_record.h"
 #include "batchsvc/ovsvc_testing.h"
 #include "batchsvc/result_text.h"
@@ -137,6 +138,37 @@ const RecordCase kRecordCases[] = {
      "K7,2pn M=1 Q=QS1 F=AA,,L2,,,TOWN ST 12345,12345,L1,L2,TOWN\r\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Records, ListRecord, testing::ValuesIn(kRecordCases), case_name<RecordCase>);
+
+// The names of an input record through the burst record and back into the
+// coded list: "::" separates the request's lines, so one inside a field is
+// sent as ": " and never moves text from one name to the other.
+struct NameCase {
+  const char* name;
+  std::string company, person;
+  std::string coded;  // fields 0 to 3 of the coded line
+};
+class NameRoundTrip : public testing::TestWithParam<NameCase> {};
+TEST_P(NameRoundTrip, NamesStayApart) {
+  const NameCase& c = GetParam();
+  input_record r;
+  r.company = c.company;
+  r.person = c.person;
+  result_fields result = split_result("0nz X\t\t\t");
+  diag_record d;
+  const int category = decode_result_text(&result.field[0], "", &d);
+  const std::string line = build_list_record("K1", split_request(burst_name_part(r), "\n\nCITY NY 12345\n"), result,
+                                             category, d, "", {false, true});
+  EXPECT_TRUE(line.starts_with(c.coded + ",")) << line;
+}
+const NameCase kNameCases[] = {
+    {"CompanyHoldingDoubleColon", "A::B", "JOHN", "K1,0nz X,JOHN,A: B"},
+    {"PersonHoldingDoubleColon", "ACME", "JO::HN", "K1,0nz X,JO: HN,ACME"},
+    {"TripleColon", "A:::B", "JOHN", "K1,0nz X,JOHN,A: :B"},
+    {"CompanyEndingInColon", "A:", "JOHN", "K1,0nz X,JOHN,A:"},
+    {"QuotedCompany", "A & B", "JOHN", "K1,0nz X,JOHN,A & B"},
+    {"PlainCompany", "ACME", "JOHN", "K1,0nz X,JOHN,ACME"},
+};
+INSTANTIATE_TEST_SUITE_P(Names, NameRoundTrip, testing::ValuesIn(kNameCases), case_name<NameCase>);
 
 struct ShapeCase {
   const char* name;

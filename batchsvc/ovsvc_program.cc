@@ -41,7 +41,15 @@ job* g_job = nullptr;
 
 // The abnormal exit's cleanup: no half-written coded list is left.
 void truncate_outputs() {
-  if (g_job != nullptr) g_job->outputs.truncate();
+  if (g_job != nullptr) g_job->outputs.discard();
+}
+
+// A whole number of seconds from the environment, or `fallback` when the
+// variable is unset or not a positive number.
+int seconds_setting(const char* name, int fallback) {
+  const char* text = std::getenv(name);
+  const int value = text != nullptr ? std::atoi(text) : 0;
+  return value > 0 ? value : fallback;
 }
 
 [[noreturn]] void abort_start(const std::string& message, const char* reason, const char* detail = "abort") {
@@ -149,6 +157,8 @@ void start_job(job& j) {
   if (const char* rate = std::getenv("NUV_CLOCK_RATE"); rate != nullptr && std::atof(rate) > 0) {
     j.clock.rate = std::atof(rate);
   }
+  j.settings.block_seconds = seconds_setting("NUV_OVSVC_BLOCK_SECONDS", j.settings.block_seconds);
+  j.settings.offline_seconds = seconds_setting("NUV_OVSVC_OFFLINE_SECONDS", j.settings.offline_seconds);
   if (s.qa_mode) {
     // A quality-assurance run codes one sample block on one thread and
     // writes no file.
@@ -178,6 +188,7 @@ void start_job(job& j) {
   log_init(nuv_map_path("C:\\NUV\\log\\ovsvc.log"), "Orvalis-Service", false);
   if (!shell::install_signal_trap()) shell::pgm_exit("signal_trap", "abort");
   shell::set_abnormal_cleanup(&truncate_outputs);
+  shell::set_stop_abort_message(true);
   j.settings = parse_settings(argc, argv);
   start_job(j);
 

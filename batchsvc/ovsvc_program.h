@@ -20,11 +20,13 @@
 //   | threads (-t)         | "-abort- No Threads"                      | "NO THREADS"                     |
 // Then: "-wait- Importing... N" every 100,000 imported records, "%d" per
 // merged block, "-wait-" while the next block is out, "-offline-" while
-// hosts are silent, and last "-done-" (exit 0) or "-abort- Network
+// no server is up, and last "-done-" (exit 0) or "-abort- Network
 // Failure", "-abort- Toxic Data (ORDER.BLOCK.HOST)", "-abort- Write Failure
-// (FILE)", "-abort- Inconsistent AMS-II Rev Levels" (exit 1, a_list.csv
-// emptied). A normal end has written a_list.csv, the category files and
-// ps3553.dat (and psr.dat in an NCOALink job) before "-done-".
+// (FILE)", "-abort- Inconsistent AMS-II Rev Levels", "-abort- signal_trap
+// signal=(N)" for SIGTERM and SIGINT (exit 1). Outputs are whole or
+// absent (coded_outputs.h): a normal end has put a_list.csv, the category
+// files and ps3553.dat (and psr.dat in an NCOALink job) in place before
+// "-done-"; any other end leaves none of them.
 //
 // Quality-assurance run (-q): pipe "orvalis_qa", log "ovqa.log", one
 // thread, one sample block (list_import.h), no file written; it ends with
@@ -35,6 +37,10 @@
 //                     "127.0.0.1")
 //   NUV_CLOCK_RATE    job seconds per real second of the network-failure
 //                     wait (default 1; tests run it faster)
+//   NUV_OVSVC_BLOCK_SECONDS    the block deadline: a server silent this
+//                     long loses its block to another server (default 30)
+//   NUV_OVSVC_OFFLINE_SECONDS  job seconds with no server up before the job
+//                     ends with "-abort- Network Failure" (default 600)
 #pragma once
 
 namespace batchsvc {

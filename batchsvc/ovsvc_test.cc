@@ -364,15 +364,15 @@ TEST_F(OvsvcRun, NcoaReportsSurviveAServiceThatRefuses) {
 struct WriteFailureCase {
   const char* name;
   const char* file;
-  bool list_emptied;
   std::string config;
 };
 class OvsvcWriteFailure : public ovsvc_job, public ::testing::WithParamInterface<WriteFailureCase> {};
 
-// The file is a link to /dev/full: opening works, writing fails.
+// The file's temporary name is a link to /dev/full: opening works, writing
+// fails. No output is left under its final name.
 TEST_P(OvsvcWriteFailure, AbortsWithTheFileName) {
   const WriteFailureCase& c = GetParam();
-  ASSERT_EQ(symlink("/dev/full", job_file(c.file).c_str()), 0);
+  ASSERT_EQ(symlink("/dev/full", job_file(std::string(c.file) + kTemporarySuffix).c_str()), 0);
   child a;
   const int port = start_standin({"burst"}, &a);
   write_config(c.config);
@@ -380,15 +380,15 @@ TEST_P(OvsvcWriteFailure, AbortsWithTheFileName) {
   const run_result r = run_ovsvc({"-a", "1", "-i", list_path(), "-s", servers({port}, ":"), "-t", "1"});
   EXPECT_EQ(r.end.code, 1);
   EXPECT_EQ(last_message(r), std::string("-abort- Write Failure (") + c.file + ")");
-  if (c.list_emptied) {
-    EXPECT_EQ(nuvtest::read_file(job_file("a_list.csv")), "");
+  for (const char* name : {"a_list.csv", "0nz.csv", "ps3553.dat", "psr.dat"}) {
+    EXPECT_NE(access(job_file(name).c_str(), F_OK), 0) << name;
   }
 }
 const WriteFailureCase kWriteFailureCases[] = {
-    {"CodedList", "a_list.csv", false, ""},
-    {"CategoryFile", "0nz.csv", true, ""},
-    {"Ps3553", "ps3553.dat", true, ""},
-    {"Psr", "psr.dat", true, ncoa_config()},
+    {"CodedList", "a_list.csv", ""},
+    {"CategoryFile", "0nz.csv", ""},
+    {"Ps3553", "ps3553.dat", ""},
+    {"Psr", "psr.dat", ncoa_config()},
 };
 INSTANTIATE_TEST_SUITE_P(Files, OvsvcWriteFailure, ::testing::ValuesIn(kWriteFailureCases),
                          [](const auto& i) { return std::string(i.param.name); });

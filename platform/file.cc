@@ -39,4 +39,9 @@ bool remove_file(const char* path) noexcept {
   return std::remove(path) == 0;
 }
 
+bool rename_file(const char* from, const char* to) noexcept {
+  if (fault_fires(sys_op::rename)) return false;
+  return std::rename(from, to) == 0;
+}
+
 }  // namespace platform

@@ -25,4 +25,9 @@ std::FILE* open_file(const char* path, const char* mode) noexcept;
 // file is gone, or false with errno (ENOENT when there was none).
 [[nodiscard]] bool remove_file(const char* path) noexcept;
 
+// rename() with fault injection (sys_op::rename): puts `from` in place as
+// `to` in one step, replacing a file of that name. Returns true, or false
+// with errno.
+[[nodiscard]] bool rename_file(const char* from, const char* to) noexcept;
+
 }  // namespace platform

@@ -8,7 +8,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "presort/shell/pipe_client.h"
 #include "presort/shell/program_exit.h"
 
 namespace shell {
@@ -21,6 +23,7 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGFPE, SIGILL, SIGABRT, SIGBUS};
 char g_crash_log[4096];
 char g_crash_prefix[200];
 std::atomic<int> g_truncate_fd{-1};
+std::atomic<bool> g_stop_abort_message{false};
 
 void append_decimal(char* out, size_t* n, size_t cap, int value) {
   char digits[12];
@@ -60,6 +63,7 @@ void* wait_for_stop(void* set_ptr) {
   }
   char detail[32];
   std::snprintf(detail, sizeof detail, "signal=(%d)", sig);
+  if (g_stop_abort_message.load()) ipc_write(std::string("-abort- signal_trap ") + detail);
   pgm_exit("signal_trap", detail);
 }
 
@@ -98,6 +102,8 @@ bool install_signal_trap() {
 void set_crash_log(const char* path) {
   std::snprintf(g_crash_log, sizeof g_crash_log, "%s", path != nullptr ? path : "");
 }
+
+void set_stop_abort_message(bool on) { g_stop_abort_message.store(on); }
 
 void set_crash_truncate_fd(int fd) { g_truncate_fd.store(fd, std::memory_order_relaxed); }
 

@@ -10,6 +10,9 @@ namespace {
 
 constexpr std::string_view kCmdVersion = "<cmd=amsv>";
 constexpr std::string_view kCmdNcoaVersion = "<cmd=ncoa>";
+constexpr std::string_view kCmdPing = "<cmd=ping>";
+constexpr std::string_view kPingServing = "<SOCKET>";
+constexpr burst_wait kBurstWaitPing{2, 2, 256};
 // The answer to a damaged result: no length the server could have sent.
 constexpr std::string_view kDamagedAck = "00000";
 constexpr int kRequestSendsMax = 3;
@@ -86,6 +89,14 @@ bool burst_connection::open(const std::string& host, const std::string& port, in
   return true;
 }
 
+burst_wait burst_connection::capped(const burst_wait& wait) const {
+  if (silence_limit_ <= 0) return wait;
+  burst_wait w = wait;
+  w.seconds = std::min(w.seconds, silence_limit_);
+  w.empty_waits = std::min(w.empty_waits, std::max(1, silence_limit_ / w.seconds));
+  return w;
+}
+
 burst_block_result burst_connection::failed(burst_block_result result, std::string_view step) {
   result.ok = false;
   result.error_step = step;
@@ -113,7 +124,7 @@ burst_block_result burst_connection::run_built_block(const std::string& block, i
   }
   if (!burst_send(fd_, command_, &result.error)) return failed(std::move(result), "B1S(b)");
   std::string answer;
-  if (!burst_receive(fd_, kBurstWaitReady, &answer, &result.error)) return failed(std::move(result), "B2R(c)");
+  if (!burst_receive(fd_, capped(kBurstWaitReady), &answer, &result.error)) return failed(std::move(result), "B2R(c)");
   if (answer != kBurstReady) {
     result.error = answer;
     return failed(std::move(result), "B2R(d)");
@@ -131,7 +142,7 @@ bool burst_connection::request_block(const std::string& block, burst_block_resul
       return false;
     }
     std::string ack;
-    if (!burst_receive(fd_, kBurstWaitAck, &ack, &result->error)) {
+    if (!burst_receive(fd_, capped(kBurstWaitAck), &ack, &result->error)) {
       *result = failed(std::move(*result), "Q2R(a)");
       return false;
     }
@@ -157,7 +168,7 @@ bool burst_connection::request_block(const std::string& block, burst_block_resul
       return false;
     }
     std::string answer;
-    if (!burst_receive(fd_, kBurstWaitAck, &answer, &result->error)) {
+    if (!burst_receive(fd_, capped(kBurstWaitAck), &answer, &result->error)) {
       *result = failed(std::move(*result), "Q4R(a)");
       return false;
     }
@@ -173,7 +184,7 @@ bool burst_connection::request_block(const std::string& block, burst_block_resul
 bool burst_connection::receive_result(int count, burst_block_result* result) {
   for (int receives = 1;; ++receives) {
     std::string packed;
-    if (!burst_receive(fd_, kBurstWaitResult, &packed, &result->error)) {
+    if (!burst_receive(fd_, capped(kBurstWaitResult), &packed, &result->error)) {
       *result = failed(std::move(*result), "R1R(a)");
       return false;
     }
@@ -186,7 +197,7 @@ bool burst_connection::receive_result(int count, burst_block_result* result) {
       return false;
     }
     std::string decision;
-    if (!burst_receive(fd_, kBurstWaitDecision, &decision, &result->error)) {
+    if (!burst_receive(fd_, capped(kBurstWaitDecision), &decision, &result->error)) {
       *result = failed(std::move(*result), "R3R(a)");
       return false;
     }
@@ -229,7 +240,7 @@ bool burst_connection::done(std::string* error) {
   bool ok = false;
   if (!burst_send(fd_, kBurstDoneCommand, &reason)) {
     *error = "B1S(a) " + reason;
-  } else if (!burst_receive(fd_, kBurstWaitDone, &answer, &reason)) {
+  } else if (!burst_receive(fd_, capped(kBurstWaitDone), &answer, &reason)) {
     *error = "B2R(b) " + reason;
   } else if (answer != kBurstDoneReply) {
     *error = "B2R(b) " + answer;
@@ -243,4 +254,14 @@ bool burst_connection::done(std::string* error) {
 void burst_connection::close() {
   burst_close(fd_);
   fd_ = -1;
+}
+
+bool burst_server_serving(const std::string& host, const std::string& port, std::string* error) {
+  const int fd = burst_connect(host.c_str(), port.c_str(), error);
+  if (fd < 0) return false;
+  std::string answer;
+  const bool asked = burst_send(fd, kCmdPing, error) && burst_receive(fd, kBurstWaitPing, &answer, error);
+  burst_close(fd);
+  if (asked && answer != kPingServing) *error = "ping answered " + answer;
+  return asked && answer == kPingServing;
 }

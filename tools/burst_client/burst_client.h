@@ -47,6 +47,7 @@
 #include <string_view>
 
 #include "common/burst_block.h"
+#include "tools/burst_client/burst_transport.h"
 
 struct burst_block_result {
   bool ok = false;
@@ -83,6 +84,12 @@ class burst_connection {
 
   bool is_open() const { return fd_ >= 0; }
 
+  // Caps every wait for an answer on this connection at `seconds` without a
+  // byte (0: the waits of the table in burst_transport.h), so that a server
+  // that stops answering gives its block up within that time; whatever it
+  // sends later goes to a closed connection.
+  void set_silence_limit(int seconds) { silence_limit_ = seconds; }
+
   // Sends one block (header and body, the records of append_burst_record)
   // and receives its result. A block that cannot be built (see
   // build_burst_block) fails with error_step "build_burst_block" before
@@ -105,10 +112,17 @@ class burst_connection {
   bool request_block(const std::string& block, burst_block_result* result);
   bool receive_result(int count, burst_block_result* result);
   burst_block_result failed(burst_block_result result, std::string_view step);
+  burst_wait capped(const burst_wait& wait) const;
 
   int fd_ = -1;
   std::string command_;  // the burst command, sent before each block
   std::string revision_;
   bool ncoa_version_ = false;
   std::string ncoa_date_;
+  int silence_limit_ = 0;
 };
+
+// Whether the server at host:port is serving: a connection of its own
+// answers "<cmd=ping>" with "<SOCKET>" within two waits of 2 seconds. A
+// refused, reset or silent connection is not serving (the reason in *error).
+bool burst_server_serving(const std::string& host, const std::string& port, std::string* error);

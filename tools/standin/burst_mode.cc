@@ -1,6 +1,7 @@
 // standin burst: the address server's side of the burst exchange, with
 // result lines derived from each record alone, so runs compare byte for
-// byte, and with switches that misbehave on purpose:
+// byte, and with switches that misbehave on purpose. "<cmd=ping>" is
+// answered "<SOCKET>" as a serving server does.
 //   --version MMYY   the data revision it answers "<cmd=amsv>" with (1226);
 //                    "<cmd=ncoa>" gets "<MMYY 20261115>" (with the
 //                    NCOALink data date)
@@ -201,7 +202,10 @@ void serve(int fd, burst_options& o) {
   std::string m;
   int blocks = 0;
   while (in.next(&m)) {
-    if (m.starts_with("<cmd=amsv>") || m.starts_with("<cmd=ncoa>")) {
+    if (m.starts_with("<cmd=ping>")) {
+      (void)reply(fd, "<SOCKET>");
+      break;
+    } else if (m.starts_with("<cmd=amsv>") || m.starts_with("<cmd=ncoa>")) {
       const std::string date = m.starts_with("<cmd=ncoa>") ? std::string(" ") + kNcoaDataDate : std::string();
       if (!reply(fd, "<" + o.version + date + ">")) break;
     } else if (m.starts_with(kBurstDoneCommand)) {

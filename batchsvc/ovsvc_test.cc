@@ -16,9 +16,8 @@ namespace {
 using testing_support::child;
 using testing_support::count_lines;
 using testing_support::ovsvc_job;
+using testing_support::last_message;
 using testing_support::run_result;
-
-std::string last_message(const run_result& r) { return r.messages.empty() ? "" : r.messages.back(); }
 
 struct StartCase {
   const char* name;

@@ -90,7 +90,8 @@ class ovsvc_job : public ::testing::Test {
   }
 
   // Runs ovsvc with args (-j and -d '*' added unless given) and collects its
-  // pipe messages; on_message may act on each (e.g. kill a server).
+  // pipe messages; on_message may act on each (e.g. kill a server, or
+  // signal ovsvc itself through ovsvc_pid_).
   run_result run_ovsvc(std::vector<std::string> args,
                        const std::function<void(const std::string&)>& on_message = nullptr) {
     nuvtest::scoped_env run_dir("NUV_RUN", "");
@@ -102,6 +103,7 @@ class ovsvc_job : public ::testing::Test {
     argv.insert(argv.end(), args.begin(), args.end());
     const pid_t pid = platform::start_program(argv, program_env());
     EXPECT_GT(pid, 0);
+    ovsvc_pid_ = pid;
     run_result r;
     r.messages = nuvtest::collect_pipe_messages(listener, pid, &r.end, on_message);
     r.log = nuvtest::read_file(job_dir() + (qa ? "/ovqa.log" : "/ovsvc.log")) +
@@ -123,7 +125,14 @@ class ovsvc_job : public ::testing::Test {
   int list_port_ = 0;
   int port_files_ = 0;
   std::vector<std::string> extra_env_;
+  pid_t ovsvc_pid_ = -1;  // the run under way
 };
+
+inline std::string last_message(const run_result& r) { return r.messages.empty() ? "" : r.messages.back(); }
+
+inline bool has_message(const run_result& r, const std::string& m) {
+  return std::find(r.messages.begin(), r.messages.end(), m) != r.messages.end();
+}
 
 inline int count_lines(const std::string& text) { return int(std::count(text.begin(), text.end(), '\n')); }
 

@@ -50,6 +50,7 @@ int import_list(job& j, bool short_svcfile, int spc_delim, const std::function<v
     }
   }
   j.record_count = j.echo.records_read();
+  j.echo.log_overflows(false);  // the passes after the count read the same fields again
   if (syntax_errors > 0) return fail(-2, "import_open.read_delimited() csv_err=" + std::to_string(syntax_errors));
   if (!j.echo.rewind()) return fail(-3, errno_text("import_open.fseek", "0L"));
   block_builder builder(j.settings.request_mask, j.settings.client_text, j.description.key.given(), &j.blocks);
@@ -99,10 +100,10 @@ int import_list_qa(job& j, int spc_delim) {
     if (rc == -1) ++syntax_errors;
   }
   j.record_count = j.echo.records_read();
+  j.echo.log_overflows(false);
+  // A field over its limit is logged and the record sent, as in a normal
+  // run: a list that a normal run takes is never refused here.
   if (j.description.type == kOvdDelimited) {
-    if (j.echo.field_overflows() > 0) {
-      return fail(-2, "import_open.read_delimited() overflow=" + std::to_string(j.echo.field_overflows()), kWhere);
-    }
     if (syntax_errors > 0) {
       return fail(-3, "import_open.read_delimited() csv_err=" + std::to_string(syntax_errors), kWhere);
     }

@@ -1,5 +1,6 @@
 // Importing a batch input list: count its records, write input.hdr, build
 // every burst block, and leave the list at its start for the merge's echo.
+// A field over its limit is logged once, in the count (list_reader.h).
 //
 // Results (each failure logged under "import_open()"):
 //   | code | meaning                                               |
@@ -40,12 +41,13 @@ int import_list(job& j, bool short_svcfile, int spc_delim, const std::function<v
 // block of at most 512 records spread over the list (qa_sample), whose
 // name parts are qa_name_part's and whose header has no index; no
 // input.hdr. Sets j.qa_named to the records with a name. An empty list
-// builds no block. Results (logged under "import_open_qa()"):
+// builds no block. A field over its limit is treated as in a normal import
+// (logged, the record sent), so every list a normal run takes is taken.
+// Results (logged under "import_open_qa()"):
 //   | code | meaning                                               |
 //   |------|-------------------------------------------------------|
 //   | 0    | imported                                              |
 //   | -1   | the list cannot be opened, or a block not built       |
-//   | -2   | delimited fields over their limits                    |
 //   | -3   | CSV syntax errors                                     |
 //   | -4   | the list cannot be rewound before the block           |
 //   | -7   | the list cannot be rewound after it                   |

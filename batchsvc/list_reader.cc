@@ -64,7 +64,7 @@ void list_reader::take_limited(std::string* out, std::string text, int max, cons
     return;
   }
   ++overflows_;
-  log_overflow(form, records_read_ + 1, line, text.size(), max);
+  if (log_overflows_) log_overflow(form, records_read_ + 1, line, text.size(), max);
 }
 
 // A join of parts with one blank, stopping before the part that would pass
@@ -110,7 +110,7 @@ int list_reader::next_delimited(input_record* r) {
   r->person = join_parts(parts, name_parts, kDelimitedFieldMax, &overflow, &bad_len);
   if (overflow) {
     ++overflows_;
-    log_overflow("record(%d) NAME_OVERFLOW len=%d max(%d)", record, 0, bad_len, kDelimitedFieldMax);
+    if (log_overflows_) log_overflow("record(%d) NAME_OVERFLOW len=%d max(%d)", record, 0, bad_len, kDelimitedFieldMax);
   }
   take_limited(&r->company, delimited_field(map_.company), kDelimitedFieldMax,
                "record(%d) COMPANY_NAME_OVERFLOW len=%d max(%d)", 0);
@@ -125,7 +125,7 @@ int list_reader::next_delimited(input_record* r) {
   r->last_line = join_parts(parts, last_parts, kDelimitedFieldMax, &overflow, &bad_len);
   if (overflow) {
     ++overflows_;
-    log_overflow("record(%d) LAST_LINE_OVERFLOW len=%d max(%d)", record, 0, bad_len, kDelimitedFieldMax);
+    if (log_overflows_) log_overflow("record(%d) LAST_LINE_OVERFLOW len=%d max(%d)", record, 0, bad_len, kDelimitedFieldMax);
   }
   return 0;
 }

@@ -64,6 +64,10 @@ class list_reader {
   // Back to the first record. False with errno.
   [[nodiscard]] bool rewind();
 
+  // Whether a field over its limit is logged (it is counted either way): on
+  // for the first pass over a list, off for the passes that read it again.
+  void log_overflows(bool on) { log_overflows_ = on; }
+
   int records_read() const { return records_read_; }
   int field_overflows() const { return overflows_; }
 
@@ -81,6 +85,7 @@ class list_reader {
   uint8_t line_mode_ = 0;
   int records_read_ = 0;
   int overflows_ = 0;
+  bool log_overflows_ = true;
 };
 
 // One field in CSV form for the batch program's files: in double quotes,

@@ -253,6 +253,38 @@ TEST_F(OvsvcRun, NoRecordLostWhenAServerDies) {
   }
 }
 
+struct OverflowCase {
+  const char* name;
+  std::vector<std::string> extra_args;
+};
+class OvsvcOverflow : public ovsvc_job, public ::testing::WithParamInterface<OverflowCase> {};
+
+// A name over its 80 characters: the record is sent without it, the run
+// ends "-done-" (a quality-assurance run takes the list as a normal run
+// does), and the overflow is logged once, not once per pass over the list.
+TEST_P(OvsvcOverflow, LoggedOnceAndTheListTaken) {
+  child a;
+  const int port = start_standin({"burst"}, &a);
+  write_config();
+  nuvtest::write_file(list_path(), "K1,ANN,,1 MAIN ST,,TOWN ST 12345\r\nK2," + std::string(81, 'N') +
+                                       ",,2 MAIN ST,,TOWN ST 12345\r\n");
+  std::vector<std::string> args = {"-a", "1", "-i", list_path(), "-s", servers({port}, ":"), "-t", "1"};
+  args.insert(args.end(), GetParam().extra_args.begin(), GetParam().extra_args.end());
+  const run_result r = run_ovsvc(args);
+  EXPECT_EQ(r.end.code, 0) << r.log;
+  EXPECT_EQ(last_message(r), "-done-");
+  const size_t first = r.log.find("NAME_OVERFLOW");
+  ASSERT_NE(first, std::string::npos) << r.log;
+  EXPECT_EQ(r.log.find("NAME_OVERFLOW", first + 1), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("record(2) NAME_OVERFLOW len=81 max(80)"), std::string::npos) << r.log;
+}
+const OverflowCase kOverflowCases[] = {
+    {"NormalRun", {}},
+    {"QualityAssuranceRun", {"-q"}},
+};
+INSTANTIATE_TEST_SUITE_P(Runs, OvsvcOverflow, ::testing::ValuesIn(kOverflowCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // The configuration of an NCOALink job: service S, number 05, fourth
 // character X, list type C; the owner's 16 fields.
 std::string ncoa_config() {

@@ -145,7 +145,7 @@ struct RefusedCase {
 };
 class QaRefused : public ovsvc_job, public testing::WithParamInterface<RefusedCase> {};
 
-// A QA run refuses a list that a normal run would send with fields cut.
+// A QA run refuses a list that a normal run refuses too.
 TEST_P(QaRefused, AbortsAtTheImport) {
   const RefusedCase& c = GetParam();
   write_config();
@@ -156,8 +156,6 @@ TEST_P(QaRefused, AbortsAtTheImport) {
   EXPECT_NE(r.log.find(c.log_holds), std::string::npos) << r.log;
 }
 const RefusedCase kRefusedCases[] = {
-    {"FieldOverLimit", "K1," + std::string(81, 'N') + ",,1 MAIN ST,,TOWN ST 12345\r\n",
-     "import_open.read_delimited() overflow=1"},
     {"CsvSyntax", "K1,\"PERSON\"X,,1 MAIN ST,,TOWN ST 12345\r\n", "import_open.read_delimited() csv_err=1"},
     {"MissingList", "", "import_open.fopen", true},
 };

@@ -10,7 +10,6 @@
 #include "batchsvc/ovsvc_config.h"
 #include "common/daynum.h"
 #include "common/log.h"
-#include "platform/file.h"
 #include "presort/shell/pipe_client.h"
 #include "presort/shell/program_exit.h"
 #include "tools/burst_client/burst_client.h"
@@ -75,6 +74,9 @@ int job_threads::start(int threads) {
   }
   if (slots_.empty()) return 0;
   health_ = std::make_unique<server_health[]>(servers.servers.size());
+  // A server without workers never takes a block: it counts as down, so
+  // that it neither keeps the job online nor stands in for another server.
+  for (size_t i = 0; i < servers.servers.size(); ++i) health_[i].up.store(servers.servers[i].connections_in_use > 0);
   if (options_.ncoa_job) {
     ncoa_detail_ = parse_ncoa_detail(ovsvc_config.OV_DET);
     ncoa_parties_ = set_ncoa_ids(ovsvc_config.OV_OWNER, ovsvc_config.OV_BROKER, ncoa_detail_);
@@ -479,9 +481,11 @@ int job_threads::supervisor_scan() {
     std::snprintf(text, sizeof text, "SUPERVISOR SCAN %d INVALID OF %d THREADS", invalid, int(slots_.size()));
     NUVLog(shell::time_of_day().c_str(), text, nullptr);
   }
-  const int servers = int(job_.servers.servers.size());
-  int up = 0;
-  for (int i = 0; i < servers; ++i) up += health_[i].up.load() ? 1 : 0;
+  int servers = 0, up = 0;
+  for (size_t i = 0; i < job_.servers.servers.size(); ++i) {
+    servers += job_.servers.servers[i].connections_in_use > 0 ? 1 : 0;
+    up += health_[i].up.load() ? 1 : 0;
+  }
   if (up > 0) {
     if (offline_) NUVLog(nullptr, "\tSCAN COMPLETE", nullptr);
     offline_ = false;

@@ -145,6 +145,37 @@ const NoServerCase kNoServerCases[] = {
 INSTANTIATE_TEST_SUITE_P(Ends, OvsvcNoServer, ::testing::ValuesIn(kNoServerCases),
                          testing_support::case_name<NoServerCase>);
 
+struct IdleServerCase {
+  const char* name;
+  std::vector<std::string> standin;  // the server with the one worker; empty: none listens
+  std::string last;
+};
+class OvsvcIdleServer : public OvsvcFaults, public ::testing::WithParamInterface<IdleServerCase> {};
+
+// The second server of the list gets no worker (-t 1): it neither stands in
+// for the first when a block fails there twice, nor keeps the job online
+// when the first cannot be reached.
+TEST_P(OvsvcIdleServer, ServerWithoutWorkersCountsForNothing) {
+  const IdleServerCase& c = GetParam();
+  child a, spare;
+  const int pa = c.standin.empty() ? 1 : start_standin(c.standin, &a);
+  const int pspare = start_standin({"burst"}, &spare);
+  write_config();
+  testing_support::write_list(list_path(), 5);
+  extra_env_ = {"NUV_OVSVC_OFFLINE_SECONDS=1"};
+  const run_result r =
+      run_ovsvc({"-a", "1", "-o", "9", "-i", list_path(), "-s", servers({pa, pspare}, ":"), "-t", "1"});
+  EXPECT_EQ(r.end.code, 1) << r.log;
+  EXPECT_EQ(last_message(r), c.last) << r.log;
+  expect_no_final_outputs();
+}
+const IdleServerCase kIdleServerCases[] = {
+    {"ToxicBlock", {"burst", "--short-result"}, "-abort- Toxic Data (9.0.127.0.0.1)"},
+    {"OnlyWorkedServerGone", {}, "-abort- Network Failure"},
+};
+INSTANTIATE_TEST_SUITE_P(Lists, OvsvcIdleServer, ::testing::ValuesIn(kIdleServerCases),
+                         testing_support::case_name<IdleServerCase>);
+
 // ovsvc killed after its first merged block: no output under a final name
 // (an earlier run's are gone too); a second run into the same job folder
 // gives the whole list and leaves no temporary file.

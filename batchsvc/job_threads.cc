@@ -146,7 +146,11 @@ void job_threads::reconnect(worker_slot& slot, burst_connection& conn) {
       slot.connected.store(true);
       return;
     }
-    mark_down(slot.server, error);
+    // A server that answers a ping is serving and only refused this
+    // connection (no burst slot free): it stays up.
+    const server_entry& server = job_.servers.servers[size_t(slot.server)];
+    std::string ping_error;
+    if (!burst_server_serving(server.host, server.port, &ping_error)) mark_down(slot.server, error);
     if (!sleep_unless_ended(backoff)) return;
     backoff = std::min(backoff * 2, std::chrono::milliseconds(kBackoffMax));
   }
@@ -196,14 +200,14 @@ bool job_threads::live_failure(int server, int b) {
   return false;
 }
 
-void job_threads::block_failed(int server, int b) {
+void job_threads::block_failed(int server, int b, bool block_sent) {
   ++health_[server].failures;
   const server_entry& s = job_.servers.servers[size_t(server)];
   std::string error;
   if (!burst_server_serving(s.host, s.port, &error)) {
     // A dead or hung server says nothing about the block.
     mark_down(server, error);
-  } else if (!list_service_clears(s) && live_failure(server, b)) {
+  } else if (block_sent && !list_service_clears(s) && live_failure(server, b)) {
     return;
   }
   job_.states[size_t(b)].assigned.store(kBlockHandedBack);
@@ -237,7 +241,10 @@ void job_threads::run_block(worker_slot& slot, burst_connection& conn) {
   NUVLog(title, r.error_step.c_str(), r.error.c_str());
   slot.connected.store(false);
   conn.close();
-  block_failed(slot.server, b);
+  // A connection lost before the block went out (B1S, B2R: the burst
+  // command and its answer) says nothing about the block.
+  const bool block_sent = !r.error_step.starts_with("B1S") && !r.error_step.starts_with("B2R");
+  block_failed(slot.server, b, block_sent);
   reconnect(slot, conn);
 }
 

@@ -11,14 +11,17 @@
 //     is handed back as it was;
 //   - serving, and the list service clears the server ("<tp\tHOST>"
 //     answered "OK", not for a local-only list): handed back as it was;
+//   - serving, the connection lost before the block went out (the burst
+//     command or its answer): handed back as it was;
 //   - serving otherwise: the block may be at fault. Its first such failure
 //     marks it (its header gets the capital B of a dump request); it is
 //     toxic data, and ends the job, once it has failed on two different
 //     serving servers, or twice while no other server that it has not
 //     failed on is up.
-// A worker that cannot open its connection marks its server down and tries
-// again after a back-off (100 ms doubling to 5 s); a connection opened
-// marks it up. While its server is down a worker takes no block, and an
+// A worker that cannot open its connection marks its server down unless the
+// server answers a ping (then only the connection was refused, e.g. no burst
+// slot was free) and tries again after a back-off (100 ms doubling to 5 s);
+// a connection opened marks it up. While its server is down a worker takes no block, and an
 // idle one drops its connection.
 //
 // Scheduler: hands the first waiting block after the last merged one that
@@ -100,7 +103,7 @@ class job_threads {
   void run_block(worker_slot& slot, burst_connection& conn);
   void reconnect(worker_slot& slot, burst_connection& conn);
   bool open_connection(worker_slot& slot, burst_connection& conn, std::string* error);
-  void block_failed(int server, int block);
+  void block_failed(int server, int block, bool block_sent);
   bool live_failure(int server, int block);
   bool list_service_clears(const server_entry& server);
   void end_toxic(int server, int block, const char* title);

@@ -286,7 +286,13 @@ class per_flats_driver {
     }
     package_count_ += count;
     sack_.label_first = group.first;
-    if (minimum && count < kPerRoutePackage) short_bundle_check(count, kPerRoutePackage, container);
+    // A package is short when it and what is left of it for the
+    // destination stay below the package size, not when one ZIP5 of a
+    // scheme package is.
+    if (minimum && count < kPerRoutePackage) {
+      short_bundle_check(int32_t(package_count_ + package_pieces_left(per_.engine(), pack, group)), kPerRoutePackage,
+                         container);
+    }
     // Route packages packed again at a destination level count as Basic.
     const int column = per_flats_column(group.level, kBasicColumn);
     if (column < 0) {

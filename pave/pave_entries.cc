@@ -144,8 +144,9 @@ int32_t run_entry(const entry_kind& kind, const char* root, const char* origin, 
               nullptr);
     return 0;
   }
-  // No earlier run's statement may stand for this one, whatever happens.
-  if (!pave::remove_statement_file()) return 0;
+  // No earlier run's statement, report or labels may stand for this one,
+  // whatever happens.
+  if (!pave::remove_statement_file() || !pave::remove_run_files()) return 0;
   // Steps 1 to 4: configuration, class and shape, labeling lists, tracking record.
   if (config_path[0] != '\0' && pave::set_windows_pwiz_config(config_path, *options) != 0) return 0;
   auto run = std::make_unique<pave_run>();

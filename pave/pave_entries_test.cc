@@ -198,6 +198,31 @@ TEST_F(PaveEntries, StandardFlatsOfOneZipAreSackedAndSequenced) {
   EXPECT_EQ(sequenced(), 500);
 }
 
+// Rows marked ZIP+4-coded whose add-on is empty could carry no barcode:
+// they are neither sequenced nor counted in the statement, whose pieces
+// are those of the report lines.
+TEST_F(PaveEntries, RowsWithoutAnAddOnAreNotPricedAtAutomationRates) {
+  insert_coded(300);
+  std::vector<pave_testing::stage_row> bare;
+  for (int apk = 301; apk <= 340; ++apk) bare.push_back({apk, "****", "12208", "", "01"});
+  insert(bare);
+  std::snprintf(nuv_config.CLASS, sizeof nuv_config.CLASS, "%s", "STD_FLTS");
+  ASSERT_EQ(call(PAVE_STD_FLTS, 0, 3125), 300) << log();
+  EXPECT_EQ(sequenced(), 300);
+  EXPECT_EQ(value("SELECT count(*) FROM stgi1001 WHERE apk>300 AND f7<>''"), "0");
+  EXPECT_TRUE(logged("40 rows without a ZIP+4 routing code not loaded")) << log();
+  long reported = 0;
+  for (const auto& fields : report(*root_)) {
+    ASSERT_EQ(fields.size(), 14u);
+    reported += pave_testing::line_pieces(fields, 6, 6);
+  }
+  EXPECT_EQ(reported, 300);
+  const std::string statement = nuvtest::read_file(root_->file("tmp/pwiz.dat"));
+  EXPECT_EQ(statement.rfind("3602R", 0), 0u) << statement;
+  EXPECT_NE(statement.find("\t300\t"), std::string::npos) << statement;
+  EXPECT_EQ(statement.find("340"), std::string::npos) << statement;
+}
+
 struct RefusalCase {
   const char* name;
   pave_entry_fn* entry;

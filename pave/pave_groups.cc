@@ -68,7 +68,7 @@ const group_level kGroupLettersMixedAadc{"Group_LTRS_MAAD()", kAddGroup, piece_k
 level_run::level_run(pave_run& r)
     : run(r),
       keys(r.tables, r.columns, r.entry.scf.code, r.entry.zip, r.shape == kShapeFlat),
-      engine(kPavePolicy, keys.keys(), settings_of(r)),
+      engine(kPavePolicy, keys.keys(flats_zip3_rule::flats_sack_scf), settings_of(r)),
       labels(label_run_of(r)) {}
 
 const std::array<flats_level, 4>& fcm_flats_levels(bool automation) {

@@ -48,18 +48,33 @@ std::string_view field(MYSQL_ROW row, const unsigned long* lengths, int i) {
 
 void collect(void* item, void* user) { static_cast<std::vector<PIECE*>*>(user)->push_back(static_cast<PIECE*>(item)); }
 
-// The piece of one row; false when the row is not a piece.
-bool piece_of_row(const pave_run& run, MYSQL_ROW row, const unsigned long* lengths, bool cris_sort, pave_piece& p,
-                  bool* missing_elot) {
+// Why a row is not a piece.
+enum class row_refusal { none, no_zip5, no_routing };
+
+// True when the add-on and delivery point complete a routing code that a
+// barcode can carry: a 4-digit add-on, then no delivery point or 2 digits.
+bool barcode_routing(std::string_view add_on, std::string_view delivery_point) {
+  const bool delivery_point_ok = delivery_point.empty() || (delivery_point.size() == 2 && is_digits(delivery_point));
+  return add_on.size() == 4 && is_digits(add_on) && delivery_point_ok;
+}
+
+// The piece of one row, or why the row is not one.
+row_refusal piece_of_row(const pave_run& run, MYSQL_ROW row, const unsigned long* lengths, bool cris_sort,
+                         pave_piece& p, bool* missing_elot) {
   const std::string_view zip = field(row, lengths, kZip);
-  if (zip.size() != 5 || !is_digits(zip)) return false;
+  if (zip.size() != 5 || !is_digits(zip)) return row_refusal::no_zip5;
+  // Every piece is priced at automation rates: one without a barcode
+  // would be claimed at a rate it does not qualify for.
+  if (!barcode_routing(field(row, lengths, kAddOn), field(row, lengths, kDeliveryPoint))) {
+    return row_refusal::no_routing;
+  }
   p.piece.offset = std::strtoll(std::string(field(row, lengths, kApk)).c_str(), nullptr, 10);
   copy_field(p.piece.zip5, sizeof p.piece.zip5, zip);
   const std::string routing =
       std::string(zip) + std::string(field(row, lengths, kAddOn)) + std::string(field(row, lengths, kDeliveryPoint));
   copy_field(p.routing, sizeof p.routing, routing);
   *missing_elot = false;
-  if (!cris_sort) return true;
+  if (!cris_sort) return row_refusal::none;
   const std::string_view elot = field(row, lengths, kElot);
   if (elot.size() < kElotLength) {
     *missing_elot = true;
@@ -74,7 +89,7 @@ bool piece_of_row(const pave_run& run, MYSQL_ROW row, const unsigned long* lengt
   copy_field(p.piece.route, sizeof p.piece.route, field(row, lengths, kRoute));
   p.piece.zip4 = int16_t(number_of(field(row, lengths, kAddOn).substr(0, 4)));
   copy_field(p.piece.primary, sizeof p.piece.primary, field(row, lengths, kPrimary));
-  return true;
+  return row_refusal::none;
 }
 
 void log_count(const char* title, const char* format, long count) {
@@ -102,11 +117,6 @@ int compare_pave_pieces(const void* a, const void* b) {
 
 int LoadPAVEList(pave_run& run, int32_t list, std::string_view where) {
   const std::string table = "stgi" + std::to_string(list);
-  const std::string reset = "UPDATE " + table + " SET f7=''";
-  if (ExecuteProject(reset.c_str(), true) != 0) {
-    NUVLogErr(-1, kLocation, "Quillane reset failure:", reset.c_str());
-    return -1;
-  }
   const bool cris_sort = nuv_config.CRIS_SORT != 0;
   std::string query = "SELECT erc,f25,f26,f29,apk";
   if (cris_sort) query += run.entry.county_number != 0 ? ",f30,f27,f17,f24" : ",f30,f27,f17";
@@ -125,15 +135,16 @@ int LoadPAVEList(pave_run& run, int32_t list, std::string_view where) {
     return -3;
   }
   const bool coded_only = !where.empty();
-  long not_zip5 = 0, missing_elot = 0, loaded = 0;
+  long not_zip5 = 0, no_routing = 0, missing_elot = 0, loaded = 0;
   bool stored = true;
   while (MYSQL_ROW row = mysql_fetch_row(result)) {
     const unsigned long* lengths = mysql_fetch_lengths(result);
     if (coded_only && !field(row, lengths, kErc).starts_with("***")) continue;
     pave_piece p;
     bool no_elot = false;
-    if (!piece_of_row(run, row, lengths, cris_sort, p, &no_elot)) {
-      ++not_zip5;
+    const row_refusal refusal = piece_of_row(run, row, lengths, cris_sort, p, &no_elot);
+    if (refusal != row_refusal::none) {
+      ++(refusal == row_refusal::no_zip5 ? not_zip5 : no_routing);
       continue;
     }
     if (setleaf(&p, sizeof p, &run.pieces, compare_pave_pieces) == nullptr) {
@@ -152,12 +163,21 @@ int LoadPAVEList(pave_run& run, int32_t list, std::string_view where) {
   }
   if (!read_whole) return -3;
   if (not_zip5 > 0) log_count(kLocation, "%ld rows without a 5-digit ZIP not loaded", not_zip5);
+  if (no_routing > 0) log_count(kLocation, "%ld rows without a ZIP+4 routing code not loaded", no_routing);
   run.piece_count = int32_t(loaded);
   if (missing_elot > 0) {
     char text[64];
     std::snprintf(text, sizeof text, "%ld records missing eLOT data", missing_elot);
     NUVLog("ERROR: Carrier sort requires eLOT", text, nullptr);
     return -int32_t(loaded);
+  }
+  // The earlier result stays in the list unless this run goes ahead.
+  const int32_t minimum = run.cls == kClassFirstClass ? kFirstClassMinimum : kOtherClassMinimum;
+  if (loaded < minimum) return int32_t(loaded);
+  const std::string reset = "UPDATE " + table + " SET f7=''";
+  if (ExecuteProject(reset.c_str(), true) != 0) {
+    NUVLogErr(-1, kLocation, "Quillane reset failure:", reset.c_str());
+    return -1;
   }
   return int32_t(loaded);
 }

@@ -19,21 +19,28 @@
 //                   from character 7 on is its county number
 //
 // Loading (LoadPAVEList):
-//   1. "UPDATE stgiN SET f7=''"; failure "Quillane reset failure:" with the
-//      statement, -1.
-//   2. "SELECT erc,f25,f26,f29,apk[,f30,f27,f17[,f24]] FROM stgiN " and
+//   1. "SELECT erc,f25,f26,f29,apk[,f30,f27,f17[,f24]] FROM stgiN " and
 //      the caller's where clause unchanged: it is the clause's purpose
 //      to choose rows, and the connection runs one statement only
 //      (multiple statements off), so it cannot carry a second statement.
 //      A failed query logs its number, the statement and the server's
 //      text, -2; no result, -3.
-//   3. With a where clause only rows whose erc begins "***" are pieces.
-//   4. A row whose f25 is not 5 digits is not a piece; such rows are
+//   2. With a where clause only rows whose erc begins "***" are pieces.
+//   3. A row whose f25 is not 5 digits is not a piece; such rows are
 //      counted and logged "%d rows without a 5-digit ZIP not loaded".
-//   5. With CRIS_SORT a row whose f30 is shorter than 7 characters is
+//      Nor is a row whose f26 is not 4 digits or whose f29 is neither
+//      empty nor 2 digits: its routing code could carry no barcode, and
+//      every PAVE piece is priced at automation rates (as the presort
+//      program drops such a record as an automation piece); logged "%d rows
+//      without a ZIP+4 routing code not loaded".
+//   4. With CRIS_SORT a row whose f30 is shorter than 7 characters is
 //      loaded and counted as missing eLOT data; then "%d records missing
 //      eLOT data" is logged as "ERROR: Carrier sort requires eLOT" and the
 //      result is minus the piece count.
+//   5. Only when the pieces reach the class minimum (the run goes ahead):
+//      "UPDATE stgiN SET f7=''"; failure "Quillane reset failure:" with the
+//      statement, -1. A query that fails or chooses too few rows leaves
+//      the sequences of an earlier run as they were.
 // Every text is copied with bounds: a longer column value is cut to its
 // field.
 //

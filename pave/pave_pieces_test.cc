@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/config.h"
@@ -44,11 +46,65 @@ TEST_F(PavePieces, WhereClauseLoadsCodedRowsOnly) {
   EXPECT_EQ(pave::LoadPAVEList(*run, pave_testing::kTestList, "WHERE apk<6"), 2);
   EXPECT_EQ(keys(*run), (std::vector<int64_t>{1, 3}));
   EXPECT_NE(log().find("2 rows without a 5-digit ZIP not loaded"), std::string::npos) << log();
-  EXPECT_EQ(f7(1), "");  // the sequence column is cleared
+  EXPECT_EQ(f7(1), "stale");  // too few pieces for a run: the earlier sequences stay
   pave::free_pieces(*run);
   EXPECT_EQ(pave::LoadPAVEList(*run, pave_testing::kTestList, ""), 4);  // without a clause every row with a ZIP
   EXPECT_EQ(keys(*run), (std::vector<int64_t>{6, 1, 2, 3}));
   pave::fini(*run);
+}
+
+// A row's routing code must be one a barcode can carry: every PAVE piece
+// is priced at automation rates.
+TEST_F(PavePieces, RowsWithoutABarcodeRoutingAreLeftOut) {
+  const struct {
+    const char* name;
+    const char* add_on;
+    const char* dp;
+    bool loaded;
+  } cases[] = {
+      {"eleven digits", "1001", "01", true}, {"nine digits", "1001", "", true},
+      {"no add-on", "", "01", false},        {"no add-on nor point", "", "", false},
+      {"short add-on", "100", "01", false},  {"letter in add-on", "10A1", "01", false},
+      {"one-digit point", "1001", "1", false},
+  };
+  std::vector<stage_row> rows;
+  std::vector<int64_t> want;
+  for (const auto& c : cases) {
+    const int apk = int(rows.size()) + 1;
+    rows.push_back({apk, "****", "12208", c.add_on, c.dp});
+    if (c.loaded) want.push_back(apk);
+  }
+  insert(rows);
+  auto run = test_run(*root_, kClassStandard, kShapeFlat);
+  EXPECT_EQ(pave::LoadPAVEList(*run, pave_testing::kTestList, "WHERE apk>0"), int(want.size()));
+  EXPECT_EQ(keys(*run), want);
+  EXPECT_NE(log().find("5 rows without a ZIP+4 routing code not loaded"), std::string::npos) << log();
+  pave::fini(*run);
+}
+
+// The sequences of an earlier run are cleared only when the new run goes
+// ahead: a failing or too narrow where clause leaves every row as it was.
+TEST_F(PavePieces, EarlierSequencesStayUnlessTheRunGoesAhead) {
+  insert_coded(200);
+  exec("UPDATE stgi1001 SET f7='earlier'");
+  const std::string kept = "SELECT count(*) FROM stgi1001 WHERE f7='earlier'";
+  const struct {
+    const char* name;
+    const char* where;
+    int result;
+    const char* kept_rows;
+  } cases[] = {
+      {"mistyped column", "WHERE f99='1'", -2, "200"},
+      {"no row chosen", "WHERE apk<0", 0, "200"},
+      {"below the class minimum", "WHERE apk<=199", 199, "200"},
+      {"run goes ahead", "WHERE apk<=200", 200, "0"},
+  };
+  for (const auto& c : cases) {
+    auto run = test_run(*root_, kClassStandard, kShapeFlat);
+    EXPECT_EQ(pave::LoadPAVEList(*run, pave_testing::kTestList, c.where), c.result) << c.name;
+    EXPECT_EQ(value(kept), c.kept_rows) << c.name;
+    pave::fini(*run);
+  }
 }
 
 TEST_F(PavePieces, CallerClauseRunsAsOneStatement) {
@@ -56,8 +112,7 @@ TEST_F(PavePieces, CallerClauseRunsAsOneStatement) {
   auto run = test_run(*root_, kClassFirstClass, kShapeLetter);
   EXPECT_EQ(pave::LoadPAVEList(*run, pave_testing::kTestList, "WHERE apk=1; DROP TABLE stgi1001"), -2);
   EXPECT_EQ(value("SELECT count(*) FROM stgi1001"), "2");
-  EXPECT_EQ(pave::LoadPAVEList(*run, 4242, ""), -1);  // no such table
-  EXPECT_NE(log().find("Quillane reset failure:"), std::string::npos);
+  EXPECT_EQ(pave::LoadPAVEList(*run, 4242, ""), -2);  // no such table: the query fails first
   pave::fini(*run);
 }
 
@@ -130,12 +185,18 @@ TEST_F(PavePieces, SequenceWrittenBackIntoF7) {
   insert({{1, "****", "12208", "1001", "01"},
           {2, "****", "12208", "1002", "02"},
           {3, "****", "12208", "1003", "03"},
-          {4, "****", "12208", "12A4", "04"},  // the encoder refuses this routing code
+          {4, "****", "12208", "1004", "04"},
           {5, "****", "12208", "1005", "05"},
-          {6, "****", "12208", "1006", "'6"}});  // refused too; its quote is escaped
+          {6, "****", "12208", "1006", "06"}});
   std::vector<PIECE*> pieces;
   auto run = loaded_run(kClassFirstClass, 6, &pieces);
   ASSERT_EQ(pieces.size(), 6u);
+  // Routing codes the encoder refuses (the load leaves such rows out, so
+  // they are put in place here); the quote of the second is escaped.
+  for (const auto& [index, routing] : {std::pair{3, "1220812A404"}, std::pair{5, "122081006'6"}}) {
+    auto& piece = reinterpret_cast<pave::pave_piece&>(*pieces[size_t(index)]);
+    std::snprintf(piece.routing, sizeof piece.routing, "%s", routing);
+  }
   SORT_GROUP g = group_of(pieces, 0, 5, LEVEL_AUTO_5DG, 7);
   pave::upd_list_state state;
   // Three portions into container 1, then one into container 2.

@@ -1,5 +1,6 @@
 #include "pave/pave_run.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "common/config.h"
@@ -145,6 +146,16 @@ int init(pave_run& run, std::string_view where) {
   run.labels = open_run_file(kLabelsFile, -8);
   if (run.labels == nullptr) return -8;
   return run.piece_count;
+}
+
+bool remove_run_files() {
+  for (const char* original : {kQualificationFile, kLabelsFile}) {
+    const std::string path = nuv_map_path(original);
+    if (platform::remove_file(path.c_str()) || errno == ENOENT) continue;
+    NUVLogErr(-1, "init()", ("ERROR: remove(" + path + ") failed").c_str(), std::strerror(errno));
+    return false;
+  }
+  return true;
 }
 
 void fini(pave_run& run) {

@@ -153,6 +153,12 @@ int init(pave_run& run, std::string_view where);
 // End of the run: closes the run files and frees the piece tree.
 void fini(pave_run& run);
 
+// Removes q_rprt.txt and labels.txt of an earlier run, so that no stale
+// report or label file stands beside a run that fails before writing its
+// own. False (logged "ERROR: remove(FILE) failed" under "init()") when one
+// exists and cannot be removed.
+[[nodiscard]] bool remove_run_files();
+
 // The Periodicals zone chart USPSZONE.<entry prefix> from the caller's
 // root (the list library's chart reader, presort/core/zone_chart.h); 0, -1,
 // -2 as LoadZoneChart.

@@ -127,9 +127,11 @@ sack_heading level_sack_heading(const PACK &pack, const SORT_GROUP &lead, const 
       break;
     case LEVEL_AUTO_3DG:
     case LEVEL_PRS_3DG:
-      if (lead.level == LEVEL_AUTO_3DGS || lead.level == LEVEL_PRS_3DGS) {
+      // A scheme (or SCF) pack key names the sack's destination: the pack
+      // may lead with a finer package of another prefix of the scheme.
+      if (lead.pack_key >= 0) {
         h.level_text = "3DGS";
-        h.zip_text = number_text("%05lld", std::llabs(lead_piece.key)).substr(0, 3);
+        h.zip_text = number_text("%05lld", lead.pack_key).substr(0, 3);
         h.label_level = pack.level + 1;
       } else {
         h.level_text = "3DG";

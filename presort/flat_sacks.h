@@ -86,7 +86,8 @@ sack_text_lookups flat_sack_lookups(driver_run &run, bool origin_mixed);
 // A sack's level text, ZIP text and label level by its pack level, from its
 // pack's first group and that group's first piece:
 //   3, 12   "5DG" and the ZIP5, or "5DGS" and the scheme ("%05d"; label 4, 13)
-//   5, 14   "3DG" and the prefix, or "3DGS" and the scheme's 3 digits (6, 15)
+//   5, 14   "3DG" and the prefix, or, when the pack key is a scheme (not
+//           negative), "3DGS" and its first 3 digits (label 6, 15)
 //   8, 17   "ADC" and the piece's ADC label
 //   9, 18   "OMX" and the origin mixed ADC label
 //   11, 20  "MADC" and the mixed ADC label

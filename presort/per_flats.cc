@@ -62,7 +62,7 @@ const flats_level kAutomationLevels[] = {
      "pack_5dgs() ERROR:"},
     {{"Group_NON_FCM_FLTS_3DGS()", kAdd, piece_key_kind::three_digit_scheme, split_rule::by_prefix, LEVEL_AUTO_3DG,
       LEVEL_AUTO_3DGS, true},
-     {"pack_3dgs()", kAddPack, pack_key_kind::three_digit, pack_rule::runs_or_entry_scf, LEVEL_AUTO_3DG},
+     {"pack_3dgs()", kAddPack, pack_key_kind::three_digit_scheme, pack_rule::runs_or_entry_scf, LEVEL_AUTO_3DG},
      "group_per_flats_3dgs() ERROR:",
      "pack_3dgs() ERROR:"},
     {{"Group_FLTS_ADC()", kAdd, piece_key_kind::adc, split_rule::by_prefix, LEVEL_AUTO_ADC, LEVEL_AUTO_ADC, true},
@@ -87,7 +87,7 @@ const flats_level kPresortLevels[] = {
      "pack_5dgs() ERROR:"},
     {{"Group_NON_FCM_FLTS_3DGS()", kAdd, piece_key_kind::three_digit_scheme, split_rule::by_prefix, LEVEL_PRS_3DG,
       LEVEL_PRS_3DGS, false},
-     {"pack_3dgs()", kAddPack, pack_key_kind::three_digit, pack_rule::runs_or_entry_scf, LEVEL_PRS_3DG},
+     {"pack_3dgs()", kAddPack, pack_key_kind::three_digit_scheme, pack_rule::runs_or_entry_scf, LEVEL_PRS_3DG},
      "group_per_flats_3dgs() ERROR:",
      "pack_3dgs() ERROR:"},
     {{"Group_FLTS_ADC()", kAdd, piece_key_kind::adc, split_rule::by_prefix, LEVEL_PRS_ADC, LEVEL_PRS_ADC, false},
@@ -286,7 +286,13 @@ class per_flats_driver {
     }
     package_count_ += count;
     sack_.label_first = group.first;
-    if (minimum && count < kPerRoutePackage) short_bundle_check(count, kPerRoutePackage, container);
+    // A package is short when it and what is left of it for the
+    // destination stay below the package size, not when one ZIP5 of a
+    // scheme package is.
+    if (minimum && count < kPerRoutePackage) {
+      short_bundle_check(int32_t(package_count_ + package_pieces_left(per_.engine(), pack, group)), kPerRoutePackage,
+                         container);
+    }
     // Route packages packed again at a destination level count as Basic.
     const int column = per_flats_column(group.level, kBasicColumn);
     if (column < 0) {

@@ -384,8 +384,18 @@ class per_letters_driver {
     tray_.number = container;
     tray_.label_first = group.first;
     tray_.count += count;
-    if (pack.level != LEVEL_PRS_MADC && count < kPerRoutePackage)
-      short_bundle_check(count, kPerRoutePackage, container);
+    if (first_line || group.group_number != na_package_number_) {
+      na_package_number_ = group.group_number;
+      na_package_count_ = 0;
+    }
+    na_package_count_ += count;
+    // A package is short when it and what is left of it for the
+    // destination stay below the package size, not when one prefix of an
+    // ADC package is.
+    if (pack.level != LEVEL_PRS_MADC && count < kPerRoutePackage) {
+      short_bundle_check(int32_t(na_package_count_ + package_pieces_left(per_.engine(), pack, group)),
+                         kPerRoutePackage, container);
+    }
     std::string zone;
     if (!per_.record(group, first, count, container, level.column, &zone)) return;
     (void)na_line(level, pack, *first, count, first_line, zone);
@@ -485,6 +495,8 @@ class per_letters_driver {
   std::string last_destination_;
   std::string last_package_;
   open_tray tray_;
+  int32_t na_package_number_ = 0;  // the non-automation package placed last
+  int64_t na_package_count_ = 0;   // its pieces in the open tray
   const nonauto_level* na_level_ = nullptr;  // the level tray_na fills
   // The carrier-route groups being trayed and the look-ahead's cache.
   const std::vector<SORT_GROUP*>* routes_ = nullptr;

@@ -169,6 +169,11 @@ struct run_log {
   // rules may close a flat tray light (a package that may not split waits
   // for the next tray); the run logs each one.
   std::map<int64_t, int64_t> light;
+  // Lines the run logged as errors of its packages and containers: short
+  // and small bundles, heavy containers (by container number; 0 when the
+  // line names none).
+  std::vector<std::pair<std::string, int64_t>> package_errors;
+  std::vector<std::pair<std::string, int64_t>> heavy;
   bool have_reconcile = false;
   int64_t records = 0, presorted = 0, rejected = 0;
 };
@@ -206,6 +211,11 @@ run_log read_run_log(const std::string& path) {
       if (at != std::string::npos) r.scf_light.insert(std::atoll(l.c_str() + at + 10));
     } else if (std::sscanf(l.c_str(), "ERROR Light Container container=%lld cnt=%lld", &a, &b) == 2) {
       r.light[a] = b;
+    } else if (std::sscanf(l.c_str(), "ERROR Heavy Container container=%lld", &a) == 1) {
+      r.heavy.emplace_back(l, a);
+    } else if (l.rfind("ERROR Short Bundle", 0) == 0 || l.rfind("*** ERROR *** small-bundle", 0) == 0 ||
+               l.rfind("ERROR small-bundle", 0) == 0) {
+      r.package_errors.emplace_back(l, 0);
     } else if (std::sscanf(l.c_str(), "records=%lld presorted=%lld rejected=%lld", &a, &b, &c) == 3) {
       r.have_reconcile = true;
       r.records = a, r.presorted = b, r.rejected = c;
@@ -620,6 +630,18 @@ void check_pieces(const finished_run& run) {
       if (p.oel.rfind("***** 3-DIGIT ", 0) == 0 && oel.value != r.zip5.substr(0, 3)) fail(who + " has OEL " + p.oel);
     }
     const bool scheme_package = p.oel.rfind("***** SCH ", 0) == 0;
+    // A package in a sack is endorsed for the sack's destination: a 3-digit
+    // or 3-digit scheme package for the 3-digit sack's code, a 5-digit
+    // scheme package for the scheme sack's.
+    const bool three_package =
+        p.oel.rfind("***** 3-DIGIT ", 0) == 0 || p.oel.rfind("***** SCH 3-DIGIT ", 0) == 0;
+    if (sack_cin(l.cin) && kind == cin_kind::three_sack && three_package && oel.value != l.destination_code) {
+      fail(who + " has OEL " + p.oel + " in the sack of " + l.destination_code);
+    }
+    if (sack_cin(l.cin) && kind == cin_kind::five_or_scheme && p.oel.rfind("***** SCH 5-DIGIT ", 0) == 0 &&
+        oel.value != l.destination_code) {
+      fail(who + " has OEL " + p.oel + " in the sack of " + l.destination_code);
+    }
     if ((kind == cin_kind::five || kind == cin_kind::route5 ||
          (kind == cin_kind::five_or_scheme && !scheme_package)) &&
         r.zip5 != l.destination_code) {
@@ -653,6 +675,14 @@ void check_pieces(const finished_run& run) {
   }
 }
 
+// The sacks without a minimum: mixed ADC, 3-digit and Standard 5-digit
+// carrier-route, Periodicals non-automation sacks, and 3-digit sacks the
+// log shows as SCF light.
+bool sack_minimum_exempt(const run_log& log, const label_line& l, cin_kind kind) {
+  return mixed_kind(kind) || l.cin == kCarrierRouteSackCin || kind == cin_kind::route3 ||
+         periodicals_sack_without_minimum(l.cin) || (kind == cin_kind::three_sack && log.scf_light.count(l.number) > 0);
+}
+
 // A Standard Mail sack within the logged sack limits: a direct
 // carrier-route sack the log names heavy may exceed the maximum; mixed ADC and 5-digit
 // carrier-route sacks, and 3-digit sacks the log shows as SCF light, have
@@ -665,10 +695,9 @@ void check_sack(const run_log& log, const label_line& l, cin_kind kind, const st
     heavy = heavy || (kind == cin_kind::route5 && l.number >= first && l.number <= last);
   }
   if (l.total > log.flat_max && !heavy) fail(where + " above the sack maximum " + std::to_string(log.flat_max));
-  const bool exempt = mixed_kind(kind) || l.cin == kCarrierRouteSackCin || kind == cin_kind::route3 ||
-                      periodicals_sack_without_minimum(l.cin) ||
-                      (kind == cin_kind::three_sack && log.scf_light.count(l.number) > 0);
-  if (l.total < log.flat_min && !exempt) fail(where + " below the sack minimum " + std::to_string(log.flat_min));
+  if (l.total < log.flat_min && !sack_minimum_exempt(log, l, kind)) {
+    fail(where + " below the sack minimum " + std::to_string(log.flat_min));
+  }
 }
 
 // A Periodicals automation 3-digit tray whose destination's SCF is the
@@ -912,6 +941,26 @@ void check_tracking_table(const finished_run& run) {
   }
 }
 
+// The errors the run logged about its packages and containers: no short
+// or small bundle; a light container only where the rules allow one (a
+// flat tray, checked with the trays; a sack without a minimum); a heavy
+// one only among the logged heavy carrier-route sacks.
+void check_logged_errors(const finished_run& run) {
+  const run_log& log = run.log;
+  if (!log.package_errors.empty()) fail("ravov.log: " + log.package_errors.front().first);
+  for (const auto& [number, count] : log.light) {
+    const label_line* l = number >= 1 && size_t(number) < run.label_of.size() ? run.label_of[size_t(number)] : nullptr;
+    if (l == nullptr || (sack_cin(l->cin) && !sack_minimum_exempt(log, *l, kind_of(l->cin)))) {
+      fail("ravov.log: ERROR Light Container container=" + std::to_string(number) + " cnt=" + std::to_string(count));
+    }
+  }
+  for (const auto& [line, number] : log.heavy) {
+    bool logged_heavy = false;
+    for (const auto& [first, last] : log.heavy_sacks) logged_heavy = logged_heavy || (number >= first && number <= last);
+    if (!logged_heavy) fail("ravov.log: " + line);
+  }
+}
+
 void check_reconcile(const finished_run& run) {
   const run_log& log = run.log;
   const presort_check_result& r = run.result;
@@ -934,6 +983,7 @@ presort_check_result run_check(const std::string& job_dir, const std::string& ta
   read_labels(run);
   run.log = read_run_log(run.out + "ravov.log");
   load_tables_if_needed(run);
+  check_logged_errors(run);
   check_pieces(run);
   check_limits(run);
   check_sack_packages(run);

@@ -37,6 +37,11 @@
 //   |                  | scheme tray label, 3-digit sacks (573, 579, 373, 379) of its      |
 //   |                  | prefix or flats-sack SCF. NEWS CINs (4xx) as their 3xx. Mixed     |
 //   |                  | containers are not checked                                        |
+//   | logged errors    | ravov.log holds no "ERROR Short Bundle" nor small-bundle error;   |
+//   |                  | "ERROR Light Container" only for a tray, "ERROR Heavy Container"  |
+//   |                  | only for a sack of a logged "HEAVY WARNING sacks"                 |
+//   | endorsement      | in a 3-digit sack every 3-DIGIT and SCH 3-DIGIT OEL names the     |
+//   |                  | sack's code; in a 5-digit sack every SCH 5-DIGIT OEL names it     |
 //   | OEL              | a piece's OEL is one this system writes, of its container's level |
 //   |                  | or a finer one (a flat tray takes the finer packages left over),  |
 //   |                  | a carrier-route one in carrier-route containers only; a 5-DIGIT   |

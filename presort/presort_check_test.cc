@@ -67,7 +67,10 @@ class GeneratedRuns : public testing::Test {
     for (const char* d : {"/root", "/root/cfg", "/root/log", "/root/run", "/root/bin", "/list"}) {
       ASSERT_EQ(mkdir((dir_->path() + d).c_str(), 0755), 0);
     }
-    ASSERT_EQ(run_program({PRESORTGEN_PROGRAM, "tables", "--zips", zips_file(), "--root", dir_->path() + "/root"}), 0);
+    // Prefix 430 is left without its L201A line for the runs from an origin without one.
+    ASSERT_EQ(run_program({PRESORTGEN_PROGRAM, "tables", "--zips", zips_file(), "--root", dir_->path() + "/root",
+                           "--without-l201a", "430"}),
+              0);
     ASSERT_EQ(run_program({PRESORTGEN_PROGRAM, "pieces", "--zips", zips_file(), "--job", dir_->path() + "/list",
                            "--count", "5000", "--seed", "7", "--origin", kOrigin}),
               0);

@@ -270,4 +270,39 @@ TEST_F(StdFlatsRun, UnwritableStatementAbortsTheRun) {
   expect_unwritable_output_aborts("pwiz.dat", "stdFlats");
 }
 
+// Packages of the prefixes of one 3-digit scheme (100 and 101) share one
+// scheme sack, also when each prefix alone stays below the sack minimum
+// and the packages were made at the 5-digit level: Standard Mail flats
+// (minimum 75) and Periodicals flats (minimum 24).
+struct scheme_sack_case {
+  const char *name;
+  const char *config;
+  const char *title;
+  int per_prefix;  // pieces to each prefix of the scheme
+};
+const scheme_sack_case kSchemeSackCases[] = {
+    {"standard", "CLASS=STD_FLTS\nWSP_LBS=0.2\nSACK_MAX=40\n", "Standard Flats", 40},
+    {"periodicals", "CLASS=PER_FLTS\nWSP_LBS=0.25\nSACK_MAX=40\n", "Periodical Flats", 20},
+};
+
+class SchemeSacks : public presort_testing::driver_run_test, public testing::WithParamInterface<scheme_sack_case> {};
+
+TEST_P(SchemeSacks, PrefixesOfOneSchemeShareItsSack) {
+  const scheme_sack_case &c = GetParam();
+  nuvtest::write_file(dir_.file("root/cfg/config.svc"), std::string("ORIGIN=ALBANY NY 12001\nMAILERID=123456\n") +
+                                                            c.config);
+  nuvtest::write_file(dir_.file("root/USPSZONE.120"), presort_testing::zone_chart("120"));
+  const int records = list({{250, '7', "12101"}, {c.per_prefix, '7', "10002"}, {c.per_prefix, '7', "10102"}});
+  const int pieces = 250 + 2 * c.per_prefix;
+  expect_done(run(), c.title, pieces, records);
+  const presort_check_result check = presort_check(dir_.path() + "/job", tables_folder());
+  EXPECT_TRUE(check.ok) << check.violation;
+  const std::string report = output("q_rprt.txt");
+  EXPECT_NE(report.find("3DGS 100"), std::string::npos) << report;
+  EXPECT_EQ(log().find("ERROR"), std::string::npos) << log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, SchemeSacks, testing::ValuesIn(kSchemeSackCases),
+                         [](const auto &i) { return std::string(i.param.name); });
+
 }  // namespace

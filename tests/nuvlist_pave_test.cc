@@ -40,7 +40,7 @@ class NuvlistPave : public testing::Test {
     ASSERT_EQ(fn<open_fn>("NUVPrjOpen")(spec_.c_str(), db_.user.c_str(), db_.password.c_str(), database_.c_str()), 0);
   }
   // Fills the stage table with `count` generated pieces; coded_ counts the
-  // ZIP+4-coded ones.
+  // ZIP+4-coded ones whose routing code a barcode can carry.
   void generate(int count) {
     ASSERT_EQ(ExecuteProject("DELETE FROM stgi1001", false), 0);
     const nuvtest::program_result generated =
@@ -50,7 +50,8 @@ class NuvlistPave : public testing::Test {
                               "--stage", root_.file("stage.tsv")});
     ASSERT_EQ(generated.exit_code, 0) << generated.err;
     ASSERT_EQ(pave_testing::load_stage_file(root_.file("stage.tsv"), pave_testing::kTestList), count);
-    coded_ = int32_t(count_of("erc LIKE '***%' AND f25 REGEXP '^[0-9]{5}$'"));
+    coded_ = int32_t(count_of("erc LIKE '***%' AND f25 REGEXP '^[0-9]{5}$' AND f26 REGEXP '^[0-9]{4}$' AND "
+                              "(f29='' OR f29 REGEXP '^[0-9]{2}$')"));
   }
   long count_of(const std::string& where) {
     long n = -1;
@@ -153,6 +154,10 @@ TEST_F(NuvlistPave, FlatsEntriesSackEveryGeneratedPiece) {
       ASSERT_EQ(f.size(), 14u) << name;
       placed += pave_testing::line_pieces(f, c.first_count, 6);
       EXPECT_EQ(std::stol(f[c.first_count + 6]), placed) << name << " sack " << f[0];
+      // A 3-digit or 3-digit scheme package rides in the sack of its own destination.
+      if ((f[1] == "3DG" || f[1] == "3DGS") && (f[2] == "3DG" || f[2] == "3DGS")) {
+        EXPECT_EQ(f[4], f[3]) << name << " sack " << f[0];
+      }
     }
     EXPECT_EQ(placed, coded_) << name;
     long distinct = -1;
@@ -170,6 +175,8 @@ TEST_F(NuvlistPave, FlatsEntriesSackEveryGeneratedPiece) {
     }
   }
   EXPECT_EQ(log().find("Lost pieces"), std::string::npos);
+  EXPECT_EQ(log().find("Short Bundle"), std::string::npos) << log();
+  EXPECT_EQ(log().find("small-bundle"), std::string::npos) << log();
 }
 
 }  // namespace

@@ -139,6 +139,18 @@ int64_t package_left(const std::vector<SORT_GROUP*>& members, size_t at) {
   return left;
 }
 
+}  // namespace
+
+int64_t package_pieces_left(const grouping_engine& engine, const PACK& pack, const SORT_GROUP& group) {
+  const std::vector<SORT_GROUP*>& members = engine.pack_groups(pack);
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (members[i] == &group) return package_left(members, i);
+  }
+  return 0;
+}
+
+namespace {
+
 // One container being filled.
 struct open_container {
   int32_t number = 0;  // 0 until its first piece

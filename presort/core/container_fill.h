@@ -60,6 +60,11 @@ int check_container_fill(const char* caller, int level, int32_t count, int32_t m
 // Returns 1 when it logged, else 0.
 int short_bundle_check(int32_t count, int32_t minimum, int32_t container);
 
+// The pieces still left of the package (the consecutive groups of the
+// pack that share the group's number) that `group` belongs to; 0 when the
+// group is not one of the pack's.
+int64_t package_pieces_left(const grouping_engine& engine, const PACK& pack, const SORT_GROUP& group);
+
 // Logs, for the tray builders, a package that ends in a container with
 // fewer pieces than the package size.
 // `builder` null gives the First-Class texts ("sack=", "tray").

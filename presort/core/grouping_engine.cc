@@ -60,6 +60,11 @@ int fail_add(const char* builder, const char* add_routine) {
   return fail(kGroupingNoMemory, builder, text);
 }
 
+// The 3-digit prefix of a group's first piece: its destination's SCF and
+// origin mixed service follow the piece's own prefix, which at the flats
+// scheme levels differs from the group's 3-digit ZIP.
+int32_t first_prefix(const SORT_GROUP& g) { return g.first != nullptr ? zip5_number(g.first->zip5) / 100 : g.zip3; }
+
 bool county_order() { return nuv_config.COUNTY[0] != '\0'; }
 
 int first_in_county(const SORT_GROUP& g) { return g.first != nullptr && g.first->in_county == 1 ? 1 : 0; }
@@ -221,7 +226,8 @@ SORT_GROUP* grouping_engine::add_group(const char* add_routine, PIECE* first, PI
   g->group_number = group_number;
   g->sequence = sequence;
   g->remaining = g->total = count;
-  g->zip3 = keys_.group_zip3 != nullptr ? keys_.group_zip3(*first, level, keys_.context) : zip5_number(first->zip5) / 100;
+  g->zip3 = keys_.group_zip3 != nullptr ? keys_.group_zip3(*first, level, settings, keys_.context)
+                                        : zip5_number(first->zip5) / 100;
   g->scheme = scheme;
   g->first = g->current = first;
   g->last = last;
@@ -434,7 +440,7 @@ int build_packs(grouping_engine& engine, const pack_level& requested) {
   for (size_t i = 0; i < list.size(); ++i) list[i]->next = i + 1 < list.size() ? list[i + 1] : nullptr;
 
   auto entry_scf = [&](const SORT_GROUP& g) -> uint8_t {
-    return keys.is_entry_scf != nullptr && keys.is_entry_scf(g.zip3, keys.context) ? 1 : 0;
+    return keys.is_entry_scf != nullptr && keys.is_entry_scf(first_prefix(g), keys.context) ? 1 : 0;
   };
   int made = 0;
   std::vector<SORT_GROUP*> run;
@@ -504,7 +510,9 @@ int CollectUnpackedGroups(grouping_engine& engine, LEVEL level, std::vector<SORT
       ++found;
       if (g->remaining <= 0) continue;
       if (filtered && g->level != level) {
-        if (keys.origin_mixed_serves == nullptr || !keys.origin_mixed_serves(g->zip3, keys.context)) continue;
+        if (keys.origin_mixed_serves == nullptr || !keys.origin_mixed_serves(first_prefix(*g), keys.context)) {
+          continue;
+        }
         g->collected = 1;
       }
       out->push_back(g);

@@ -24,7 +24,9 @@
 //   origin_mixed_adc          ADC key, pieces the origin's L201A serves    left for the next level
 //   mixed_adc, mixed_aadc     the mixed destination's key                  left for the next level
 // Pack key kinds: three_digit (group's 3-digit ZIP * 100), five_digit (first
-// piece's ZIP5), five_digit_scheme, adc, scf, origin_mixed_adc.
+// piece's ZIP5), five_digit_scheme, three_digit_scheme (the 3-digit scheme of
+// the group's 3-digit ZIP * 100, else -ZIP3 * 100), adc, scf,
+// origin_mixed_adc.
 //
 // Orders (the tree holds pointers; pieces and groups are never copied):
 //   pieces of a level      |key|, ZIP5 text, carrier route text, input offset
@@ -72,8 +74,16 @@ enum class piece_key_kind : uint8_t {
 };
 inline constexpr int kPieceKeyKinds = 12;
 
-enum class pack_key_kind : uint8_t { three_digit, five_digit, five_digit_scheme, adc, scf, origin_mixed_adc };
-inline constexpr int kPackKeyKinds = 6;
+enum class pack_key_kind : uint8_t {
+  three_digit,
+  five_digit,
+  five_digit_scheme,
+  three_digit_scheme,
+  adc,
+  scf,
+  origin_mixed_adc,
+};
+inline constexpr int kPackKeyKinds = 7;
 
 // The settings of the current class driver.
 // The groups whose packages have no bundle minimum (the package size), by
@@ -112,9 +122,11 @@ struct destination_keys {
   bool (*is_entry_scf)(int32_t zip3, void* context) = nullptr;
   // True when the origin's L201A line marks the 3-digit prefix '1'. Null: never.
   bool (*origin_mixed_serves)(int32_t zip3, void* context) = nullptr;
-  // The 3-digit ZIP recorded with a group from its first piece (flats
-  // scheme and flats-sack levels have their own). Null: ZIP5 / 100.
-  int32_t (*group_zip3)(const PIECE& first, LEVEL level, void* context) = nullptr;
+  // The 3-digit ZIP recorded with a group of the level from its first piece
+  // (Standard Mail and Periodicals flats have their own at the 5-digit and
+  // 3-digit levels, so that a scheme packs as one destination). Null:
+  // ZIP5 / 100.
+  int32_t (*group_zip3)(const PIECE& first, LEVEL level, const engine_settings& settings, void* context) = nullptr;
   void* context = nullptr;
 };
 

@@ -84,6 +84,13 @@ int32_t scheme_pack_key(const SORT_GROUP& g, const engine_settings& settings, vo
   return scheme >= 0 ? scheme : -zip5_number(*g.first);
 }
 
+int32_t three_digit_scheme_pack_key(const SORT_GROUP& g, const engine_settings&, void* context) {
+  const labeling_keys& k = self(context);
+  const std::string zip = prefix_zip(g.zip3);
+  const int scheme = scheme3_code(k.tables(), k.columns(), zip);
+  return scheme > 0 && scheme3_marked(k.tables(), zip) ? scheme * 100 : -(g.zip3 * 100);
+}
+
 int32_t adc_pack_key(const SORT_GROUP& g, const engine_settings&, void* context) {
   return self(context).level_key(destination_level::adc, prefix_zip(g.zip3));
 }
@@ -111,6 +118,31 @@ std::string oel_code_text(void* context, LEVEL level, const PIECE& first) {
 }
 
 }  // namespace
+
+int32_t labeling_keys::group_zip3(std::string_view zip5, LEVEL level, const engine_settings& settings) const {
+  const int prefix = zip_prefix(zip5);
+  if (prefix < 0) return 0;
+  if (settings.class_code == kClassFirstClass || settings.shape != kShapeFlat) return prefix;
+  int zip3 = prefix;
+  switch (level) {
+    case LEVEL_AUTO_5DG:
+    case LEVEL_AUTO_5DGS: {
+      const int scheme = flats_scheme5(tables_, zip5);
+      if (scheme >= 0) zip3 = scheme / 100;
+      break;
+    }
+    case LEVEL_AUTO_3DG:
+    case LEVEL_AUTO_3DGS:
+      if (zip3_rule_ == flats_zip3_rule::flats_sack_scf) {
+        zip3 = flats_scf_number(tables_, zip5);
+      } else if (scheme3_marked(tables_, zip5)) {
+        zip3 = scheme3_code(tables_, columns_, zip5);
+      }
+      break;
+    default: break;
+  }
+  return zip3 > 0 ? zip3 : prefix;
+}
 
 bool labeling_keys::is_entry_scf(int32_t zip3) const {
   return entry_scf_code_ > 0 && scf_code(tables_, prefix_zip(zip3)) == entry_scf_code_;
@@ -149,7 +181,8 @@ const std::string& labeling_keys::origin_mixed_code() {
   return origin_mixed_code_;
 }
 
-destination_keys labeling_keys::keys() {
+destination_keys labeling_keys::keys(flats_zip3_rule rule) {
+  zip3_rule_ = rule;
   destination_keys k;
   k.piece[size_t(piece_key_kind::five_digit_scheme_letters)] = letters_scheme_key;
   k.piece[size_t(piece_key_kind::five_digit_scheme_flats)] = flats_scheme_key;
@@ -161,11 +194,15 @@ destination_keys labeling_keys::keys() {
   k.piece[size_t(piece_key_kind::mixed_adc)] = mixed_adc_key;
   k.piece[size_t(piece_key_kind::mixed_aadc)] = mixed_aadc_key;
   k.pack[size_t(pack_key_kind::five_digit_scheme)] = scheme_pack_key;
+  k.pack[size_t(pack_key_kind::three_digit_scheme)] = three_digit_scheme_pack_key;
   k.pack[size_t(pack_key_kind::adc)] = adc_pack_key;
   k.pack[size_t(pack_key_kind::origin_mixed_adc)] = adc_pack_key;
   k.pack[size_t(pack_key_kind::scf)] = scf_pack_key;
   k.is_entry_scf = [](int32_t zip3, void* context) { return self(context).is_entry_scf(zip3); };
   k.origin_mixed_serves = [](int32_t zip3, void* context) { return self(context).origin_mixed_serves(zip3); };
+  k.group_zip3 = [](const PIECE& first, LEVEL level, const engine_settings& settings, void* context) {
+    return self(context).group_zip3(first.zip5, level, settings);
+  };
   k.context = this;
   return k;
 }

@@ -17,7 +17,19 @@
 //                              so a mixed level groups every piece it is given
 //   pack five_digit_scheme     the scheme (letters or flats by the engine's
 //                              shape) of the first piece's ZIP5, else -ZIP5
+//   pack three_digit_scheme    scheme code x 100 of the group's 3-digit ZIP
+//                              when its row has the scheme marker, else
+//                              -3-digit ZIP x 100
 //   pack adc, origin_mixed_adc the ADC key of the group's 3-digit ZIP
+//   group_zip3                 Standard Mail and Periodicals flats (class
+//                              above 0, flat shape) at the automation
+//                              5-digit levels 3, 4: the first three digits
+//                              of the flats 5-digit scheme of the ZIP5 (the
+//                              ZIP5 in no scheme); at the automation 3-digit
+//                              levels 5, 6 by the rule given to keys(): the
+//                              3-digit scheme (presort program) or the
+//                              flats-sack SCF (PAVE), the prefix where
+//                              there is none; else the prefix
 //   origin_mixed_serves        the entry prefix's L201A line marks the prefix
 //                              (never when the entry prefix has no line)
 //   is_entry_scf               the prefix's SCF code is the entry SCF code
@@ -43,6 +55,11 @@
 #include "presort/core/labeling_lookup.h"
 #include "presort/core/level_oel.h"
 
+// What a group of Standard Mail or Periodicals flats at a 3-digit level
+// records as its 3-digit ZIP: the prefix's 3-digit scheme (the presort
+// program's 3-digit scheme sacks) or its flats-sack SCF (PAVE's).
+enum class flats_zip3_rule : uint8_t { three_digit_scheme, flats_sack_scf };
+
 class labeling_keys {
  public:
   // `flats`: the run's shape, which chooses the mixed ADC table an entry
@@ -54,7 +71,7 @@ class labeling_keys {
   labeling_keys& operator=(const labeling_keys&) = delete;
 
   // The callbacks; their context is this object, which must outlive them.
-  destination_keys keys();
+  destination_keys keys(flats_zip3_rule rule = flats_zip3_rule::three_digit_scheme);
   oel_code_lookup oel_codes();
 
   const labeling_tables& tables() const { return tables_; }
@@ -74,6 +91,9 @@ class labeling_keys {
   // is served (rather than every one, which would put the pieces in sacks
   // labelled without a destination), and the failure is logged once.
   bool origin_mixed_serves(int32_t zip3);
+  // The 3-digit ZIP of a group of `level` whose first piece has zip5
+  // (group_zip3 above).
+  int32_t group_zip3(std::string_view zip5, LEVEL level, const engine_settings& settings) const;
 
  private:
   void load_origin();
@@ -83,6 +103,7 @@ class labeling_keys {
   int entry_scf_code_;
   std::string entry_zip_;
   bool flats_;
+  flats_zip3_rule zip3_rule_ = flats_zip3_rule::three_digit_scheme;
   bool origin_loaded_ = false;
   std::string origin_code_;
   std::string origin_mixed_code_;

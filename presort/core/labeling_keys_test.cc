@@ -125,3 +125,59 @@ TEST_F(LabelingKeys, OriginMixedServesWhatTheEntryLineMarks) {
   EXPECT_NE(first, std::string::npos);
   EXPECT_EQ(log.find("L201A set_l201a() FAILURE", first + 1), std::string::npos) << "logged once: " << log;
 }
+
+// The 3-digit ZIP a group records: Standard Mail and Periodicals flats
+// record the prefix's 3-digit scheme (PAVE: its flats-sack SCF) at the
+// automation 3-digit levels, so that the prefixes of a scheme pack
+// together; every other class, shape and level records the prefix.
+TEST_F(LabelingKeys, GroupZip3ByClassShapeAndLevel) {
+  using rule = flats_zip3_rule;
+  const struct {
+    const char* name;
+    mail_class cls;
+    mail_shape shape;
+    rule zip3_rule;
+    const char* zip5;
+    LEVEL level;
+    int32_t want;
+  } cases[] = {
+      {"standard flats 3-digit scheme", kClassStandard, kShapeFlat, rule::three_digit_scheme, "10101", LEVEL_AUTO_3DGS,
+       100},
+      {"periodicals flats unmarked prefix", kClassPeriodicals, kShapeFlat, rule::three_digit_scheme, "10301",
+       LEVEL_AUTO_3DG, 103},
+      {"non-automation keeps the prefix", kClassStandard, kShapeFlat, rule::three_digit_scheme, "10101",
+       LEVEL_PRS_3DGS, 101},
+      {"periodicals flats 5-digit level", kClassPeriodicals, kShapeFlat, rule::three_digit_scheme, "10102",
+       LEVEL_AUTO_5DG, 101},
+      {"PAVE flats-sack SCF", kClassStandard, kShapeFlat, rule::flats_sack_scf, "10301", LEVEL_AUTO_3DG, 100},
+      {"PAVE SCF of its own", kClassStandard, kShapeFlat, rule::flats_sack_scf, "12001", LEVEL_AUTO_3DGS, 120},
+      {"ADC level keeps the prefix", kClassStandard, kShapeFlat, rule::three_digit_scheme, "10101", LEVEL_AUTO_ADC,
+       101},
+      {"First-Class flats keep the prefix", kClassFirstClass, kShapeFlat, rule::three_digit_scheme, "10101",
+       LEVEL_AUTO_3DG, 101},
+      {"letters keep the prefix", kClassPeriodicals, kShapeLetter, rule::three_digit_scheme, "10101",
+       LEVEL_AUTO_3DGS, 101},
+  };
+  for (const auto& c : cases) {
+    labeling_keys keys{tables_, labeling_columns_for_class(c.cls), 120, "12208", c.shape == kShapeFlat};
+    const destination_keys k = keys.keys(c.zip3_rule);
+    engine_settings settings;
+    settings.class_code = c.cls;
+    settings.shape = c.shape;
+    EXPECT_EQ(k.group_zip3(piece(c.zip5), c.level, settings, k.context), c.want) << c.name;
+  }
+}
+
+// The 3-digit scheme pack key of a group's 3-digit ZIP: the scheme x 100
+// for a marked prefix, else minus the prefix x 100.
+TEST_F(LabelingKeys, ThreeDigitSchemePackKey) {
+  const destination_keys k = keys_.keys();
+  const struct {
+    int32_t zip3, want;
+  } cases[] = {{100, 10000}, {101, 10000}, {103, -10300}, {999, -99900}};
+  for (const auto& c : cases) {
+    SORT_GROUP g;
+    g.zip3 = c.zip3;
+    EXPECT_EQ(k.pack[size_t(pack_key_kind::three_digit_scheme)](g, settings_, k.context), c.want) << c.zip3;
+  }
+}

@@ -91,7 +91,11 @@ constexpr sack_row kFlatSacks[] = {
     {12, {578, 378, 478}, {}, D::five_digit_line1, X::none, X::none, nullptr, kFoul5dg},
     {13, {578, 378, 478}, {}, D::five_digit_line1, X::none, X::letter_s, nullptr, kFoul5dg},
     {14, {579, 379, 479}, {}, D::three_digit, X::none, X::none, nullptr, kFoul3dg},
-    {15, {579, 379, 479}, {}, D::three_digit, X::none, X::none, nullptr, kFoul3dg},
+    // Decision: a non-automation 3-digit scheme sack takes its scheme's
+    // name (the flats-sack SCF text) as level 6 does: its packages, from
+    // every prefix of the scheme, are endorsed for the scheme, not for the
+    // prefix of the sack's first piece.
+    {15, {579, 379, 479}, {}, D::sack_scf, X::none, X::none, nullptr, kFoul3dg},
     {17, {580, 380, 480}, {}, D::adc, X::none, X::none, nullptr, kFoulAdc},
     {18, {0, 381, 481}, {}, D::origin_l201a, X::none, X::letter_n, kFoulOmx, kFoulOmx},
     {20, {582, 382, 482}, {}, D::origin_mixed, X::none, X::none, nullptr, kFoulMadc},

@@ -164,7 +164,7 @@ constexpr sack_case kSacks[] = {
     {12, {578, 378, 478}, D::five_digit_line1, {}},
     {13, {578, 378, 478}, D::five_digit_line1, {X::none, X::letter_s, X::letter_s}},
     {14, {579, 379, 479}, D::three_digit, {}},
-    {15, {579, 379, 479}, D::three_digit, {}},
+    {15, {579, 379, 479}, D::sack_scf, {}},
     {17, {580, 380, 480}, D::adc, {}},
     {18, {0, 381, 481}, D::origin_l201a, {X::none, X::letter_n, X::letter_n}},
     {20, {582, 382, 482}, D::origin_mixed, {}},

@@ -2,11 +2,13 @@
 // generated from us-zipcodes.csv (tables_hierarchy.h says how).
 //
 //   presortgen tables --zips FILE --root DIR [--seed N] [--states ST,...]
+//                     [--without-l201a PPP,...]
 //
 // Writes the labeling files into DIR/bin (created when missing) and
 // DIR/USPSZONE.<prefix> for each prefix in use, then prints one line of
-// counts. --states keeps the ZIPs of the listed states only. The seed
-// defaults to 1.
+// counts. --states keeps the ZIPs of the listed states only. Every prefix
+// in use gets its L201A.txt line but those --without-l201a lists (for runs
+// from an origin without one). The seed defaults to 1.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +26,7 @@ namespace {
 
 struct tables_options {
   std::string zips, root, states;
+  std::set<int> without_l201a;
   uint64_t seed = 1;
 };
 
@@ -52,7 +55,7 @@ int run(const tables_options& o) {
     std::erase_if(*zips, [&](const place_zip& z) { return !keep.contains(z.state); });
   }
   place_unlocated_zips(*zips);
-  const generated_labeling g = build_labeling(*zips, o.seed);
+  const generated_labeling g = build_labeling(*zips, o.seed, o.without_l201a);
 
   const std::string bin = o.root + "/bin";
   std::error_code ec;
@@ -99,6 +102,12 @@ int presortgen_tables(int argc, char** argv) {
       o.root = value;
     } else if (option == "--states") {
       o.states = value;
+    } else if (option == "--without-l201a") {
+      for (const std::string& prefix : split_fields(value, ',')) {
+        const bool digits = prefix.size() == 3 && prefix.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits) return usage_error("--without-l201a needs 3-digit prefixes");
+        o.without_l201a.insert(std::stoi(prefix));
+      }
     } else if (option == "--seed") {
       std::size_t used = 0;
       try {

@@ -142,7 +142,8 @@ double miles_between(double lat1, double lon1, double lat2, double lon2) {
   return 2 * kEarthMiles * std::asin(std::min(1.0, std::sqrt(a)));
 }
 
-generated_labeling build_labeling(const std::vector<place_zip>& zips, uint64_t seed) {
+generated_labeling build_labeling(const std::vector<place_zip>& zips, uint64_t seed,
+                                  const std::set<int>& without_l201a) {
   generated_labeling g;
   labeling_tables& t = g.tables;
   random_source rnd(seed);
@@ -246,7 +247,7 @@ generated_labeling build_labeling(const std::vector<place_zip>& zips, uint64_t s
 
   // Origin mixed ADC lines: the origin's ADC, marking the prefixes nearby.
   for (const prefix_data& p : prefixes) {
-    if (!rnd.chance(0.7)) continue;
+    if (without_l201a.contains(p.prefix)) continue;
     const prefix_centre& from = g.centres[static_cast<std::size_t>(p.prefix)];
     l201a_line line;
     line.origin = p.prefix;

@@ -13,8 +13,9 @@
 //     city, numbered by their first ZIP;
 //   - an l00.dat line per ZIP5 up to 99950 from its city and state, with a
 //     short name when the name is longer than 21 characters;
-//   - an origin mixed ADC line for most prefixes, marking the prefixes whose
-//     centres lie within 250 miles.
+//   - an origin mixed ADC line for every prefix (but those the caller
+//     leaves without one), marking the prefixes whose centres lie within
+//     250 miles.
 // Prefixes not in use get no rows and no ZIPs. The same ZIPs and seed give
 // the same hierarchy: the only randomness is the seeded random_source,
 // drawn in prefix order.
@@ -25,6 +26,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,8 +60,10 @@ struct generated_labeling {
   generated_counts counts;
 };
 
-// Builds the hierarchy of `zips` (any order; each ZIP once) with `seed`.
-generated_labeling build_labeling(const std::vector<place_zip>& zips, uint64_t seed);
+// Builds the hierarchy of `zips` (any order; each ZIP once) with `seed`;
+// the prefixes in without_l201a get no origin mixed ADC line.
+generated_labeling build_labeling(const std::vector<place_zip>& zips, uint64_t seed,
+                                  const std::set<int>& without_l201a = {});
 
 // Great-circle distance in statute miles.
 double miles_between(double lat1, double lon1, double lat2, double lon2);

@@ -98,6 +98,7 @@ TEST_F(PresortgenTables, EveryZipResolvesAtEveryLevel) {
     entry_scf entry;
     EXPECT_EQ(resolve_entry_scf(t, zip, entry), 0);
     l201a_origin origin;
+    EXPECT_TRUE(origins.contains(zip.substr(0, 3))) << "every prefix has its L201A line";
     if (origins.contains(zip.substr(0, 3))) {
       ASSERT_EQ(set_l201a(t, origin, zip_prefix(zip)), 0);
       ++omx_lines;
@@ -129,6 +130,32 @@ TEST_F(PresortgenTables, StatesKeepsTheirPrefixesOnly) {
   ASSERT_EQ(load_labeling_tables(dir_.file("root/bin"), t), 0);
   EXPECT_EQ(zip3_text(t, "00501"), "");
   EXPECT_EQ(Line1_LTRS_5DG_L00(t, "00501"), "");  // no ZIPs for prefixes not in use
+}
+
+// Every prefix in use has its origin mixed ADC line but those the caller
+// leaves without one: the RI and VT tables hold lines for 028 and 050,
+// and only 050 with --without-l201a 028.
+TEST_F(PresortgenTables, L201aLineForEveryPrefixButThoseLeftOut) {
+  const struct {
+    const char* name;
+    std::vector<std::string> more;
+    std::set<std::string> origins;
+  } cases[] = {
+      {"every prefix", {}, {"028", "050"}},
+      {"one left out", {"--without-l201a", "028"}, {"050"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--states", "RI,VT"};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    const std::string root = dir_.file(std::string("l201a_") + (c.more.empty() ? "all" : "some"));
+    const nuvtest::program_result r = generate(root, args);
+    ASSERT_EQ(r.exit_code, 0) << c.name << ": " << r.err;
+    std::set<std::string> origins;
+    const std::string l201a = nuvtest::read_file(root + "/bin/L201A.txt");
+    for (std::size_t at = 0; at < l201a.size(); at += kL201aLineBytes) origins.insert(l201a.substr(at, 3));
+    EXPECT_EQ(origins, c.origins) << c.name;
+  }
+  EXPECT_EQ(generate(dir_.file("bad"), {"--without-l201a", "28"}).exit_code, 2);
 }
 
 TEST_F(PresortgenTables, ZoneChartsCoverEveryPrefixOnce) {

@@ -8,8 +8,11 @@
 #include "common/note_pool.h"
 #include "common/text.h"
 #include "matching/candidate_list.h"
+#include "matching/kind_span.h"
 #include "matching/rel_score.h"
+#include "matching/score_marks.h"
 #include "matching/thread_record.h"
+#include "matching/usage_raise.h"
 
 namespace {
 
@@ -138,15 +141,18 @@ bool name_inside_single_reading(const thread_record& r, const phy_candidate& pc)
 
 // A candidate without carrier route whose name words were all used may
 // still raise the best name score.
-void note_unrouted(thread_record& r, const phy_candidate& pc) {
+void note_unrouted(thread_record& r, int p, int rel) {
+  const phy_candidate& pc = r.pool[p];
   candidate_counters& k = r.candidates.counters;
   const bool words_used = pc.a.unused_points == 0 && pc.word_texts[0][0] == '\0' && pc.word_texts[1][0] == '\0' &&
                           pc.word_texts[2][0] == '\0';
   if (words_used) {
     if (same(pc.a.z4_notes, "<USX>") && pc.name_score >= 85 && name_inside_single_reading(r, pc)) {
       if (pc.name_score > k.best_name_score) k.best_name_score = pc.name_score;
+      if (pc.name_score == 100) raise_token_usage(r, p, rel);
     } else if (same(pc.a.z4_notes, "<NSN>") && pc.name_score == 100 && !any_address_flag_bit(r.address_flags, 32, 39)) {
       k.best_name_score = 100;
+      raise_token_usage(r, p, rel);
     }
   }
   if ((pc.a.flags & PHYC_FLAG_NSN) != 0) {
@@ -196,6 +202,12 @@ void replace_duplicate(thread_record& r, match_candidate& earlier, const match_c
   (void)rebuild_candidates(r);  // a refused node is logged there; the list keeps what fits
 }
 
+// A dual-address candidate carries the other form of the delivery line,
+// which it does not code, as its firm text.
+void keep_other_form(const thread_record& r, candidate_address& a) {
+  if (address_flag(r, ADDRESS_BIT_DUAL)) span_text(r, a.firm, sizeof a.firm);
+}
+
 }  // namespace
 
 int evaluate_candidate(thread_record& r, const char* delivery_line) {
@@ -203,6 +215,7 @@ int evaluate_candidate(thread_record& r, const char* delivery_line) {
   char log_text[LOG_TEXT_SIZE] = {};
   std::int16_t rel = 0;
   (void)score_candidate(r, scored_candidate{cur.a, nullptr, cur.a.score_value1}, &rel, log_text, sizeof log_text);
+  keep_other_form(r, cur.a);
   cur.rel = rel;
   return keep_scored_current(r, rel, log_text, delivery_line);
 }
@@ -245,6 +258,7 @@ int evaluate_phy_candidate(thread_record& r, int p) {
   char log_text[LOG_TEXT_SIZE] = {};
   std::int16_t rel = 0;
   (void)score_candidate(r, scored_candidate{pc.a, &pc, pc.a.score_value1}, &rel, log_text, sizeof log_text);
+  keep_other_form(r, pc.a);
   return keep_scored_phy(r, p, rel, log_text);
 }
 
@@ -279,9 +293,10 @@ int keep_scored_phy(thread_record& r, int p, int rel, const char* log_text) {
 
   if (with_route) {
     raise_best(k, rel, true);
+    raise_token_usage(r, p, rel);
     return 1;
   }
-  note_unrouted(r, pc);
+  note_unrouted(r, p, rel);
   return 0;
 }
 

@@ -8,8 +8,10 @@
 
 struct thread_record;
 
-// Scores pool record p (score_candidate) and keeps it (keep_scored_phy).
-// Returns keep_scored_phy's result. REQUIRES: 0 <= p < pool_state.used.
+// Scores pool record p (score_candidate) and keeps it (keep_scored_phy);
+// a dual-address candidate takes the text of the kind span as its firm
+// name (kind_span.h). Returns keep_scored_phy's result.
+// REQUIRES: 0 <= p < pool_state.used.
 int evaluate_phy_candidate(thread_record& r, int p);
 
 // Keeps pool record p, just scored to rel with the record's address flags
@@ -19,13 +21,16 @@ int evaluate_phy_candidate(thread_record& r, int p);
 //   - the same result address as an earlier pool candidate: that one takes
 //     the new REL, pool index, notes, log text and flags when its REL was
 //     lower; 1 when the record has a carrier route, else 0.
-//   - else a new match_candidate: 1 with a carrier route, else 0 (the
-//     counters of candidates without carrier route rise).
+//   - else a new match_candidate: 1 with a carrier route (the token usage
+//     rises, raise_token_usage), else 0 (the counters of candidates without
+//     carrier route rise; an exact name without carrier route raises the
+//     token usage too).
 // A candidate refused by the list's limits is not kept: 0.
 int keep_scored_phy(thread_record& r, int p, int rel, const char* log_text);
 
 // Scores current_candidate (score_candidate, pool index -1; its REL into
-// r.current.rel) and keeps it (keep_scored_current with delivery_line,
+// r.current.rel; a dual-address candidate takes the span text as its firm
+// name) and keeps it (keep_scored_current with delivery_line,
 // null for every candidate but a unique ZIP's). Returns its result.
 int evaluate_candidate(thread_record& r, const char* delivery_line);
 

@@ -327,8 +327,10 @@ TEST_F(LineStatus, NotAskedWithoutReferenceData) {
   EXPECT_EQ(r.lines.lines[0].status, 0);
 }
 
+// A line below the street line that ends with a suffix continues it; a
+// firm line there is a recipient line (recipient_lines_test.cc).
 TEST(LineRoles, LineAfterStreetLine) {
-  const thread_record& r = matchtest::match("123 MAIN ST::ACME::ANYTOWN NY 12345");
+  const thread_record& r = matchtest::match("123 MARTIN LUTHER::KING BLVD::ANYTOWN NY 12345");
   EXPECT_EQ(r.lines.lines[0].role, ROLE_STREET);
   EXPECT_EQ(r.lines.lines[1].role, ROLE_AFTER_STREET);
   EXPECT_EQ(r.lines.lines[2].role, ROLE_LAST_LINE);

@@ -21,6 +21,7 @@ enum line_role : std::uint8_t {
   ROLE_LAST_LINE = 3,  // from the line where the last line begins to the end
   ROLE_URBANIZATION = 4,
   ROLE_AFTER_STREET = 5,  // a line after a street line
+  ROLE_RECIPIENT = 6,     // a firm, attention or other recipient line beside the delivery line
 };
 
 struct token_line {

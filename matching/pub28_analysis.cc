@@ -52,6 +52,20 @@ bool ordinal_of(const char* text, char (&out)[FORM_TEXT_SIZE]) {
 }
 
 // Classifies token t, which no form took.
+// Whether number_list holds a token of t's line before t. Only a number
+// of its own line makes a plain number a numbered street: a unit line
+// above the street line ("APT 12::50 W 34TH ST") leaves 50 the primary
+// number.
+bool number_before_on_line(const thread_record& r, int t) {
+  const token_list& numbers = r.analysis.lists.number;
+  for (int u = t - 1; u >= 0 && r.tokens[u + 1].line_first == 0; --u) {
+    for (int i = 0; i < numbers.count; ++i) {
+      if (numbers.tokens[i] == u) return true;
+    }
+  }
+  return false;
+}
+
 void classify_token(thread_record& r, int t) {
   input_token& tok = r.tokens[t];
   delivery_token_lists& lists = r.analysis.lists;
@@ -61,7 +75,7 @@ void classify_token(thread_record& r, int t) {
   std::int8_t kind = 0;
   if (token_kind(tok.text, tok.shape, pr, &kind) != 0) {
     tok.kind = kind;
-    const bool had_number = lists.number.count > 0;
+    const bool had_number = number_before_on_line(r, t);
     lists.add(lists.number, t);
     if (t > 0) tok.name_number = name_number(r, t);
     if (kind > 0 && kind != KIND_ORDINAL && tok.name_number == 0) {

@@ -7,7 +7,10 @@
 #include "common/delivery_point.h"
 #include "matching/candidate_eval.h"
 #include "matching/candidate_zip4.h"
+#include "matching/kind_span.h"
+#include "matching/leftovers.h"
 #include "matching/query_rows_reader.h"
+#include "matching/recipient_lines.h"
 #include "matching/thread_record.h"
 #include "matching/usage_cost.h"
 #include "matching/usage_steps.h"
@@ -65,11 +68,17 @@ const char* checked_rows(thread_record& r, const char* rows, const char* locatio
 }  // namespace
 
 record_usage_scope::record_usage_scope(thread_record& r)
-    : r_(r), saved_(r.search.positions), kind_letter_(r.analysis.kind_letter) {}
+    : r_(r),
+      saved_(r.search.positions),
+      kind_letter_(r.analysis.kind_letter),
+      span_first_(r.analysis.kind_span_first),
+      span_last_(r.analysis.kind_span_last) {}
 
 record_usage_scope::~record_usage_scope() {
   r_.search.positions = saved_;
   r_.analysis.kind_letter = kind_letter_;
+  r_.analysis.kind_span_first = span_first_;
+  r_.analysis.kind_span_last = span_last_;
 }
 
 int record_form_start(thread_record& r, char type, const char* street, int first, int last) {
@@ -79,7 +88,13 @@ int record_form_start(thread_record& r, char type, const char* street, int first
   set_text(a.street, street);
   r.analysis.kind_letter = type;
   r.search.positions = usage_positions{};
-  if (first >= 0 && last < MAX_TOKENS) take_tokens(r, first, last);
+  mark_kind_span(r, type);
+  take_recipient_lines(r);
+  r.search.record_type.leftover_text[0] = '\0';
+  if (first >= 0 && last < MAX_TOKENS) {
+    take_tokens(r, first, last);
+    if (leftover_flag(r, last) != 0) leftover_words(r, last + 1);
+  }
   return record_points(r);
 }
 

@@ -20,9 +20,9 @@ class sql_statement;
 // queries anything.
 constexpr int RECORD_POINTS_MAX = 10;
 
-// Restores r's token usage and Publication 28 kind letter, as the
-// searches before left them, when it goes: a record-type search takes its
-// form's tokens for its own candidates only.
+// Restores r's token usage and Publication 28 kind letter and span, as
+// the searches before left them, when it goes: a record-type search takes
+// its form's tokens for its own candidates only.
 class record_usage_scope {
  public:
   explicit record_usage_scope(thread_record& r);
@@ -34,14 +34,18 @@ class record_usage_scope {
   thread_record& r_;
   usage_positions saved_;
   char kind_letter_;
+  std::int8_t span_first_;
+  std::int8_t span_last_;
 };
 
 // Starts a search of record type `type` (TYPE_POBOX, TYPE_ROUTE, TYPE_GD,
 // TYPE_MILITARY) whose candidates take street name `street`:
 // current_candidate is cleared (its diagnostic texts emptied, their
-// buffers kept), the token usage starts afresh with the form's tokens
-// first..last taken (none when first is -1), and record_points gives the
-// candidate its unused-token points. Returns the points.
+// buffers kept), the token usage starts afresh with the kind span of a
+// dual address exempt (mark_kind_span, kind_span.h) and the form's tokens
+// first..last taken (none when first is -1) with the words left over after
+// them (leftovers.h), and record_points gives the candidate its
+// unused-token points. Returns the points.
 int record_form_start(thread_record& r, char type, const char* street, int first, int last);
 
 // The cost of the delivery tokens that r's token usage leaves untaken

@@ -319,7 +319,7 @@ int score_candidate(thread_record& r, const scored_candidate& c, std::int16_t* r
   if (std::isupper(static_cast<unsigned char>(a.record_type[0]))) delivery_components(r, c);
   perfect_address_marks(r, c);
   if (pub28_kinds_present(r) && r.analysis.span_failed == 0) {
-    address_flag_set(r, 12);
+    address_flag_set(r, ADDRESS_BIT_DUAL);
     flags_set(42);
     note_add(a, "Y");
   }

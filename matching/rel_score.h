@@ -20,6 +20,10 @@ struct thread_record;
 // A candidate must score above this to be kept.
 constexpr int REL_REFUSED_MAX = 57;
 
+// Address bit of a dual address: the delivery line holds two kinds and
+// the candidate's kind found its span (kind_span.h).
+constexpr int ADDRESS_BIT_DUAL = 12;
+
 // The candidate being scored: a record of the pool, or current_candidate.
 struct scored_candidate {
   candidate_address& a;

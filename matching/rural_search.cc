@@ -120,6 +120,9 @@ int rural_search(thread_record& r) {
   if (found > 0) {
     w.chosen = 0;
     w.observation = OBS_NONE;
+  } else if (r.search.record_type.leftover_flag != 0) {
+    // Words after the route may make it no route at all: the street
+    // searches decide.
   } else if (!route_found_before(r)) {
     w.observation = OBS_RHC_NSR;
     w.chosen = CHOSEN_STOPPED;

@@ -24,7 +24,9 @@ std::uint32_t rural_route_key(int route_kind, int route_number);
 // city key nor a city-key list) the route's ZIP moves from the context's
 // ZIP are looked up instead (rural_zip_moves.h) and their ZIPs searched
 // (search_moved_zips_rural); that ends the search with nothing found.
-// Rows found: the chosen index 0 and OBSERVATION 255. None: when no route
+// Rows found: the chosen index 0 and OBSERVATION 255. None, with words
+// left over after the route (leftovers.h): nothing changes. None without
+// them: when no route
 // candidate was kept before for the address (the candidate list holds no
 // 'R'), OBSERVATION 35 "<RHC_NSR>" and the chosen index CHOSEN_STOPPED; when one
 // was, an OBSERVATION of 35 is reset to 255. A failed lookup is logged and

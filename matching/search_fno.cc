@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "matching/gendel_search.h"
+#include "matching/kind_span.h"
 #include "matching/military_search.h"
 #include "matching/pobox_search.h"
 #include "matching/resolve_status.h"
@@ -55,18 +56,21 @@ int search_fno(thread_record& r, std::uint8_t pass_kind, int level) {
     }
     // A PO box settles the address only when the line holds nothing else
     // to search; it is resolved first, or it would end without OBSERVATION.
-    if (first_context && forms.pobox_first >= 0 && pobox_search(r) != 0 && pobox_alone(forms) &&
-        resolve_status(r, 0) != 0)
+    if (first_context && forms.pobox_first >= 0 && kind_is_coded(r, TYPE_POBOX) && pobox_search(r) != 0 &&
+        pobox_alone(forms) && resolve_status(r, 0) != 0)
       return 1;
     if (forms.military_first >= 0)
       return query_military(r) != 0 ? resolve_status(r, MILITARY_THRESHOLD) : 0;
   }
   // Without ZIPs only the ZIP moves of an input ZIP that the ZIP-move
   // table alone knows remain to be looked up.
-  const int street = has_zips || r.scope.zip_move_state >= 0 ? street_search_driver(r, level) : 0;
+  if (forms.form_bits != 0) (void)select_kind_span(r, TYPE_STREET);
+  const bool street_searched = (has_zips || r.scope.zip_move_state >= 0) && kind_is_coded(r, TYPE_STREET);
+  const int street = street_searched ? street_search_driver(r, level) : 0;
   if (level <= 1 && first_context) {
-    if (forms.route_first >= 0 && rural_search(r) != 0) return 1;
-    if (forms.gd_first >= 0 && gendel_search(r) != 0 && resolve_status(r, 0) != 0) return 1;
+    if (forms.route_first >= 0 && kind_is_coded(r, TYPE_ROUTE) && rural_search(r) != 0) return 1;
+    if (forms.gd_first >= 0 && kind_is_coded(r, TYPE_GD) && gendel_search(r) != 0 && resolve_status(r, 0) != 0)
+      return 1;
   }
   return street;
 }

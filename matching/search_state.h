@@ -155,6 +155,8 @@ struct record_type_search_state {
   std::uint8_t rural_found;
   std::int8_t military_unit_first;
   std::int8_t military_unit_last;
+  std::uint8_t leftover_flag;  // words follow the form on its line (leftovers.h)
+  char leftover_text[65];      // the words a form search took as leftovers
 };
 
 // The per-address scalars of the searches; default-constructed is the

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "common/bounded_text.h"
+#include "matching/kind_span.h"
+#include "matching/recipient_lines.h"
 #include "matching/record_text.h"
 #include "matching/street_variants.h"
 #include "matching/urbanization_candidates.h"
@@ -32,6 +34,8 @@ void usage_begin(thread_record& r, phy_candidate& c) {
   r.search.positions = usage_positions{};
   r.search.positions.dual_token = dual_token;
   r.analysis.kind_letter = TYPE_STREET;
+  mark_kind_span(r, TYPE_STREET);
+  take_recipient_lines(r);
   usage_heading(c.a, " PHYSICAL ADDRESS TOKEN USAGE:");
   if (c.urb_entry >= 0 && c.urb_entry < r.urb.counts.expurb) {
     const urb_match& u = r.urb.expurb[c.urb_entry];

@@ -6,6 +6,7 @@
 #include "matching/delivery_parse.h"
 #include "matching/engine_stages.h"
 #include "matching/primary_name_count.h"
+#include "matching/recipient_lines.h"
 #include "matching/record_text.h"
 #include "matching/thread_record.h"
 
@@ -123,6 +124,7 @@ void tokenize_line(thread_record& r) {
   p.chosen_street = street_reading{};
   const int lastline_line = lines.lastline_line;
   for (int i = lastline_line; i >= 0 && i < lines.line_count; ++i) lines.lines[i].role = ROLE_LAST_LINE;
+  (void)mark_recipient_lines(r);
 
   const std::uint8_t bits = r.analysis.forms.form_bits;
   record_type(r);
@@ -166,10 +168,11 @@ void tokenize_line(thread_record& r) {
 
   for (int i = lines.line_count - 1; i >= 0; --i) {
     token_line& line = lines.lines[i];
-    if (line.role == ROLE_NONE) {
+    if (line.role == ROLE_NONE || line.role == ROLE_RECIPIENT) {
+      // A first line is asked whether it names a street, a recipient too.
       if (i == 0) {
         (void)token_line_status(r, i);
-      } else if (lines.lines[i - 1].role == ROLE_STREET) {
+      } else if (line.role == ROLE_NONE && lines.lines[i - 1].role == ROLE_STREET) {
         line.role = ROLE_AFTER_STREET;
       }
     } else if (line.role == ROLE_STREET && line.reading >= 1) {

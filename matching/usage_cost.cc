@@ -1,5 +1,6 @@
 #include "matching/usage_cost.h"
 
+#include "matching/rel_score.h"
 #include "matching/thread_record.h"
 #include "matching/usage_notes.h"
 
@@ -56,11 +57,24 @@ int token_cost(const thread_record& r, phy_candidate& c, int t, bool allow) {
   return COST_OTHER;
 }
 
+// The usage counts, and with kinds the tokens of the kind span that the
+// dual exemption took (counted from 1).
 void usage_summary(const thread_record& r, phy_candidate& c, int cost) {
   const usage_positions& p = r.search.positions;
   usage_heading(c.a, " TOKEN USAGE SUMMARY:");
   if (cost > 0) usage_item(c.a, " WARNING UNUSED TOKEN");
-  usage_item(c.a, " NEVER(%d) ONCE(%d) MULTIPLE(%d)", p.never, p.once, p.several);
+  const token_analysis& a = r.analysis;
+  const int first = a.kind_span_first + 1;
+  const int last = a.kind_span_last + 1;
+  if (!pub28_kinds_present(r) || first < 1) {
+    usage_item(c.a, " NEVER(%d) ONCE(%d) MULTIPLE(%d)", p.never, p.once, p.several);
+  } else if (first == last) {
+    usage_item(c.a, " NEVER(%d) ONCE(%d) MULTIPLE(%d) DUAL-EXEMPTION(%d @ %d)", p.never, p.once, p.several, p.dual,
+               first);
+  } else {
+    usage_item(c.a, " NEVER(%d) ONCE(%d) MULTIPLE(%d) DUAL-EXEMPTIONS(%d @ %d-%d)", p.never, p.once, p.several,
+               p.dual, first, last);
+  }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ enum class sys_op : int {
   recv,     // receiving on a socket
   spawn,    // starting a process
   thread,   // starting a thread
+  rename,   // renaming a file or folder
   count_
 };
 

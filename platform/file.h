@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 namespace platform {
@@ -24,5 +25,13 @@ std::FILE* open_file(const char* path, const char* mode) noexcept;
 // remove() with fault injection (sys_op::remove). Returns true when the
 // file is gone, or false with errno (ENOENT when there was none).
 [[nodiscard]] bool remove_file(const char* path) noexcept;
+
+// rename() with fault injection (sys_op::rename). Returns true, or false
+// with errno.
+[[nodiscard]] bool rename_file(const char* from, const char* to) noexcept;
+
+// The bytes that an unprivileged writer may still use on the file system
+// holding `path` (statvfs). Returns true, or false with errno.
+[[nodiscard]] bool free_space(const char* path, std::uint64_t* bytes) noexcept;
 
 }  // namespace platform

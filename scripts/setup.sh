@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  build-essential cmake pkg-config ccache binutils
+  build-essential cmake pkg-config ccache binutils clang
   libmariadb-dev mariadb-server mariadb-client
   zlib1g-dev nlohmann-json3-dev systemd python3 zip
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -29,16 +29,14 @@ if [[ ! -s "$job/a_list.csv" ]]; then
 fi
 "$listgen" tables "$root/bin" >/dev/null
 
-# The pipe's listener: accepts ovddup and keeps its last message.
+# The pipe's listener: accepts ovddup and keeps its last message. A socket
+# left by an earlier run is removed first, so the wait below sees this one.
+rm -f "$root/run/orvalis"
 python3 - "$root/run/orvalis" "$work/messages.txt" <<'EOF' &
-import socket, sys
+import socket
+import sys
 path, out = sys.argv[1], sys.argv[2]
 s = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
-try:
-    import os
-    os.unlink(path)
-except FileNotFoundError:
-    pass
 s.bind(path)
 s.listen(1)
 s.settimeout(600)
@@ -58,7 +56,7 @@ for _ in $(seq 1 100); do [[ -S "$root/run/orvalis" ]] && break; sleep 0.1; done
 echo "machine: $(uname -srm), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 echo "data: $records generated coded-list records, $(stat -c %s "$job/a_list.csv") bytes ($job/a_list.csv)"
 NUV_ROOT="$root" NUV_RUN="$root/run" /usr/bin/time -f "ovddup: peak_rss_mib=%M elapsed_s=%e user_s=%U sys_s=%S exit=%x" \
-  "$ovddup" -j "$job" 2>"$work/time.txt" || true
+  "$ovddup" -j "$job" 2>"$work/time.txt" || kill "$listener" 2>/dev/null || true
 wait "$listener" || true
 awk '/^ovddup:/ { for (i = 2; i <= NF; i++) if ($i ~ /^peak_rss_mib=/) { split($i, kv, "="); $i = sprintf("peak_rss_mib=%.1f", kv[2] / 1024) } print }' "$work/time.txt"
 echo "last message: $(cat "$work/messages.txt")"

@@ -158,14 +158,14 @@ void run_phases(benchmark::State& state, const std::string& text, const std::str
     find_duplicates_in_lists(&lists, search);
     find += seconds_since(t);
     t = std::chrono::steady_clock::now();
-    std::string kept, removed;  // the two outputs, each line with CR LF
+    std::string kept, removed;  // the two outputs
     kept.reserve(text.size());
     removed.reserve(text.size() / 4);
-    for (const dup_line_span& s : lists.category_1) kept.append(dup_line_text(text, s.offset, s.length)).append("\r\n");
+    for (const dup_line_span& s : lists.category_1) kept.append(dup_line_text(text, s.offset, s.length));
     for (const auto& list : lists.lists) {
       for (const DUP_RECORD* r : list) {
         std::string& out = r->mark == DUP_KEPT ? kept : removed;
-        out.append(dup_line_text(text, r->offset, r->length)).append("\r\n");
+        out.append(dup_line_text(text, r->offset, r->length));
       }
     }
     save += seconds_since(t);

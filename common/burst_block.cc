@@ -196,11 +196,14 @@ constexpr std::string_view kRecordBreakers = "\n\xff";
 
 void append_burst_record(std::string& body, std::string_view name, std::string_view name2,
                          std::span<const std::string_view> address_lines) {
+  const std::size_t names_start = body.size();
   append_replacing(body, name, kRecordBreakers);
   if (!name2.empty()) {
     body += "::";
     append_replacing(body, name2, kRecordBreakers);
   }
+  // The reader takes a CR before the LF for a CR LF line end and drops it.
+  if (body.size() > names_start && body.back() == '\r') body.back() = ' ';
   body.push_back('\n');
   for (std::size_t i = 0; i < address_lines.size(); ++i) {
     if (i > 0) body.push_back('\n');

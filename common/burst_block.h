@@ -150,7 +150,9 @@ std::string_view burst_split_text(burst_split_result result);
 // address lines joined by LF, 0xFF. A 0xFF byte in any field, and a LF in
 // the names or inside an address line, is written as a space: either would
 // move the record boundaries the server sees and give one record's result to
-// another.
+// another. A CR that ends the names is written as a space too, since the
+// reader drops it as part of a CR LF line end: the names read back with
+// their length.
 void append_burst_record(std::string& body, std::string_view name, std::string_view name2,
                          std::span<const std::string_view> address_lines);
 

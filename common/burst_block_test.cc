@@ -351,6 +351,10 @@ const AppendCase kAppendCases[] = {
     {"delimiter_in_name", "JO\xffN", "", {"1 OAK"}, "JO N\n1 OAK\xff"},
     {"lf_in_name", "JO\nN", "A\nB", {"1 OAK"}, "JO N::A B\n1 OAK\xff"},
     {"delimiter_and_lf_in_line", "J", "", {"1\xff" "OAK\nST"}, "J\n1 OAK ST\xff"},
+    // The reader takes a CR before the LF for a CR LF line end.
+    {"cr_ending_name", "JOHN\r", "", {"1 OAK"}, "JOHN \n1 OAK\xff"},
+    {"cr_ending_second_name", "JOHN\r", "ACME\r", {"1 OAK"}, "JOHN\r::ACME \n1 OAK\xff"},
+    {"cr_inside_name", "JO\rN", "", {"1 OAK"}, "JO\rN\n1 OAK\xff"},
 };
 
 class BurstAppend : public testing::TestWithParam<AppendCase> {};
@@ -363,6 +367,7 @@ TEST_P(BurstAppend, WritesOneRecordThatSplitsBack) {
   std::array<burst_record, 3> out;
   ASSERT_EQ(split_burst_records(body, 2, out), BURST_SPLIT_OK);
   EXPECT_EQ(out[0].name, "X");
+  EXPECT_EQ(out[1].name, c.record.substr(0, c.record.find('\n'))) << "the names read back as written";
   EXPECT_EQ(split_burst_records(body, 3, out), BURST_NO_DELIMITER) << "one record appended, not more";
 }
 

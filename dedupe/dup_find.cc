@@ -21,22 +21,23 @@ dup_name_cache& cache_of(DUP_RECORD& record) {
   return *record.cache;
 }
 
-const phonetic_codes& codes_of(const std::string& word, std::unique_ptr<phonetic_codes>& slot) {
-  if (!slot) slot = std::make_unique<phonetic_codes>(word.c_str());
+// The texts of a record are NUL-ended, so their data() are C strings.
+const phonetic_codes& codes_of(std::string_view word, std::unique_ptr<phonetic_codes>& slot) {
+  if (!slot) slot = std::make_unique<phonetic_codes>(word.data());
   return *slot;
 }
 
 // Names that are equal, or alike in spelling or in sound.
-bool similar_names(const std::string& a, std::unique_ptr<phonetic_codes>& a_codes, const std::string& b,
+bool similar_names(std::string_view a, std::unique_ptr<phonetic_codes>& a_codes, std::string_view b,
                    std::unique_ptr<phonetic_codes>& b_codes) {
   if (a == b) return true;
-  if (similarity(a.c_str(), b.c_str()) >= kSimilarName) return true;
+  if (similarity(a.data(), b.data()) >= kSimilarName) return true;
   return word_similarity(codes_of(a, a_codes), codes_of(b, b_codes)) >= kSimilarName;
 }
 
 // 1 when m's nickname list of `name` (its first or middle name) holds
 // r_name; 0 when not; -1 when the list cannot be built.
-int nickname_holds(const std::string& name, std::unique_ptr<std::string>& list, const std::string& r_name) {
+int nickname_holds(std::string_view name, std::unique_ptr<std::string>& list, std::string_view r_name) {
   try {
     if (!list) {
       auto built = std::make_unique<std::string>();
@@ -44,28 +45,21 @@ int nickname_holds(const std::string& name, std::unique_ptr<std::string>& list, 
       list = std::move(built);
     }
     if (list->empty()) return 0;
-    return list->find("::" + r_name + "::") != std::string::npos ? 1 : 0;
+    return list->find("::" + std::string(r_name) + "::") != std::string::npos ? 1 : 0;
   } catch (const std::bad_alloc&) {
-    NUVLog("FATAL name_match() ERROR", "malloc()", name.c_str());
+    NUVLog("FATAL name_match() ERROR", "malloc()", name.data());
     return -1;
   }
 }
 
-bool single_letter(const std::string& name) { return name.size() == 1; }
+bool single_letter(std::string_view name) { return name.size() == 1; }
 
-// A decided record's name texts are no longer needed.
-void free_names(DUP_RECORD& record) {
-  std::string().swap(record.name);
-  std::string().swap(record.first);
-  std::string().swap(record.middle);
-  std::string().swap(record.last);
-  std::string().swap(record.suffix);
-  record.cache.reset();
-}
+// The first character of a text, NUL for an empty one.
+char first_char(std::string_view text) { return text.empty() ? '\0' : text[0]; }
 
 bool same_run(const DUP_RECORD& first, const DUP_RECORD& m) {
   if (!first.has_address || !m.has_address) return false;
-  if (std::strcmp(first.zip5, m.zip5) != 0 || first.address_key != m.address_key) return false;
+  if (std::strcmp(first.zip5, m.zip5) != 0 || first.address_key() != m.address_key()) return false;
   return m.highrise || std::strcmp(first.zip4, m.zip4) == 0;
 }
 
@@ -75,7 +69,7 @@ bool same_run(const DUP_RECORD& first, const DUP_RECORD& m) {
 bool unit_differs_from_neighbour(const DUP_RECORD& record) {
   const DUP_RECORD* neighbour = record.next != nullptr ? record.next : record.previous;
   if (neighbour == nullptr || !record.has_address || !neighbour->has_address) return false;
-  return record.address_key == neighbour->address_key && record.address_part[0] != neighbour->address_part[0];
+  return record.address_key() == neighbour->address_key() && record.address_part(0) != neighbour->address_part(0);
 }
 
 bool level_keeps(const DUP_RECORD& record, int level) {
@@ -86,7 +80,7 @@ bool level_keeps(const DUP_RECORD& record, int level) {
 void decide(DUP_RECORD& record, std::int64_t mark, dup_search& search) {
   record.mark = mark;
   if (mark == DUP_DUPLICATE) ++search.duplicates;
-  free_names(record);
+  record.free_names();
   ++search.processed;
   if (search.progress && search.processed % kProgressEvery == 0) search.progress(search);
 }
@@ -98,35 +92,40 @@ int name_match(DUP_RECORD& r, DUP_RECORD& m) {
   // middle names.
   dup_name_cache& rc = cache_of(r);
   dup_name_cache& mc = cache_of(m);
-  if (r.first != m.first) {
-    if (single_letter(r.first) || single_letter(m.first)) {
-      if (r.first[0] != m.first[0]) return 0;
-    } else if (!similar_names(r.first, rc.first_codes, m.first, mc.first_codes)) {
-      if (nickname_holds(m.first, mc.first_nicknames, r.first) != 1) return 0;
+  if (r.first() != m.first()) {
+    if (single_letter(r.first()) || single_letter(m.first())) {
+      if (first_char(r.first()) != first_char(m.first())) return 0;
+    } else if (!similar_names(r.first(), rc.first_codes, m.first(), mc.first_codes)) {
+      if (nickname_holds(m.first(), mc.first_nicknames, r.first()) != 1) return 0;
     }
   }
-  if (r.middle.empty() || m.middle.empty() ||
-      similar_names(r.middle, rc.middle_codes, m.middle, mc.middle_codes)) {
+  if (r.middle().empty() || m.middle().empty() ||
+      similar_names(r.middle(), rc.middle_codes, m.middle(), mc.middle_codes)) {
     return 1;
   }
-  if (single_letter(r.middle) || single_letter(m.middle)) return r.middle[0] == m.middle[0] ? 1 : 0;
-  return nickname_holds(m.middle, mc.middle_nicknames, r.middle) == 1 ? 1 : 0;
+  if (single_letter(r.middle()) || single_letter(m.middle())) {
+    return first_char(r.middle()) == first_char(m.middle()) ? 1 : 0;
+  }
+  return nickname_holds(m.middle(), mc.middle_nicknames, r.middle()) == 1 ? 1 : 0;
 }
 
 int names_agree(DUP_RECORD& r, DUP_RECORD& m) {
-  if (r.name == m.name) return 1;  // both empty, or equal
-  if (!r.suffix.empty() && !m.suffix.empty() && r.suffix != m.suffix) return 0;
+  if (r.name() == m.name()) return 1;  // both empty, or equal
+  if (!r.suffix().empty() && !m.suffix().empty() && r.suffix() != m.suffix()) return 0;
   const bool firm = r.firm_words != 0 || m.firm_words != 0;
-  if (firm && !r.name.empty() && !m.name.empty()) {
-    if (fuzzy_name_score(r.name.c_str(), m.name.c_str()) >= kFirmAgree) return 1;
-  } else if (r.first.empty() || r.last.empty() || m.first.empty() || m.last.empty()) {
-    return r.name[0] == m.name[0] && fuzzy_name_score(r.name.c_str(), m.name.c_str()) >= kPartialAgree ? 1 : 0;
+  if (firm && !r.name().empty() && !m.name().empty()) {
+    if (fuzzy_name_score(r.name().data(), m.name().data()) >= kFirmAgree) return 1;
+  } else if (r.first().empty() || r.last().empty() || m.first().empty() || m.last().empty()) {
+    return first_char(r.name()) == first_char(m.name()) &&
+                   fuzzy_name_score(r.name().data(), m.name().data()) >= kPartialAgree
+               ? 1
+               : 0;
   }
-  if (r.first.empty() || r.last.empty() || m.first.empty() || m.last.empty()) return 0;
-  if (r.last[0] != m.last[0]) return 0;
+  if (r.first().empty() || r.last().empty() || m.first().empty() || m.last().empty()) return 0;
+  if (first_char(r.last()) != first_char(m.last())) return 0;
   dup_name_cache& rc = cache_of(r);
   dup_name_cache& mc = cache_of(m);
-  if (!similar_names(r.last, rc.last_codes, m.last, mc.last_codes)) return 0;
+  if (!similar_names(r.last(), rc.last_codes, m.last(), mc.last_codes)) return 0;
   return name_match(r, m);
 }
 

@@ -1,6 +1,8 @@
 #include "dedupe/dup_find.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -168,7 +170,7 @@ TEST_F(DedupeTest, ProgressAfterEach500thDecidedRecord) {
 
 TEST_F(DedupeTest, ListLinesKeepTheirBytesAndOffsets) {
   // A last line without a line end and a quoted field holding a line end:
-  // each record's text is its bytes up to its own line end.
+  // each record's text is its bytes up to and with its own line end.
   const std::string first = list_line("1", "1ps", "A\r\nB", "", "");
   const std::string second = "2,0nz,,,,,";
   const std::string third = "3,2pn,JOHN SMITH,,,12 MAIN ST,ALBANY NY 12345";
@@ -178,8 +180,7 @@ TEST_F(DedupeTest, ListLinesKeepTheirBytesAndOffsets) {
   EXPECT_EQ(lists.total, 3);
   EXPECT_EQ(lists.uncoded, 1);
   ASSERT_EQ(lists.category_1.size(), 1u);
-  EXPECT_EQ(dup_line_text(list, lists.category_1[0].offset, lists.category_1[0].length),
-            first.substr(0, first.size() - 2));
+  EXPECT_EQ(dup_line_text(list, lists.category_1[0].offset, lists.category_1[0].length), first);
   ASSERT_EQ(lists.lists[DUP_LIST_CATEGORY_2].size(), 1u);
   const DUP_RECORD& r = *lists.lists[DUP_LIST_CATEGORY_2][0];
   EXPECT_EQ(dup_line_text(list, r.offset, r.length), third);
@@ -190,6 +191,54 @@ TEST_F(DedupeTest, ParseFailureStopsTheRead) {
   dup_lists lists;
   EXPECT_EQ(read_dup_list(list, &lists), DUP_READ_PARSE);
   EXPECT_NE(log().find("AUTO DP NOT FOUND"), std::string::npos);
+}
+
+// A list read from a file through its window, which is refilled several
+// times on the way, gives the same lines and records as the list read
+// whole: lines of every ending and empty lines between them, across
+// every refill. Long keys keep the records few.
+TEST_F(DedupeTest, FileReadMatchesTheTextRead) {
+  const char* const kEnds[] = {"\r\n", "\n", "\r\n\r\n", "\r", "\n\n\n"};
+  std::string list;
+  for (int i = 0; list.size() < (9u << 20); ++i) {
+    const std::string key = std::to_string(i) + std::string(4000 + i % 7, 'k');
+    const std::string number = std::to_string(i);
+    const std::string line = i % 3 == 0
+                                 ? list_line(key, "1", "ANN LEE", "5 ELM ST", "ALBANY NY 12345")
+                                 : list_line(key, "2pn", "BOB KAY " + number, number + " OAK ST", "ALBANY NY 12345");
+    list += line.substr(0, line.size() - 2) + kEnds[i % 5];
+  }
+  list += "last,2pn,EVE DOE,,,9 ASH ST,ALBANY NY 12345,";  // no line end
+  const std::string path = dir_.file("a_list.csv");
+  nuvtest::write_file(path, list);
+
+  dup_lists whole;
+  ASSERT_EQ(read_dup_list(list, &whole), DUP_READ_OK);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  dup_lists windowed;
+  std::vector<std::string> category_1;
+  const int result = read_dup_list(fd, &windowed, [&](std::string_view line) {
+    category_1.emplace_back(line);
+    return true;
+  });
+  ASSERT_EQ(result, DUP_READ_OK);
+  ASSERT_EQ(category_1.size(), whole.category_1.size());
+  for (std::size_t i = 0; i < category_1.size(); ++i) {
+    ASSERT_EQ(category_1[i], dup_line_text(list, whole.category_1[i].offset, whole.category_1[i].length)) << i;
+  }
+  const std::vector<DUP_RECORD*>& records = windowed.lists[DUP_LIST_CATEGORY_2];
+  ASSERT_EQ(records.size(), whole.lists[DUP_LIST_CATEGORY_2].size());
+  std::string line;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    ASSERT_EQ(records[i]->offset, whole.lists[DUP_LIST_CATEGORY_2][i]->offset) << i;
+    ASSERT_TRUE(read_dup_line(fd, records[i]->offset, records[i]->length, &line));
+    ASSERT_EQ(line, dup_line_text(list, records[i]->offset, records[i]->length)) << i;
+    const std::string_view end = std::string_view(line).substr(line.find_last_not_of("\r\n") + 1);
+    ASSERT_TRUE(end == "\r\n" || end == "\n" || end == "\r" || records[i] == records.back()) << i;
+  }
+  EXPECT_EQ(line, "last,2pn,EVE DOE,,,9 ASH ST,ALBANY NY 12345,");
+  ::close(fd);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Building a match record from the fields of a coded-list line.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -40,37 +41,37 @@ void copy_code(char (&out)[N], std::string_view text) {
 // the line.
 void split_delivery_line(std::string_view line, DUP_RECORD* record) {
   record->has_address = true;
-  std::string* pieces[] = {&record->address_key, &record->address_part[0], &record->address_part[1],
-                           &record->address_part[2]};
+  std::array<std::string_view, 4> pieces;
   for (std::size_t p = 0; p < 4; ++p) {
     const std::size_t cut = p < 3 ? line.find("  ") : std::string_view::npos;
-    pieces[p]->assign(line.substr(0, cut));
-    if (cut == std::string_view::npos) return;
+    pieces[p] = line.substr(0, cut);
+    if (cut == std::string_view::npos) break;
     line.remove_prefix(cut);
     while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-    if (line.empty()) return;
+    if (line.empty()) break;
   }
+  record->set_address(pieces[0], pieces[1], pieces[2], pieces[3]);
 }
 
 void parse_record_name(std::string_view name_1, std::string_view name_2, DUP_RECORD* record) {
   const std::string_view line = name_1.empty() ? name_2 : name_1;
   if (line.size() > kNameLineMax) return;
-  record->name.assign(line);
-  clean_name(record->name);
+  std::string name(line);
+  clean_name(name);
   dup_name_parts parts;
-  const int parsed = parse_name(record->name, &parts);
+  const int parsed = parse_name(name, &parts);
   record->firm_words = parts.firm_words;
-  if (parsed != 0) return;
-  record->first = std::move(parts.first);
-  record->middle = std::move(parts.middle);
-  record->last = std::move(parts.last);
-  record->suffix = std::move(parts.suffix);
-  if (!record->first.empty()) normalize_first(record->first);
-  if (!record->middle.empty()) normalize_first(record->middle);
+  if (parsed != 0) {
+    record->set_names(name, "", "", "", "");
+    return;
+  }
+  if (!parts.first.empty()) normalize_first(parts.first);
+  if (!parts.middle.empty()) normalize_first(parts.middle);
   // Decision: a last name goes through the first-name table only when there
   // is no first name, and through the last-name table always.
-  if (record->first.empty()) normalize_first(record->last);
-  if (record->last.size() <= DUP_LAST_MAX) normalize_last(record->last);
+  if (parts.first.empty()) normalize_first(parts.last);
+  if (parts.last.size() <= DUP_LAST_MAX) normalize_last(parts.last);
+  record->set_names(name, parts.first, parts.middle, parts.last, parts.suffix);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // Thread-safety: a record belongs to one thread.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,10 +42,51 @@ struct dup_name_cache {
   std::unique_ptr<std::string> first_nicknames, middle_nicknames;  // nickname_list's text
 };
 
+// N texts kept in one heap block, each followed by a NUL (so a text's
+// data() may be passed where a C string is wanted); empty until set. One
+// block and 16-bit starts instead of N strings: a list of a million match
+// records is held in memory whole.
+template <std::size_t N>
+class dup_text_block {
+ public:
+  // Copies the texts; their lengths together must stay below 65535 bytes
+  // (names and delivery lines are cut far below that before they get
+  // here), else the block is left empty.
+  void set(const std::array<std::string_view, N>& texts) {
+    std::size_t size = 0;
+    for (const std::string_view t : texts) size += t.size() + 1;
+    if (size >= 0xffff) {
+      clear();
+      return;
+    }
+    block_ = std::make_unique<char[]>(size);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+      start_[i] = static_cast<std::uint16_t>(at);
+      texts[i].copy(block_.get() + at, texts[i].size());
+      at += texts[i].size();
+      block_[at++] = '\0';
+    }
+    end_ = static_cast<std::uint16_t>(at);
+  }
+  // Text i (below N), NUL-ended; empty when nothing is set.
+  std::string_view get(std::size_t i) const {
+    if (!block_) return std::string_view("", 0);
+    const std::size_t end = i + 1 < N ? start_[i + 1] : end_;
+    return std::string_view(block_.get() + start_[i], end - start_[i] - 1);
+  }
+  void clear() { block_.reset(); }
+
+ private:
+  std::unique_ptr<char[]> block_;
+  std::array<std::uint16_t, N> start_{};
+  std::uint16_t end_ = 0;
+};
+
 struct DUP_RECORD {
   std::int64_t offset = 0;  // byte offset of the record's line in the list
-  // Bytes of the record's text without its own line end; the line is
-  // written back as these bytes and CR LF.
+  // Bytes of the record's line, its own line end (CR LF, LF or CR) included;
+  // the last line of a list may have none.
   std::int64_t length = 0;
   std::int64_t mark = DUP_UNDECIDED;
   int category = 0;
@@ -54,17 +97,41 @@ struct DUP_RECORD {
   int highrise_default = 0;  // 1 when the Q=H value holds a D from its third character on
   int highrise = 0;          // 1 when the result code holds Q=H
   bool has_address = false;  // false for a delivery line too long to split
-  std::string address_key;   // the delivery line up to its first double blank
-  std::string address_part[3];  // pieces 2 to 4; empty when missing
   int firm_words = 0;
-  std::string name;          // the cleaned name text, empty when the record has none
-  std::string first, middle, last, suffix;  // parsed and normalised; empty when missing
   std::unique_ptr<dup_name_cache> cache;    // built by the first comparison that needs it
   DUP_RECORD* previous = nullptr;
   DUP_RECORD* next = nullptr;
   // A later record of the list with only decided records between: the way
   // a scan passes over decided records without visiting them again.
   DUP_RECORD* next_open = nullptr;
+
+  // The delivery line up to its first double blank, and pieces 2 to 4
+  // (p 0 to 2; empty when missing).
+  std::string_view address_key() const { return address_.get(0); }
+  std::string_view address_part(int p) const { return address_.get(static_cast<std::size_t>(p) + 1); }
+  void set_address(std::string_view key, std::string_view part2, std::string_view part3, std::string_view part4) {
+    address_.set({key, part2, part3, part4});
+  }
+  // The cleaned name text (empty when the record has none) and its parts,
+  // parsed and normalised (empty when missing). Each is NUL-ended.
+  std::string_view name() const { return names_.get(0); }
+  std::string_view first() const { return names_.get(1); }
+  std::string_view middle() const { return names_.get(2); }
+  std::string_view last() const { return names_.get(3); }
+  std::string_view suffix() const { return names_.get(4); }
+  void set_names(std::string_view name, std::string_view first, std::string_view middle, std::string_view last,
+                 std::string_view suffix) {
+    names_.set({name, first, middle, last, suffix});
+  }
+  // Once the record's run is decided its names are no longer needed.
+  void free_names() {
+    names_.clear();
+    cache.reset();
+  }
+
+ private:
+  dup_text_block<4> address_;
+  dup_text_block<5> names_;
 };
 
 // The fields of one coded-list line that a match record is made of.

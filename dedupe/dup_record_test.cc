@@ -93,11 +93,11 @@ TEST_P(DeliveryPieces, SplitAtDoubleBlanks) {
   ASSERT_EQ(parse_record(view, DUP_GROUP_NON_AUTO, 2, &record), 0);
   EXPECT_EQ(record.has_address, c.has_address);
   if (c.has_address && *c.key != '\0') {
-    EXPECT_EQ(record.address_key, c.key);
+    EXPECT_EQ(record.address_key(), c.key);
   }
-  EXPECT_EQ(record.address_part[0], c.part2);
-  EXPECT_EQ(record.address_part[1], c.part3);
-  EXPECT_EQ(record.address_part[2], c.part4);
+  EXPECT_EQ(record.address_part(0), c.part2);
+  EXPECT_EQ(record.address_part(1), c.part3);
+  EXPECT_EQ(record.address_part(2), c.part4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, DeliveryPieces, testing::ValuesIn(kDeliveries),
@@ -109,10 +109,10 @@ TEST_F(DedupeTest, RecordNamesAreNormalisedThroughTheTables) {
   const list_record_view view{"2pn", "", "Bill Jim Smythe", "12 MAIN ST", "ALBANY NY 12345"};
   DUP_RECORD record;
   ASSERT_EQ(parse_record(view, DUP_GROUP_NON_AUTO, 2, &record), 0);
-  EXPECT_EQ(record.name, "BILL JIM SMYTHE");  // the second name line, the first being empty
-  EXPECT_EQ(record.first, "WILLIAM");
-  EXPECT_EQ(record.middle, "JAMES");
-  EXPECT_EQ(record.last, "SMITH");
+  EXPECT_EQ(record.name(), "BILL JIM SMYTHE");  // the second name line, the first being empty
+  EXPECT_EQ(record.first(), "WILLIAM");
+  EXPECT_EQ(record.middle(), "JAMES");
+  EXPECT_EQ(record.last(), "SMITH");
 }
 
 TEST_F(DedupeTest, NameLineOf255IsNotTaken) {
@@ -120,7 +120,7 @@ TEST_F(DedupeTest, NameLineOf255IsNotTaken) {
   const list_record_view view{"2pn", long_name, "", "12 MAIN ST", "ALBANY NY 12345"};
   DUP_RECORD record;
   ASSERT_EQ(parse_record(view, DUP_GROUP_NON_AUTO, 2, &record), 0);
-  EXPECT_EQ(record.name, "");
+  EXPECT_EQ(record.name(), "");
 }
 
 // Sort order: records built with the fields that decide it.
@@ -128,9 +128,8 @@ DUP_RECORD sort_record(const char* zip5, const char* key, int highrise, const ch
   DUP_RECORD r;
   std::snprintf(r.zip5, sizeof r.zip5, "%s", zip5);
   std::snprintf(r.zip4, sizeof r.zip4, "%s", zip4);
-  r.address_key = key;
+  r.set_address(key, part2, "", "");
   r.highrise = highrise;
-  r.address_part[0] = part2;
   r.has_address = true;
   return r;
 }

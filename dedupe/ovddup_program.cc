@@ -57,37 +57,26 @@ void empty_outputs() {
 
 void send_count(const char* lead, std::int64_t n) { shell::ipc_write(lead + std::to_string(n)); }
 
-// Reads the whole list; false with errno on a read failure.
-bool read_list(std::FILE* f, std::string* text) {
-  char buf[1 << 16];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text->append(buf, n);
-  return std::ferror(f) == 0;
-}
-
-// Writes one line's text followed by CR LF.
-bool write_line(std::FILE* f, std::string_view text) {
-  return platform::write_stream(f, text.data(), text.size()) && platform::write_stream(f, "\r\n", 2);
-}
-
 [[noreturn]] void save_failed(const char* title, std::string_view text) {
   NUVLog(title, std::string(text).c_str(), std::strerror(errno));
   shell::abort_program("ovddup.save_records()", "save_records() Failure");
 }
 
-// Writes the category-1 lines, then each list's kept records to a_ddup.csv
-// and its duplicates to x_ddup.csv, and closes both; a failure does not
-// return.
-void save_records(std::string_view list, const dup_lists& lists) {
-  for (const dup_line_span& s : lists.category_1) {
-    const std::string_view text = dup_line_text(list, s.offset, s.length);
-    if (!write_line(g_files.kept, text)) save_failed("FATAL fwrite(ddp_fp) ERROR", text);
-  }
+// Writes each list's kept records to a_ddup.csv and its duplicates to
+// x_ddup.csv, each line read back from the list by its offset and length,
+// and closes both; a failure does not return.
+void save_records(const dup_lists& lists) {
+  const int list_fd = fileno(g_files.list);
+  std::string line;
   for (const std::vector<DUP_RECORD*>& records : lists.lists) {
     for (const DUP_RECORD* r : records) {
-      const std::string_view text = dup_line_text(list, r->offset, r->length);
+      if (!read_dup_line(list_fd, r->offset, r->length, &line)) {
+        NUVLog("FATAL: fread()", g_files.list_path.c_str(), std::strerror(errno));
+        shell::abort_program("ovddup.save_records()", "save_records() Failure");
+      }
       const bool kept = r->mark != DUP_DUPLICATE;
-      if (!write_line(kept ? g_files.kept : g_files.removed, text)) {
-        save_failed(kept ? "FATAL fwrite(ddp_fp) ERROR" : "FATAL fwrite(aka_fp) ERROR", text);
+      if (!write_dup_line(kept ? g_files.kept : g_files.removed, line)) {
+        save_failed(kept ? "FATAL fwrite(ddp_fp) ERROR" : "FATAL fwrite(aka_fp) ERROR", line);
       }
     }
   }
@@ -150,13 +139,21 @@ void ovddup_init(const std::string& job_dir) {
       open_or_abort(g_files.removed_path, "wb", "aka_open()", "ovddup_init.aka_open()", "aka_open() Failure");
 }
 
-// Sorts, links and searches the list; returns the number of duplicates.
-std::int64_t svc_load(std::string_view list, int level, dup_lists* lists) {
+// Reads the list, writing its category-1 lines to a_ddup.csv at once,
+// then sorts, links and searches it; returns the number of duplicates.
+std::int64_t svc_load(int level, dup_lists* lists) {
   shell::ipc_write("-wait- Sorting...");
-  if (read_dup_list(list, lists) < 0) shell::abort_program("ovddup.svc_load()", "svc_load() Failure");
+  std::int64_t category_1 = 0;
+  const int read = read_dup_list(fileno(g_files.list), lists, [&](std::string_view line) {
+    ++category_1;
+    if (write_dup_line(g_files.kept, line)) return true;
+    NUVLog("FATAL fwrite(ddp_fp) ERROR", std::string(line).c_str(), std::strerror(errno));
+    return false;
+  });
+  if (read < 0) shell::abort_program("ovddup.svc_load()", "svc_load() Failure");
   // Decision: the list is read whole before the sorted counts are sent, so
   // they follow one another; their texts and order are unchanged.
-  const std::int64_t sorted = lists->total - static_cast<std::int64_t>(lists->category_1.size());
+  const std::int64_t sorted = lists->total - category_1;
   for (std::int64_t n = kProgressEvery; n <= sorted; n += kProgressEvery) send_count("-wait- Sorting... ", n);
   shell::ipc_write("-wait- Linking...");
   sort_dup_lists(lists);
@@ -184,16 +181,11 @@ std::int64_t svc_load(std::string_view list, int level, dup_lists* lists) {
   const int level = parse_level(argc, argv, &job_dir);
   ovddup_init(job_dir);
 
-  std::string list;
-  if (!read_list(g_files.list, &list)) {
-    NUVLog("FATAL: fread()", g_files.list_path.c_str(), std::strerror(errno));
-    shell::abort_program("ovddup.svc_load()", "svc_load() Failure");
-  }
-  std::fclose(std::exchange(g_files.list, nullptr));
   dup_lists lists;
-  const std::int64_t duplicates = svc_load(list, level, &lists);
+  const std::int64_t duplicates = svc_load(level, &lists);
   shell::ipc_write("-wait- Saving...");
-  save_records(list, lists);
+  save_records(lists);
+  std::fclose(std::exchange(g_files.list, nullptr));
 
   char counts[200];
   std::snprintf(counts, sizeof counts, "auto_cnt=%lld  nonauto_cnt=%lld  dup_cnt=%lld  total_cnt=%lld",

@@ -23,10 +23,13 @@
 // ovddup.save_records()"; both leave a_ddup.csv and x_ddup.csv empty and
 // exit 1. The log is vovar.log in the job directory.
 //
-// Output lines are the input lines' texts, each ended by CR LF: a_ddup.csv
-// holds the category-1 lines in list order, then the kept records of
-// category 2, category 3 and the automation categories, each in sort order;
-// x_ddup.csv the duplicates in the same order.
+// Output lines are byte-for-byte copies of the input lines, line ends
+// included (a last line without one gets CR LF): a_ddup.csv holds the
+// category-1 lines in list order, written as they are read, then the kept
+// records of category 2, category 3 and the automation categories, each in
+// sort order; x_ddup.csv the duplicates in the same order. Only the match
+// records are held in memory; the lines are read back by offset to be
+// saved.
 #pragma once
 
 namespace dedupe {

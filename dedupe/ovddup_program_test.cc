@@ -26,6 +26,18 @@ const std::string kCategory1 = list_line("k1", "1", "ANN LEE", "5 ELM ST", "ALBA
 const std::string kFirstCopy = list_line("1", "4av D=12", "JOHN SMITH", "12 MAIN ST", "ALBANY NY 12345-6789");
 const std::string kLaterCopy = list_line("2", "4av D=12", "JOHN SMITH", "12 MAIN ST", "ALBANY NY 12345-6789");
 
+// `line` (ended by CR LF) with the line end `end` instead.
+std::string with_end(const std::string& line, const char* end) { return line.substr(0, line.size() - 2) + end; }
+
+// Lines ended by LF, by CR LF, and a last line without a line end: each
+// output line is its input line byte for byte; only the last line gets a
+// CR LF, so the line written after it does not run on from it.
+const std::string kLfCategory1 = with_end(list_line("k1", "1", "ANN LEE", "5 ELM ST", "ALBANY NY 12345"), "\n");
+const std::string kCrLfCategory1 = list_line("k2", "1", "BOB KAY", "7 OAK ST", "ALBANY NY 12345");
+const std::string kLfFirstCopy = with_end(kFirstCopy, "\n");
+const std::string kUnendedCategory2 = with_end(list_line("c2", "2pn", "EVE DOE", "9 ASH ST", "ALBANY NY 12345"), "");
+const std::string kMixedEnds = kLfCategory1 + kLfFirstCopy + kLaterCopy + kCrLfCategory1 + kUnendedCategory2;
+
 constexpr const char* kNoList = "(none)";
 
 struct Case {
@@ -41,6 +53,8 @@ struct Case {
 const Case kCases[] = {
     {"OnlyCategory1", kCategory1, true, nullptr, 0, "-done- duplicates=0", kCategory1, ""},
     {"LaterCopyKept", kFirstCopy + kLaterCopy, true, nullptr, 0, "-done- duplicates=1", kLaterCopy, kFirstCopy},
+    {"LineEndsKeptByteForByte", kMixedEnds, true, nullptr, 0, "-done- duplicates=1",
+     kLfCategory1 + kCrLfCategory1 + kUnendedCategory2 + "\r\n" + kLaterCopy, kLfFirstCopy},
     {"NoJobDirectory", kCategory1, false, nullptr, 1, "-abort- ovddup_init.chdir()", "", ""},
     {"MissingList", kNoList, true, nullptr, 1, "-abort- ovddup_init.svc_open()", "", ""},
     // The kept records fit the stream's buffer: the failure shows at the

@@ -100,6 +100,15 @@ std::string fatal_title(int64_t code, int64_t length, const std::string& path) {
   }
 }
 
+// Only the set's own names are opened: a name from the header is never a
+// path ("../x", "/etc/x" would reach files outside the media folder).
+bool in_file_set(std::string_view name) {
+  for (const std::string_view n : kDownloadFileSet) {
+    if (n == name) return true;
+  }
+  return false;
+}
+
 bool expected(std::string_view name, int32_t flags) {
   if (name == "lacs.exe") return (flags & kHdrCheckLacs) != 0;
   if (name == "lot.exe") return (flags & kHdrCheckElot) != 0;
@@ -125,6 +134,13 @@ int hdr_check(int32_t flags) {
   for (const std::string& text : lines) {
     const std::optional<header_line> line = parse_line(text);
     if (!line) continue;
+    // Decision: a line naming another file counts as an error, so a
+    // header that was tampered with never passes.
+    if (!in_file_set(line->name)) {
+      log.entry("ERROR: bad name in header -- " + line->name, "NOT A FILE OF THE DOWNLOAD SET");
+      ++errors;
+      continue;
+    }
     listed.insert(line->name);
     if (line->name == "lacs.exe" && !(flags & kHdrCheckLacs)) {
       log.entry("SKIPPING FILE -- " + line->name, "LACS IS NOT ENABLED");
@@ -158,9 +174,10 @@ int hdr_check(int32_t flags) {
     }
   }
   // Every file of the set must be listed: a header without its line
-  // would otherwise pass a file that was never checked.
+  // would otherwise pass a file that was never checked. A header with no
+  // lines at all checks as nothing verified and nothing wrong.
   for (const std::string_view name : kDownloadFileSet) {
-    if (!expected(name, flags) || listed.count(name) != 0) continue;
+    if (lines.empty() || !expected(name, flags) || listed.count(name) != 0) continue;
     log.entry("MISSING FILE -- " + in_folder(media, name), "NOT LISTED IN " + header);
     ++missing;
   }
@@ -170,6 +187,10 @@ int hdr_check(int32_t flags) {
 }
 
 bool header_line_matches(const std::string& folder, std::string_view name, std::string* why) {
+  if (!in_file_set(name)) {
+    *why = std::string(name) + " is not a file of the download set";
+    return false;
+  }
   const std::string header = in_folder(folder, kHeaderName);
   std::vector<std::string> lines;
   if (!read_header(header, &lines)) {

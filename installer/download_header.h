@@ -42,14 +42,18 @@ inline constexpr std::size_t kHeaderLineMax = 255;
 // The header check of the media folder. Returns errors + missing files (0:
 // every expected file verified), -1 when hdr.dat is missing or the check
 // log cannot be created, or -2 to -6 (file_sha's codes) when a file that
-// exists cannot be read, which ends the check. Every file of the set is
-// expected (lacs.exe and lot.exe only with their flags): one without a line
-// in the header counts as missing, so an empty header does not pass.
+// exists cannot be read, which ends the check. Only files of the set are
+// opened: a line naming any other file (a path among them) is logged as
+// "ERROR: bad name in header -- NAME" and counts as an error. Every file of
+// the set is expected (lacs.exe and lot.exe only with their flags): one
+// without a line in a header that has lines counts as missing; a header
+// with no lines checks as "verified:0 errors:0 missing:0 " and gives 0.
 int hdr_check(int32_t flags);
 
-// True when `folder`/hdr.dat holds a line for `name` whose length and
-// digest are those of `folder`/`name`. Otherwise false with the reason in
-// *why ("no line for usa.exe in .../hdr.dat", "bad sha for ...", ...).
+// True when `name` is a file of the set and `folder`/hdr.dat holds a line
+// for it whose length and digest are those of `folder`/`name`. Otherwise
+// false with the reason in *why ("no line for usa.exe in .../hdr.dat",
+// "bad sha for ...", ...).
 [[nodiscard]] bool header_line_matches(const std::string& folder, std::string_view name, std::string* why);
 
 // Exports.

@@ -125,12 +125,58 @@ TEST_F(MediaFolder, BadShaNamesTheComputedDigest) {
             std::string::npos);
 }
 
-TEST_F(MediaFolder, EmptyHeaderReportsEveryFileMissing) {
+TEST_F(MediaFolder, EmptyHeaderChecksNothing) {
   nuvtest::write_file(media_.file("hdr.dat"), "");
   const int32_t flags = kAll;
-  EXPECT_EQ(AMSHdrChk(&flags), 6);
-  EXPECT_NE(check_log().find("verified:0 errors:0 missing:6 "), std::string::npos);
+  EXPECT_EQ(AMSHdrChk(&flags), 0);
+  EXPECT_NE(check_log().find("*** SUMMARY ***\r\nverified:0 errors:0 missing:0 \r\n"), std::string::npos)
+      << check_log();
 }
+
+// A header line may name only a file of the set: a path to a file outside
+// the media folder is never read, never logged with its digest, and the
+// line counts as an error even when its length and digest are right.
+struct NameCase {
+  const char* name;
+  const char* header_name;  // "%abs", "%rel": the outside file's absolute or relative path
+};
+
+constexpr NameCase kNameCases[] = {
+    {"relative_path_out", "%rel"},
+    {"absolute_path", "%abs"},
+    {"backslash_path", "sub\\..\\usa.exe"},
+    {"file_name_with_a_part_after", "usa.exe/."},
+};
+
+class HeaderPathName : public MediaFolder, public testing::WithParamInterface<NameCase> {};
+
+TEST_P(HeaderPathName, IsRefusedUnread) {
+  nuvtest::temp_dir outside;
+  const std::string secret = outside.file("secret.txt");
+  nuvtest::write_file(secret, "secret contents\n");
+  char digest[kDigestTextSize];
+  const long long length = AMSGetSha(secret.c_str(), digest);
+  std::string name = GetParam().header_name;
+  if (name == "%abs") name = secret;
+  if (name == "%rel") name = fs::relative(secret, media_.path()).string();
+  ASSERT_EQ(AMSBldHdr(), 0);
+  nuvtest::write_file(media_.file("hdr.dat"),
+                      header() + name + "\t" + std::to_string(length) + "\t" + digest + "\n");
+  const int32_t flags = kAll;
+  EXPECT_EQ(AMSHdrChk(&flags), 1);
+  const std::string log = check_log();
+  EXPECT_NE(log.find("ERROR: bad name in header -- " + name + "\r\nNOT A FILE OF THE DOWNLOAD SET"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find(digest), std::string::npos) << log;
+  EXPECT_NE(log.find("verified:6 errors:1 missing:0 "), std::string::npos) << log;
+  std::string why;
+  EXPECT_FALSE(header_line_matches(media_.path(), name, &why));
+  EXPECT_NE(why.find("not a file of the download set"), std::string::npos) << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, HeaderPathName, testing::ValuesIn(kNameCases),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(MediaFolder, NoHeaderGivesMinusOne) {
   const int32_t flags = kAll;

@@ -3,9 +3,13 @@
 #include <fcntl.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "installer/install_settings.h"
 
 namespace fs = std::filesystem;
 
@@ -90,6 +94,34 @@ install_transaction::~install_transaction() {
   if (!committed_) remove_side_folders();
 }
 
+bool install_transaction::lock_targets(std::string* error) {
+  const int wait_ms = install_lock_wait_seconds() * 1000;
+  std::vector<std::string> locked;
+  for (const target& t : targets_) {
+    if (!t.outer) continue;
+    const std::string parent = fs::path(t.path).parent_path().string();
+    if (!fs::is_directory(parent)) {
+      *error = "the folder of " + t.given + " does not exist";
+      locks_.clear();
+      return false;
+    }
+    // One lock per folder: a second lock of it by this process would wait
+    // for the first.
+    if (std::find(locked.begin(), locked.end(), parent) != locked.end()) continue;
+    auto lock = std::make_unique<platform::folder_lock>();
+    if (!lock->acquire(parent, wait_ms)) {
+      *error = errno == EWOULDBLOCK ? "another install of " + t.given + " is running (" + parent +
+                                          " still locked after " + std::to_string(wait_ms / 1000) + " s)"
+                                    : "cannot lock " + parent + ": " + std::strerror(errno);
+      locks_.clear();
+      return false;
+    }
+    locked.push_back(parent);
+    locks_.push_back(std::move(lock));
+  }
+  return true;
+}
+
 void install_transaction::add_target(const std::string& path) {
   const std::string r = resolved(path);
   for (const target& t : targets_) {
@@ -105,17 +137,20 @@ bool install_transaction::prepare(std::string* error) {
       if (inside(t.path, other.path)) t.outer = false;
     }
   }
+  if (!lock_targets(error)) return false;
   for (target& t : targets_) {
     if (!t.outer) continue;
     clean_crashed_run(t.path);
     if (!fs::is_directory(fs::path(t.path).parent_path())) {
       *error = "the folder of " + t.given + " does not exist";
       remove_side_folders();
+      locks_.clear();
       return false;
     }
     t.built = true;
     if (!link_tree(t.path, t.side, error)) {
       remove_side_folders();
+      locks_.clear();
       return false;
     }
   }
@@ -161,6 +196,7 @@ bool install_transaction::commit(std::string* error, std::string* failed_target)
       *failed_target = t.given;
       undo_swaps(done);
       remove_side_folders();
+      locks_.clear();
       return false;
     }
     done.emplace_back(i, kind);
@@ -168,6 +204,7 @@ bool install_transaction::commit(std::string* error, std::string* failed_target)
   committed_ = true;
   // What the side folders now hold is the previous data.
   remove_side_folders();
+  locks_.clear();
   return true;
 }
 

@@ -17,12 +17,23 @@
 // the outer one's side folder. Targets are compared after their symbolic
 // links are resolved, so two names of one folder share one side folder.
 //
-// Thread-safety: one transaction per target at a time; the installer
-// serves one caller at a time.
+// Two transactions on one target at once would remove each other's side
+// folders: prepare() first locks the folder that holds each target,
+// waiting for another holder up to NUV_INSTALL_LOCK_WAIT seconds (default
+// 30), and holds the locks until commit() ends or the transaction is
+// dropped. Decision: the lock is on the parent folder itself (flock), not
+// on a file in it, so a run that is killed leaves no lock file behind; two
+// installs into targets of one folder take turns.
+//
+// Thread-safety: one object belongs to one thread; the lock files keep
+// transactions of other objects and processes off its targets.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/folder_lock.h"
 
 class install_transaction {
  public:
@@ -35,9 +46,11 @@ class install_transaction {
   // swap), but its parent folder must. REQUIRES: before prepare().
   void add_target(const std::string& target);
 
-  // Removes what a crashed run left beside each target, then builds the
-  // side folders. Returns false with *error set when a side folder cannot
-  // be built (nothing is left of them then).
+  // Takes the lock of each target, removes what a crashed run left beside
+  // it, then builds the side folders. Returns false with *error set when a
+  // lock is still held by another when the wait ends ("another install of
+  // TARGET is running ...") or a side folder cannot be built (nothing is
+  // left of them then, and no lock is held).
   [[nodiscard]] bool prepare(std::string* error);
 
   // Where to write instead of `path`, a registered target or a path inside
@@ -64,7 +77,10 @@ class install_transaction {
   void undo_swaps(const std::vector<std::pair<size_t, swap_kind>>& done);
   void remove_side_folders();
 
+  [[nodiscard]] bool lock_targets(std::string* error);
+
   std::vector<target> targets_;
+  std::vector<std::unique_ptr<platform::folder_lock>> locks_;
   bool committed_ = false;
 };
 

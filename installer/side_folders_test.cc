@@ -144,4 +144,29 @@ TEST_F(SideFolders, CrashedRunIsCleanedUpByTheNextOne) {
   EXPECT_EQ(tree_files(b_), before_b_);
 }
 
+// A second install of a target that one is building waits for it, and
+// fails clearly when the wait ends, leaving the first one's side folder.
+TEST_F(SideFolders, SecondInstallOfATargetWaitsThenFails) {
+  install_transaction first;
+  first.add_target(a_);
+  std::string error;
+  ASSERT_TRUE(first.prepare(&error)) << error;
+  nuvtest::write_file(first.staged(a_ + "/added.txt"), "added");
+  {
+    nuvtest::scoped_env no_wait("NUV_INSTALL_LOCK_WAIT", "0");
+    install_transaction second;
+    second.add_target(a_);
+    EXPECT_FALSE(second.prepare(&error));
+    EXPECT_NE(error.find("another install of " + a_ + " is running"), std::string::npos) << error;
+  }
+  EXPECT_EQ(tree_files(first.staged(a_)).count("added.txt"), 1u);
+  std::string failed;
+  ASSERT_TRUE(first.commit(&error, &failed)) << error;
+  EXPECT_EQ(tree_files(a_).at("added.txt"), "added");
+  // The lock goes with the commit.
+  install_transaction third;
+  third.add_target(a_);
+  EXPECT_TRUE(third.prepare(&error)) << error;
+}
+
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #include "installer/zip_crypto.h"
 #include "installer/zip_cursor.h"
@@ -96,7 +98,7 @@ bool zip_member::is_directory() const {
 bool zip_member::is_special_file() const {
   if ((version_made_by >> 8) != zipfmt::kHostUnix) return false;
   const uint32_t type = (external_attributes >> 16) & zipfmt::kUnixTypeMask;
-  return type != 0 && type != zipfmt::kUnixRegular && type != zipfmt::kUnixDirectory;
+  return type != 0 && type != zipfmt::kUnixRegular && type != zipfmt::kUnixDirectory && type != zipfmt::kUnixFifo;
 }
 
 bool zip_member::is_encrypted() const { return (flags & zipfmt::kFlagEncrypted) != 0; }
@@ -142,25 +144,36 @@ bool zip_archive::read_at(uint64_t offset, void* buf, size_t n, std::string* err
 }
 
 // Where the end record starts: the last signature whose comment ends
-// exactly at the end of the file. False when there is none.
+// exactly at the end of the file, or else (bytes appended after the
+// archive, which unzip tolerates too) the last one whose comment fits in
+// the file. False when there is none.
 bool zip_archive::find_end_record(uint64_t* end_offset, end_record* end, std::string* error) const {
   const uint64_t tail_size = std::min<uint64_t>(file_size_, zipfmt::kEndSize + zipfmt::kMaxCommentSize);
   const uint64_t tail_start = file_size_ - tail_size;
   std::vector<uint8_t> tail(tail_size);
   if (!read_at(tail_start, tail.data(), tail.size(), error)) return false;
+  std::optional<std::pair<uint64_t, end_record>> trailed;
   for (int64_t i = static_cast<int64_t>(tail_size) - zipfmt::kEndSize; i >= 0; --i) {
     zip_cursor c(std::span<const uint8_t>(tail).subspan(static_cast<size_t>(i)));
     uint32_t sig = 0;
     uint16_t comment = 0;
-    if (!c.get_u32(&sig) || sig != zipfmt::kEndSignature || !c.get_u16(&end->disk) || !c.get_u16(&end->cd_disk) ||
-        !c.skip(2) || !c.get_u16(&end->entries) || !c.get_u32(&end->cd_size) || !c.get_u32(&end->cd_offset) ||
+    end_record found;
+    if (!c.get_u32(&sig) || sig != zipfmt::kEndSignature || !c.get_u16(&found.disk) || !c.get_u16(&found.cd_disk) ||
+        !c.skip(2) || !c.get_u16(&found.entries) || !c.get_u32(&found.cd_size) || !c.get_u32(&found.cd_offset) ||
         !c.get_u16(&comment)) {
       continue;
     }
-    if (static_cast<uint64_t>(i) + zipfmt::kEndSize + comment == tail_size) {
+    const uint64_t record_end = static_cast<uint64_t>(i) + zipfmt::kEndSize + comment;
+    if (record_end == tail_size) {
       *end_offset = tail_start + static_cast<uint64_t>(i);
+      *end = found;
       return true;
     }
+    if (record_end < tail_size && !trailed) trailed.emplace(tail_start + static_cast<uint64_t>(i), found);
+  }
+  if (trailed) {
+    std::tie(*end_offset, *end) = *trailed;
+    return true;
   }
   *error = path_ + ": no end of central directory record (not a ZIP archive)";
   return false;
@@ -268,7 +281,7 @@ std::string zip_archive::unsupported_reason(const zip_member& m) {
   return "";
 }
 
-bool zip_archive::data_start(const zip_member& m, uint64_t* start, std::string* error) const {
+bool zip_archive::read_local_record(const zip_member& m, local_record* out, std::string* error) const {
   uint8_t header[zipfmt::kLocalSize];
   if (!read_at(m.local_offset, header, sizeof header, error)) return false;
   zip_cursor c(header);
@@ -279,10 +292,33 @@ bool zip_archive::data_start(const zip_member& m, uint64_t* start, std::string* 
     *error = path_ + ": " + member_label(m) + ": no local header at its offset";
     return false;
   }
-  *start = m.local_offset + zipfmt::kLocalSize + name_len + extra_len;
-  if (*start > catalogue_start_ || m.compressed_size > catalogue_start_ - *start) {
+  out->data_start = m.local_offset + zipfmt::kLocalSize + name_len + extra_len;
+  if (out->data_start > catalogue_start_ || m.compressed_size > catalogue_start_ - out->data_start) {
     *error = path_ + ": " + member_label(m) + ": data run into the central directory";
     return false;
+  }
+  out->data_end = out->data_start + m.compressed_size;
+  out->name.resize(name_len);
+  return read_at(m.local_offset + zipfmt::kLocalSize, out->name.data(), name_len, error);
+}
+
+bool zip_archive::check_local_records(std::string* error) const {
+  uint64_t previous_end = 0;
+  const zip_member* previous = nullptr;
+  local_record local;
+  for (const zip_member& m : members_) {
+    if (previous != nullptr && m.local_offset < previous_end) {
+      *error = path_ + ": " + member_label(m) + ": local record overlaps or precedes " + member_label(*previous) +
+               " (a possible decompression bomb)";
+      return false;
+    }
+    if (!read_local_record(m, &local, error)) return false;
+    if (local.name != m.raw_name) {
+      *error = path_ + ": " + member_label(m) + ": local header names it " + local.name;
+      return false;
+    }
+    previous_end = local.data_end;
+    previous = &m;
   }
   return true;
 }
@@ -294,8 +330,9 @@ bool zip_archive::read_member(const zip_member& m, const std::string& password,
     *error = why;
     return false;
   }
-  uint64_t offset = 0;
-  if (!data_start(m, &offset, error)) return false;
+  local_record local;
+  if (!read_local_record(m, &local, error)) return false;
+  uint64_t offset = local.data_start;
   uint64_t left = m.compressed_size;
   std::optional<zip_decrypter> decrypter;
   if (m.is_encrypted()) {

@@ -30,8 +30,9 @@ struct zip_member {
   uint32_t external_attributes = 0;
 
   bool is_directory() const;
-  // A Unix symbolic link (or any other Unix file type that is neither a
-  // regular file nor a folder).
+  // A Unix symbolic link, device or socket: a Unix file type that is
+  // neither a regular file nor a folder. A FIFO counts as a plain file:
+  // zip records a pipe's mode for what it read from standard input.
   bool is_special_file() const;
   bool is_encrypted() const;
 };
@@ -51,6 +52,15 @@ class zip_archive {
 
   // The members, in central-directory order. Valid after a successful open.
   const std::vector<zip_member>& members() const { return members_; }
+
+  // Checks that the local records lie as the catalogue says: each
+  // member's local header holds the member's own name, and each member's
+  // local record starts at or after the end of the previous member's data,
+  // so no two members share data and none is written twice over (an
+  // overlapping catalogue can make a small archive unpack to any size).
+  // Returns false with *error set naming the member. REQUIRES: open()
+  // succeeded.
+  [[nodiscard]] bool check_local_records(std::string* error) const;
 
   // Streams the uncompressed data of `m` to `sink` in chunks, decrypting
   // with `password` when the member is encrypted. Returns false with
@@ -79,7 +89,14 @@ class zip_archive {
   [[nodiscard]] bool read_zip64_end(uint64_t end_offset, bool* found, uint64_t* record_offset, uint64_t* entries,
                                     uint64_t* cd_size, uint64_t* cd_offset, std::string* error) const;
   [[nodiscard]] bool read_catalogue(std::string* error);
-  [[nodiscard]] bool data_start(const zip_member& m, uint64_t* start, std::string* error) const;
+  // Where a member's local header starts, its data start and end, and
+  // the name the local header stores.
+  struct local_record {
+    uint64_t data_start = 0;
+    uint64_t data_end = 0;
+    std::string name;
+  };
+  [[nodiscard]] bool read_local_record(const zip_member& m, local_record* out, std::string* error) const;
 
   int fd_ = -1;
   std::string path_;

@@ -69,6 +69,7 @@ constexpr GoodCase kGoodCases[] = {
     {"python_data_descriptors", "py_descriptor.zip", ""},
     {"python_stub_unadjusted_offsets", "py_stub.exe", ""},
     {"python_stub_zip64", "py_stub_zip64.exe", ""},
+    {"zip_bytes_after_the_end", "zip_trailing_bytes.zip", ""},
 };
 
 class GoodArchive : public ZipArchives, public testing::WithParamInterface<GoodCase> {};
@@ -103,6 +104,14 @@ constexpr RefusedCase kRefusedCases[] = {
     {"control_character", "evil_control.zip", "", "control character"},
     {"symlink", "evil_symlink.zip", "", "symbolic link"},
     {"symlink_then_file_through_it", "evil_symlink_slip.zip", "", "symbolic link"},
+    {"overlapping_local_records", "bomb_overlap.zip", "", "member part1.bin: local record overlaps"},
+    {"ratio_bomb", "bomb_ratio.zip", "", "member zeros.bin refused: declared size 16777216 is more than 1000 times"},
+    {"local_name_differs", "local_name_differs.zip", "", "member x.txt: local header names it yyyyy"},
+    {"file_then_folder_of_that_name", "conflict_file_then_folder.zip", "", "member a/b refused: it lies under a"},
+    {"folder_then_file_of_that_name", "conflict_folder_then_file.zip", "", "member a/b refused: it lies under a"},
+    {"folder_member_and_file", "conflict_folder_member.zip", "", "member a refused: the name is both a file"},
+    {"duplicate_name", "conflict_duplicate.zip", "", "member dup.txt refused: the name is given twice"},
+    {"name_part_too_long", "long_name.zip", "", "File name too long"},
 };
 
 class RefusedArchive : public ZipArchives, public testing::WithParamInterface<RefusedCase> {};
@@ -118,6 +127,87 @@ TEST_P(RefusedArchive, WritesNothingAnywhere) {
 
 INSTANTIATE_TEST_SUITE_P(Archives, RefusedArchive, testing::ValuesIn(kRefusedCases),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// A refusal leaves files of the members' names that were there before as
+// they were (no "a" among them: an existing file "a" would stop the
+// folder "a" from being made before any rename).
+class RefusedArchiveKeepsTarget : public ZipArchives, public testing::WithParamInterface<const char*> {};
+
+TEST_P(RefusedArchiveKeepsTarget, ExistingFilesUnchanged) {
+  const std::map<std::string, std::string> before = {
+      {"first.txt", "old first"}, {"dup.txt", "old dup"}, {"part0.bin", "old part"}};
+  for (const auto& [name, data] : before) nuvtest::write_file(target_ + "/" + name, data);
+  EXPECT_FALSE(extract(GetParam()));
+  EXPECT_EQ(tree_files(target_), before) << error_;
+}
+
+INSTANTIATE_TEST_SUITE_P(Archives, RefusedArchiveKeepsTarget,
+                         testing::Values("conflict_file_then_folder.zip", "conflict_folder_then_file.zip",
+                                         "conflict_folder_member.zip", "conflict_duplicate.zip", "bomb_overlap.zip"),
+                         [](const auto& i) {
+                           std::string name = i.param;
+                           return name.substr(0, name.find('.'));
+                         });
+
+// Limits of the settings: a cap on the declared sizes, and the margin
+// left free on the target's file system.
+struct LimitCase {
+  const char* name;
+  const char* setting;
+  const char* value;
+  const char* error_part;
+};
+
+constexpr LimitCase kLimitCases[] = {
+    {"sum_over_cap", "NUV_EXTRACT_MAX_BYTES", "1000", "declare 382029 bytes, more than the cap of 1000"},
+    {"margin_over_free_space", "NUV_EXTRACT_FREE_MARGIN", "4611686018427387904", "bytes free, of which"},
+};
+
+class ExtractLimit : public ZipArchives, public testing::WithParamInterface<LimitCase> {};
+
+TEST_P(ExtractLimit, RefusesBeforeWriting) {
+  nuvtest::scoped_env limit(GetParam().setting, GetParam().value);
+  EXPECT_FALSE(extract("zip_deflated.zip"));
+  EXPECT_NE(error_.find(GetParam().error_part), std::string::npos) << error_;
+  EXPECT_TRUE(tree_files(target_).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ExtractLimit, testing::ValuesIn(kLimitCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(ZipArchives, SumAtTheCapIsExtracted) {
+  nuvtest::scoped_env limit("NUV_EXTRACT_MAX_BYTES", "382029");
+  EXPECT_TRUE(extract("zip_deflated.zip")) << error_;
+}
+
+// `cmd | zip a.zip -` records the pipe's mode for its member "-".
+TEST_F(ZipArchives, MemberReadFromAPipeIsAPlainFile) {
+  ASSERT_TRUE(extract("zip_stdin.zip")) << error_;
+  EXPECT_EQ(tree_files(target_), (std::map<std::string, std::string>{{"-", "read from a pipe\n"}}));
+}
+
+// A rename that fails while the members are put in place puts back every
+// file replaced so far: each rename in turn fails, until a run passes.
+TEST_F(ZipArchives, FailedRenamePutsBackReplacedFiles) {
+  const std::map<std::string, std::string> before = {{"a.txt", "old a"}, {"sub/b.bin", "old b"}, {"kept", "kept"}};
+  for (const auto& [name, data] : before) {
+    fs::create_directories(fs::path(target_ + "/" + name).parent_path());
+    nuvtest::write_file(target_ + "/" + name, data);
+  }
+  bool passed = false;
+  for (int nth = 1; nth < 20 && !passed; ++nth) {
+    platform::scoped_fault fail_rename(platform::sys_op::rename, nth);
+    passed = extract("py_deflated.zip");
+    if (!passed) {
+      EXPECT_NE(error_.find("Input/output error"), std::string::npos) << error_;
+      EXPECT_EQ(tree_files(target_), before) << "rename " << nth << " failed";
+    }
+  }
+  ASSERT_TRUE(passed);
+  auto expected = source_files();
+  expected["kept"] = "kept";
+  EXPECT_EQ(tree_files(target_), expected);
+}
 
 TEST_F(ZipArchives, PatternsChooseMembersWithoutRegardToCase) {
   ASSERT_TRUE(extract("zip_deflated.zip", {"*.BIN"})) << error_;

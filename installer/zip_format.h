@@ -113,6 +113,7 @@ inline constexpr uint8_t kHostUnix = 3;
 inline constexpr uint32_t kUnixTypeMask = 0170000;
 inline constexpr uint32_t kUnixRegular = 0100000;
 inline constexpr uint32_t kUnixDirectory = 0040000;
+inline constexpr uint32_t kUnixFifo = 0010000;
 inline constexpr uint32_t kDosDirectory = 0x10;
 
 // A readable name of a compression method for refusals ("method 12 (bzip2)").

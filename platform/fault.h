@@ -18,7 +18,7 @@ enum class sys_op : int {
   read,     // reading a file
   write,    // writing a file
   remove,   // removing a file
-  rename,   // putting a file in place under another name
+  rename,   // renaming a file or folder
   socket,   // creating a socket
   connect,  // connecting a socket
   poll,     // waiting on a socket

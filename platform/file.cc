@@ -1,5 +1,7 @@
 #include "platform/file.h"
 
+#include <sys/statvfs.h>
+
 #include <cerrno>
 
 #include "platform/fault.h"
@@ -42,6 +44,13 @@ bool remove_file(const char* path) noexcept {
 bool rename_file(const char* from, const char* to) noexcept {
   if (fault_fires(sys_op::rename)) return false;
   return std::rename(from, to) == 0;
+}
+
+bool free_space(const char* path, std::uint64_t* bytes) noexcept {
+  struct statvfs st {};
+  if (::statvfs(path, &st) != 0) return false;
+  *bytes = static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
+  return true;
 }
 
 }  // namespace platform

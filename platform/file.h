@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 namespace platform {
@@ -29,5 +30,9 @@ std::FILE* open_file(const char* path, const char* mode) noexcept;
 // `to` in one step, replacing a file of that name. Returns true, or false
 // with errno.
 [[nodiscard]] bool rename_file(const char* from, const char* to) noexcept;
+
+// The bytes that an unprivileged writer may still use on the file system
+// holding `path` (statvfs). Returns true, or false with errno.
+[[nodiscard]] bool free_space(const char* path, std::uint64_t* bytes) noexcept;
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "refdata/lacs_text_tables.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/text.h"
@@ -17,10 +18,12 @@ const char* find(lf::text_table table, const char* key) {
   return lacs_text(table).find(key, width);
 }
 
+// Copies `width` bytes (at most N - 1) and trims the trailing blanks.
 template <std::size_t N>
 void copy_trimmed(char (&out)[N], const char* from, int width) {
-  std::memcpy(out, from, static_cast<std::size_t>(width));
-  out[width] = '\0';
+  const std::size_t n = std::min(static_cast<std::size_t>(width), N - 1);
+  std::memcpy(out, from, n);
+  out[n] = '\0';
   fcmn_rtrim(out);
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up the project and runs the address server on the bundled sample
-# data: builds everything, starts a private MariaDB holding the bundled
+# data: builds the programs it runs, starts a private MariaDB holding the bundled
 # universe (scripts/universe.sh), starts nuvsvcd on the sample configuration
 # pointed at that universe, codes the sample addresses (samples/addresses.txt)
 # in the record and the label form, asks for the server's status, stops the
@@ -23,7 +23,9 @@ case "${1:-}" in
   *) echo "usage: scripts/demo.sh [--serve]" >&2; exit 2 ;;
 esac
 
-scripts/setup.sh build
+# Only what the demo runs: the test programs stay with scripts/test.sh.
+scripts/setup.sh --target nuvsvcd --target nuvcass --target nuvdiag --target refgen --target presortgen \
+  --target presort build
 build=$checkout/build
 demo=$build/demo
 diag=$build/tools/nuvdiag/nuvdiag

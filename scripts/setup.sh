@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs and builds it.
 #
-#   scripts/setup.sh [--packages-only] [BUILD_DIR] [-- CMAKE_ARGS...]
+#   scripts/setup.sh [--packages-only] [--target NAME]... [BUILD_DIR] [-- CMAKE_ARGS...]
 #
 # Without --packages-only the project is configured and built in BUILD_DIR
-# (default: build).
+# (default: build): everything, or only the targets named.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  build-essential cmake pkg-config ccache binutils
+  build-essential cmake pkg-config ccache binutils clang
   libmariadb-dev mariadb-server mariadb-client
   zlib1g-dev nlohmann-json3-dev systemd python3 zip
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -18,9 +18,11 @@ packages=(
 packages_only=0
 build_dir=build
 cmake_args=()
+targets=()
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --packages-only) packages_only=1 ;;
+    --target) shift; targets+=(--target "$1") ;;
     --) shift; cmake_args=("$@"); break ;;
     *) build_dir=$1 ;;
   esac
@@ -45,4 +47,4 @@ fi
 
 jobs=$(nproc)
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cmake_args[@]}" >/dev/null
-cmake --build "$build_dir" -j "$jobs"
+cmake --build "$build_dir" -j "$jobs" "${targets[@]}"

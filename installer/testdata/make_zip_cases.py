@@ -5,8 +5,11 @@ OUT/src holds the files packed into every good archive:
   a.txt, sub/b.bin (compressible), sub/deeper/c.dat (empty), sub/r.bin (not compressible).
 small_zip64.zip holds two small members with ZIP64 records, for the
 byte-corruption tests. The good archives are made by Debian's zip and by
-Python's zipfile; the bad
-ones are Python-made, some patched byte by byte after writing.
+Python's zipfile; the bad ones are Python-made, some patched byte by byte
+after writing. bomb_* would unpack to far more than they hold, conflict_*
+give one name twice or as both a file and a folder; their members are
+first.txt, a, a/b and dup.txt, so a target holding files of those names
+shows whether a refusal left it alone.
 Usage: make_zip_cases.py OUT
 """
 import io
@@ -150,3 +153,51 @@ py_members("evil_drive_relative.zip", [ok, ("c:evil.txt", b"x")])
 py_members("evil_control.zip", [ok, ("evil\x07.txt", b"x")])
 py_members("evil_symlink.zip", [ok, (symlink_info("lnk"), b"..")])
 py_members("evil_symlink_slip.zip", [ok, (symlink_info("lnk"), b".."), ("lnk/evil.txt", b"x")])
+
+# Archives that would write far more than they hold, or write one name
+# twice over: refused before any byte is written.
+def point_at_first_local(data):
+    # Every central entry after the first points at the first local record.
+    i = data.find(b"PK\x01\x02")
+    first = True
+    while i >= 0:
+        if not first:
+            struct.pack_into("<I", data, i + 42, 0)
+        first = False
+        i = data.find(b"PK\x01\x02", i + 4)
+
+
+zeros = b"\0" * (1 << 20)
+with zipfile.ZipFile(os.path.join(out, "bomb_overlap.zip"), "w", zipfile.ZIP_DEFLATED) as z:
+    for n in range(10):
+        z.writestr("part%d.bin" % n, zeros)
+patch("bomb_overlap.zip", point_at_first_local)
+ratio_data = b"\0" * (16 << 20)
+with zipfile.ZipFile(os.path.join(out, "bomb_ratio.zip"), "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
+    z.writestr("zeros.bin", ratio_data)
+    assert z.getinfo("zeros.bin").compress_size * 1000 < len(ratio_data)
+
+
+def rename_first_local(data):
+    name_len = struct.unpack_from("<H", data, 26)[0]
+    data[30:30 + name_len] = b"y" * name_len
+
+
+py_members("local_name_differs.zip", [("x.txt", b"x"), ok])
+patch("local_name_differs.zip", rename_first_local)
+py_members("conflict_file_then_folder.zip", [("first.txt", b"new first"), ("a", b"new a"), ("a/b", b"new b")])
+py_members("conflict_folder_then_file.zip", [("first.txt", b"new first"), ("a/b", b"new b"), ("a", b"new a")])
+py_members("conflict_folder_member.zip", [("first.txt", b"new first"), ("a/", b""), ("a", b"new a")])
+# zipfile warns of the duplicate name and writes it.
+import warnings
+warnings.simplefilter("ignore")
+py_members("conflict_duplicate.zip", [("first.txt", b"new first"), ("dup.txt", b"one"), ("dup.txt", b"two")])
+py_members("long_name.zip", [ok, ("d/" + "n" * 300 + ".txt", b"x")])
+
+# What `cmd | zip - -` writes into a pipe: the member "-" with a pipe's
+# mode, streamed with a data descriptor.
+piped = subprocess.run(["zip", "-q", "-", "-"], input=b"read from a pipe\n", stdout=subprocess.PIPE, check=True)
+open(os.path.join(out, "zip_stdin.zip"), "wb").write(piped.stdout)
+# Bytes appended after the end record.
+with open(os.path.join(out, "zip_trailing_bytes.zip"), "wb") as f:
+    f.write(open(os.path.join(out, "zip_deflated.zip"), "rb").read() + b"appended after the archive\n")

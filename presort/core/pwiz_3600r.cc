@@ -72,7 +72,7 @@ bool pwiz_3600r(std::FILE* pwiz, const nuv_config_record& config, const rate_cou
   const std::array<int64_t, kRows> rates = first_class_rates(group, w);
 
   // Rows of the cards, letters and flats groups; only the selected one has pieces.
-  std::array<std::array<row_texts, kRows>, 3> rows{};
+  std::array<std::array<row_texts, kRows>, 3> rows;  // not rows{}: it crashes clang 14
   int64_t automation = 0;
   int64_t automation_pieces = 0;
   int64_t single = 0;

@@ -97,17 +97,25 @@ TEST_P(GeneratedList, OutputsSplitTheInput) {
 
   std::vector<std::string> outputs;
   for (const dup_line_span& s : lists.category_1) {
-    outputs.push_back(std::string(dup_line_text(generated.text, s.offset, s.length)) + "\r\n");
+    outputs.emplace_back(dup_line_text(generated.text, s.offset, s.length));
   }
   for (const std::vector<DUP_RECORD*>& list : lists.lists) {
     for (const DUP_RECORD* r : list) {
       ASSERT_TRUE(r->mark == DUP_KEPT || r->mark == DUP_DUPLICATE);
-      outputs.push_back(std::string(dup_line_text(generated.text, r->offset, r->length)) + "\r\n");
+      outputs.emplace_back(dup_line_text(generated.text, r->offset, r->length));
     }
   }
+  // Each record as the file holds it: its text and its own line end (CR
+  // LF, LF, or none for the last one).
   std::vector<std::string> expected;
+  std::size_t at = 0;
   for (std::size_t i = 0; i < generated.lines.size(); ++i) {
-    if (generated.categories[i] != 0) expected.push_back(generated.lines[i]);
+    const std::string_view text = std::string_view(generated.lines[i]).substr(0, generated.lines[i].size() - 2);
+    ASSERT_EQ(std::string_view(generated.text).substr(at, text.size()), text) << "record " << i;
+    const std::string_view rest = std::string_view(generated.text).substr(at + text.size());
+    const std::size_t end = rest.starts_with("\r\n") ? 2 : rest.starts_with("\n") ? 1 : 0;
+    if (generated.categories[i] != 0) expected.push_back(generated.text.substr(at, text.size() + end));
+    at += text.size() + end;
   }
   std::sort(outputs.begin(), outputs.end());
   std::sort(expected.begin(), expected.end());

@@ -53,6 +53,8 @@ const ServiceCase kServiceCases[] = {
     {"longer_than_its_field", "h", "00000007500", -1},
     {"host_too_long", kLongHost.c_str(), "7500", -1},
     {"host_empty", "", "7500", -1},
+    {"minus_one", "h", "-1", -1},
+    {"plus_sign", "h", "+7500", -1},
     {"hexadecimal", "h", "0x1d4c", 0},
     {"seven_characters", "h", "0007500", 0},
 };
@@ -87,8 +89,8 @@ constexpr StatCase kStatCases[] = {
     {"one_of_four_used", "POOL\r\nPERS[4]: used=1 timeout=600\r\n", 3},
     {"burst_line", "PERS[8]: burst=1 used=2 timeout=600\r\n", 6},
     {"no_persistent_slots", "PERS[NONE]:", 0},
-    {"no_pers_text", "<SOCKET>", -1},
-    {"no_used", "PERS[4]: timeout=600", -1},
+    {"no_pers_text", "<SOCKET>", 0},
+    {"no_used", "PERS[4]: timeout=600", 0},
     {"used_beyond_slots", "PERS[4]: used=5", -1},
     {"slots_out_of_range", "PERS[99999999999]: used=1", -1},
     {"not_a_number", "PERS[x]: used=1", -1},
@@ -119,6 +121,29 @@ TEST_F(Ztapix, ObservationAloneIsNoAddress) {
   char l[5][129];
   const std::int32_t one = 1;
   EXPECT_EQ(NUVgen2lines(&one, l[0], l[1], l[2], l[3], l[4]), -1);
+}
+
+// A reply that failed on the kept connection (here: more than the client
+// takes, without its end marker) leaves bytes that a later request must
+// never read as its own: the connection is closed and requests fail until
+// the flag is set again.
+TEST_F(Ztapix, AFailedKeptConnectionAnswersNoLaterRequest) {
+  fake_server server({{std::string(70000, 'x')}, {"THIRD<<FIN>>"}, {"NO MATCH<<FIN>>"}});
+  use(server);
+  const std::uint8_t on = 1;
+  NUVproxy(&on);
+  const std::int32_t none = 0;
+  EXPECT_EQ(NUVapin(reply_, "1 MAIN ST", &none), -1);
+  EXPECT_EQ(NUVapin(reply_, "2 MAIN ST", &none), -1);
+  EXPECT_STREQ(reply_, "ERROR: the kept connection failed; set the keep-open flag again");
+  EXPECT_TRUE(server.wait_closed(1));
+  NUVproxy(&on);
+  EXPECT_EQ(NUVapin(reply_, "3 MAIN ST", &none), 0);
+  EXPECT_STREQ(reply_, "THIRD");
+  const std::vector<nuvtest::fake_request> requests = server.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].connection, 2);
+  EXPECT_EQ(requests[1].bytes, "3 MAIN ST");
 }
 
 TEST_F(Ztapix, ServerClosingMidReplyGivesTheTcpErrorText) {

@@ -23,6 +23,17 @@ char host_text[kZtapixHostMax + 1] = "localhost";
 char port_text[kZtapixPortField] = "7500";
 std::uint8_t keep_open = 0;
 int kept_socket = -1;
+// A failed exchange on the kept connection: a late reply may still come on
+// it, so it is closed and every request fails until the flag is set again.
+bool kept_failed = false;
+constexpr const char* kKeptFailedText = "ERROR: the kept connection failed; set the keep-open flag again";
+
+// Ends the kept connection after a failure.
+void fail_kept(int fd) {
+  platform::close_socket(fd);
+  kept_socket = -1;
+  kept_failed = true;
+}
 
 int connect_server(char* msg, std::size_t cap) { return TcpClient(host_text, port_text, msg, cap, nullptr); }
 
@@ -57,7 +68,8 @@ int short_exchange(char* reply, const char* request, int recv_sec) {
 
 int ztapix_set_service(const char* host, const char* port) {
   if (host == nullptr || port == nullptr || host[0] == '\0' || std::strlen(host) > kZtapixHostMax) return -1;
-  if (port[0] == '\0' || std::strlen(port) >= kZtapixPortField) return -1;
+  // A sign is no port, whatever its low 16 bits.
+  if (port[0] == '\0' || port[0] == '-' || port[0] == '+' || std::strlen(port) >= kZtapixPortField) return -1;
   char* end = nullptr;
   errno = 0;
   const long long value = std::strtoll(port, &end, 0);
@@ -76,17 +88,25 @@ void ztapix_set_keep_open(std::uint8_t flag) {
     kept_socket = -1;
   }
   keep_open = flag;
+  kept_failed = false;
 }
 
 bool ztapix_kept_open() { return kept_socket >= 0; }
 
 int send_request(char* reply, std::size_t size, const char* request) {
+  if (keep_open != 0 && kept_failed) {
+    std::snprintf(reply, size, "%s", kKeptFailedText);
+    return -1;
+  }
   int fd = keep_open != 0 ? kept_socket : -1;
   if (fd < 0) fd = connect_server(reply, size);
   if (fd < 0) return -1;
   if (keep_open != 0) kept_socket = fd;
   if (TcpClientSend(fd, kFirstSendWaitUs, 0, request, reply, size) < 0) {
-    if (keep_open != 0) return -1;
+    if (keep_open != 0) {
+      fail_kept(fd);
+      return -1;
+    }
     platform::close_socket(fd);
     fd = connect_server(reply, size);
     if (fd < 0) return -1;
@@ -96,7 +116,11 @@ int send_request(char* reply, std::size_t size, const char* request) {
     }
   }
   const int rc = TcpClientRecv(fd, 0, kRecvWaitSec, reply, size);
-  if (keep_open == 0) platform::close_socket(fd);
+  if (keep_open == 0) {
+    platform::close_socket(fd);
+  } else if (rc != 0) {
+    fail_kept(fd);
+  }
   return rc == 0 ? static_cast<int>(std::strlen(reply)) : -1;
 }
 
@@ -106,14 +130,15 @@ int ztapix_status(char* reply) { return short_exchange(reply, "<cmd=stat>", kSta
 
 int free_persistent_slots(const char* status_text) {
   const char* pers = std::strstr(status_text, "PERS[");
-  if (pers == nullptr) return -1;
+  if (pers == nullptr) return 0;
   pers += 5;
   if (std::strncmp(pers, "NONE]", 5) == 0) return 0;
   const char* end = nullptr;
   long slots = 0;
   if (!read_count(pers, &end, &slots) || *end != ']') return -1;
   const char* used_at = std::strstr(end, "used=");
+  if (used_at == nullptr) return 0;
   long used = 0;
-  if (used_at == nullptr || !read_count(used_at + 5, &end, &used) || used > slots) return -1;
+  if (!read_count(used_at + 5, &end, &used) || used > slots) return -1;
   return static_cast<int>(slots - used);
 }

@@ -35,9 +35,11 @@ bool ztapix_kept_open();
 // Sends request and reads the reply up to "<<FIN>>" into reply (size
 // bytes, at least 8), on the kept connection when the keep-open flag is set
 // (made when there is none), else on a connection of its own. A failed send
-// is retried once on a new connection, except on a kept connection: that
-// one fails until the flag is set again. Returns the reply length, or -1
-// with the TCP routines' error text in reply.
+// is retried once on a new connection. A failed send or receive on the kept
+// connection closes it (a late reply must never answer a later request),
+// and every request then fails until the flag is set again. Returns the
+// reply length, or -1 with the TCP routines' error text (or that of the
+// failed kept connection) in reply.
 int send_request(char* reply, std::size_t size, const char* request);
 
 // "<cmd=ping>" and "<cmd=stat>" on a connection of their own; the answer
@@ -46,7 +48,7 @@ int send_request(char* reply, std::size_t size, const char* request);
 int ztapix_ping(char* reply);
 int ztapix_status(char* reply);
 
-// The free persistent slots of a status text: 0 for "PERS[NONE]:", the slot
-// count less the number after "used=" when both are present and sound,
-// else -1.
+// The free persistent slots of a status text: 0 for "PERS[NONE]:" and for
+// a text without "PERS[" or without "used=" after it, the slot count less
+// the number after "used=" when both are present and sound, else -1.
 int free_persistent_slots(const char* status_text);

@@ -104,6 +104,8 @@ constinit const config_field config_fields[] = {
     FIELD(LAX_PATH, text),
     FIELD(LOT_PATH, text),
     FIELD(PSQL_TIMEOUT, int32),
+    FIELD(REQ_DEADLINE, int32),
+    FIELD(PEER_SLOTS, int32),
 };
 
 #undef FIELD

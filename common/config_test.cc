@@ -218,6 +218,8 @@ constexpr ReadCase kOtherKeys[] = {
     {"PsqlTimeoutLowered", "PSQL_TIMEOUT=86400\n", 0, 1, "PSQL_TIMEOUT=3600\n",
      "PSQL_TIMEOUT: 3600 (adjusted to maximum)\n"},
     {"EmptyPsqlTimeoutIgnored", "PSQL_TIMEOUT=\n", 0, 0, "PSQL_TIMEOUT=10\n", ""},
+    {"RequestDeadlineRaised", "REQ_DEADLINE=0\n", 0, 1, "REQ_DEADLINE=1\n", "REQ_DEADLINE: 1 (adjusted to minimum)\n"},
+    {"PeerSlotsLowered", "PEER_SLOTS=1000\n", 0, 1, "PEER_SLOTS=256\n", "PEER_SLOTS: 256 (adjusted to maximum)\n"},
     {"HostGiven", "SVC_HOST=amsserver\n", 1, 1, "SVC_HOST=amsserver\n", "SVC_HOST: amsserver\n"},
 };
 INSTANTIATE_TEST_SUITE_P(OtherKeys, ConfigReadCases, testing::ValuesIn(kOtherKeys),

@@ -378,17 +378,17 @@ void config_store_pers_timeout(config_setting& s) {
   s.record.PERS_TIMEOUT = config_leading_int(s.value);
 }
 
-void config_store_psql_timeout(config_setting& s) {
+void config_store_bounded_int(config_setting& s, int32_t* field, int32_t low, int32_t high) {
   if (s.value[0] == '\0') return;
   int32_t n = config_leading_int(s.value);
-  if (n < kPsqlTimeoutMin) {
-    n = kPsqlTimeoutMin;
+  if (n < low) {
+    n = low;
     s.echo_with(config_echo::adjusted, "%d (adjusted to minimum)", n);
-  } else if (n > kPsqlTimeoutMax) {
-    n = kPsqlTimeoutMax;
+  } else if (n > high) {
+    n = high;
     s.echo_with(config_echo::adjusted, "%d (adjusted to maximum)", n);
   }
-  s.record.PSQL_TIMEOUT = n;
+  *field = n;
 }
 
 void config_store_host(config_setting& s) {

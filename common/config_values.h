@@ -159,11 +159,17 @@ void config_store_ignored(config_setting& s);
 void config_store_deprecated(config_setting& s);
 void config_store_services(config_setting& s);
 void config_store_pers_timeout(config_setting& s);
-// PSQL_TIMEOUT: a number of seconds, raised to kPsqlTimeoutMin or lowered
-// to kPsqlTimeoutMax (echoed as adjusted); an empty value keeps the field.
+// A number raised to `low` or lowered to `high` (echoed as adjusted); an
+// empty value keeps the field.
+void config_store_bounded_int(config_setting& s, int32_t* field, int32_t low, int32_t high);
+template <int32_t nuv_config_record::*Field, int32_t Low, int32_t High>
+void config_store_bounded(config_setting& s) {
+  config_store_bounded_int(s, &(s.record.*Field), Low, High);
+}
+// PSQL_TIMEOUT and REQ_DEADLINE: seconds; PEER_SLOTS: slots (0: the
+// server's own share).
 constexpr int32_t kPsqlTimeoutMin = 1;
 constexpr int32_t kPsqlTimeoutMax = 3600;
-void config_store_psql_timeout(config_setting& s);
 void config_store_host(config_setting& s);
 void config_store_pmb_format(config_setting& s);
 void config_write_pmb_format(std::FILE* out, const char* key, const nuv_config_record& r);
@@ -187,8 +193,13 @@ inline constexpr config_binding config_services{&config_store_services,
                                                 &config_write_int_field<&nuv_config_record::SVC_ENABLE>};
 inline constexpr config_binding config_pers_timeout{&config_store_pers_timeout,
                                                     &config_write_int_field<&nuv_config_record::PERS_TIMEOUT>};
-inline constexpr config_binding config_psql_timeout{&config_store_psql_timeout,
-                                                    &config_write_int_field<&nuv_config_record::PSQL_TIMEOUT>};
+inline constexpr config_binding config_psql_timeout{
+    &config_store_bounded<&nuv_config_record::PSQL_TIMEOUT, kPsqlTimeoutMin, kPsqlTimeoutMax>,
+    &config_write_int_field<&nuv_config_record::PSQL_TIMEOUT>};
+inline constexpr config_binding config_req_deadline{&config_store_bounded<&nuv_config_record::REQ_DEADLINE, 1, 3600>,
+                                                    &config_write_int_field<&nuv_config_record::REQ_DEADLINE>};
+inline constexpr config_binding config_peer_slots{&config_store_bounded<&nuv_config_record::PEER_SLOTS, 0, 256>,
+                                                  &config_write_int_field<&nuv_config_record::PEER_SLOTS>};
 inline constexpr config_binding config_host{&config_store_host, &config_write_text_field<&nuv_config_record::SVC_HOST>};
 inline constexpr config_binding config_pmb_format{&config_store_pmb_format, &config_write_pmb_format};
 inline constexpr config_binding config_firm_at{&config_store_firm_at, &config_write_firm_at};

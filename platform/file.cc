@@ -1,5 +1,8 @@
 #include "platform/file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/statvfs.h>
 
 #include <cerrno>
@@ -11,6 +14,26 @@ namespace platform {
 std::FILE* open_file(const char* path, const char* mode) noexcept {
   if (fault_fires(sys_op::open)) return nullptr;
   return std::fopen(path, mode);
+}
+
+std::FILE* create_private_file(const char* path) noexcept {
+  if (fault_fires(sys_op::open)) return nullptr;
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  // An existing file keeps its mode through O_CREAT: set it.
+  if (::fchmod(fd, 0600) != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return nullptr;
+  }
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (f == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+  }
+  return f;
 }
 
 bool write_stream(std::FILE* f, const void* data, std::size_t n) noexcept {

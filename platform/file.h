@@ -13,6 +13,11 @@ namespace platform {
 // or close_stream().
 std::FILE* open_file(const char* path, const char* mode) noexcept;
 
+// A new file (or one emptied) for writing that only its owner may read or
+// write (mode 0600 whatever the umask), as a stream; fault injection as
+// open_file. Returns nullptr with errno set on failure.
+std::FILE* create_private_file(const char* path) noexcept;
+
 // Writes all n bytes (fault injection: sys_op::write). Returns true, or
 // false with errno (a full disk, a failed device).
 [[nodiscard]] bool write_stream(std::FILE* f, const void* data, std::size_t n) noexcept;

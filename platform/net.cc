@@ -101,6 +101,38 @@ int wait_socket_or_wake(int fd, socket_wait what, std::int64_t timeout_us, int w
   }
 }
 
+int wait_sockets(socket_watch* watches, std::size_t count, std::int64_t timeout_us) noexcept {
+  if (fault_fires(sys_op::poll)) return -1;
+  if (count > kWaitSocketsMax) {
+    errno = EINVAL;
+    return -1;
+  }
+  pollfd p[kWaitSocketsMax];
+  for (std::size_t i = 0; i < count; ++i) {
+    p[i] = pollfd{watches[i].fd, POLLIN, 0};
+    watches[i].ready = false;
+  }
+  const std::int64_t wait_us = timeout_us < 0 ? 0 : std::min(timeout_us, kLongestWaitUs);
+  const auto deadline = steady::now() + std::chrono::microseconds(wait_us);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - steady::now());
+    const timespec ts = to_timespec(left.count() > 0 ? left : std::chrono::microseconds(0));
+    const int n = ::ppoll(p, count, &ts, nullptr);
+    if (n > 0) {
+      for (std::size_t i = 0; i < count; ++i) {
+        if ((p[i].revents & POLLNVAL) != 0) {
+          errno = EBADF;
+          return -1;
+        }
+        watches[i].ready = p[i].revents != 0;
+      }
+      return n;
+    }
+    if (n == 0) return 0;
+    if (errno != EINTR) return -1;
+  }
+}
+
 ssize_t send_some(int fd, const void* data, std::size_t len) noexcept {
   if (fault_fires(sys_op::send)) return -1;
   ssize_t n;

@@ -15,7 +15,7 @@
 //   |   set_socket_option, local_address, bind_socket,  |         |
 //   |   listen_socket                                   |         |
 //   | connect_socket, accept_connection, resolve_ipv4   | connect |
-//   | wait_socket, connect_wait                         | poll    |
+//   | wait_socket, connect_wait, wait_sockets           | poll    |
 //   | send_some, shutdown_send                          | send    |
 //   | recv_some                                         | recv    |
 //   | close_socket                                      | none    |
@@ -71,6 +71,20 @@ int wait_socket(int fd, socket_wait what, std::int64_t timeout_us) noexcept;
 // platform/wake_pipe.h; negative: none) becomes readable. Returns 1 when fd
 // is ready, 2 when only wake_fd is, 0 on time-out, -1 with errno.
 int wait_socket_or_wake(int fd, socket_wait what, std::int64_t timeout_us, int wake_fd) noexcept;
+
+// One socket of wait_sockets: its descriptor (negative: ignored) and, set
+// by the wait, whether it became readable (or hung up or in error).
+struct socket_watch {
+  int fd = -1;
+  bool ready = false;
+};
+
+// Waits until any of `count` sockets (at most kWaitSocketsMax) is readable
+// (each watch's `ready` then tells which). Returns the number ready, 0 when
+// timeout_us ran out, -1 with errno (EBADF when one descriptor is not open,
+// EINVAL for too many).
+inline constexpr std::size_t kWaitSocketsMax = 1024;
+int wait_sockets(socket_watch* watches, std::size_t count, std::int64_t timeout_us) noexcept;
 
 // One send() of at most len bytes with MSG_NOSIGNAL: a peer that has gone
 // gives EPIPE or ECONNRESET, never SIGPIPE. Returns the bytes sent (which

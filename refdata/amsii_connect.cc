@@ -3,6 +3,7 @@
 #include <errmsg.h>
 #include <mysql.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -18,8 +19,30 @@
 
 namespace {
 
+using steady = std::chrono::steady_clock;
+
 constexpr int kConnectAttempts = 10;
 constexpr const char* kSqlMode = "SET sql_mode = 'NO_UNSIGNED_SUBTRACTION'";
+// The first pause of a reconnection; each further one doubles.
+constexpr auto kFirstReconnectPause = std::chrono::milliseconds(10);
+// After a failed reconnection the thread's statements fail at once this
+// long (unless a new unit of work begins).
+constexpr auto kRetryWindow = std::chrono::seconds(1);
+
+// MySQL and MariaDB client and server errors after which the connection
+// is of no more use.
+constexpr unsigned kLostErrors[] = {
+    CR_SERVER_GONE_ERROR,  // 2006
+    CR_SERVER_LOST,        // 2013
+    CR_CONNECTION_ERROR,   // 2002
+    CR_CONN_HOST_ERROR,    // 2003
+    2055,                  // CR_SERVER_LOST_EXTENDED
+    1053,                  // ER_SERVER_SHUTDOWN
+    1927,                  // ER_CONNECTION_KILLED
+    4031,                  // ER_CLIENT_INTERACTION_TIMEOUT
+};
+
+std::atomic<bool> data_up{true};
 
 struct stored_server {
   std::mutex mutex;
@@ -50,6 +73,10 @@ MYSQL* new_handle() {
   if (conn == nullptr) return nullptr;
   const unsigned protocol = MYSQL_PROTOCOL_TCP;
   mysql_options(conn, MYSQL_OPT_PROTOCOL, &protocol);
+  const unsigned timeout = static_cast<unsigned>(amsii_timeout_seconds());
+  mysql_options(conn, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+  mysql_options(conn, MYSQL_OPT_READ_TIMEOUT, &timeout);
+  mysql_options(conn, MYSQL_OPT_WRITE_TIMEOUT, &timeout);
   allow_local_infile(conn, &kEwsLoadOnly);
   return conn;
 }
@@ -58,6 +85,70 @@ void close_connection(amsii_thread_context& ctx) {
   if (ctx.connection != nullptr) mysql_close(ctx.connection);
   ctx.connection = nullptr;
   ctx.connected = false;
+}
+
+// One connection attempt; the handle, or null with `error` set.
+MYSQL* connect_once(const char* host, int port, const amsii_account& account, std::string* error) {
+  MYSQL* conn = new_handle();
+  if (conn == nullptr) {
+    *error = "mysql_init() failed";
+    return nullptr;
+  }
+  if (mysql_real_connect(conn, host, account.user.c_str(), account.password.c_str(), account.database.c_str(),
+                         static_cast<unsigned>(port), nullptr, 0) != nullptr) {
+    return conn;
+  }
+  *error = mysql_error(conn);
+  mysql_close(conn);
+  return nullptr;
+}
+
+// The SQL mode every connection runs with; the statement buffer is left as
+// it is (a statement waiting to run again may be in it).
+bool set_sql_mode(MYSQL* conn) { return mysql_real_query(conn, kSqlMode, std::strlen(kSqlMode)) == 0; }
+
+void mark_data_down(const std::string& error) {
+  if (data_up.exchange(false)) {
+    NUVLogErr(-1, "amsii_reconnect()", "AMS-II data connection down", error.c_str());
+  }
+}
+
+void mark_data_up() {
+  if (!data_up.exchange(true)) NUVLog("amsii_reconnect()", "AMS-II data connection up again", nullptr);
+}
+
+// Makes the thread's lost connection anew: attempts with pauses that
+// double from kFirstReconnectPause while their sum stays within
+// NUV_AMS_RECONNECT_MS. Nothing is tried within the retry window of an
+// earlier failure. True when the thread is connected again.
+bool reconnect(amsii_thread_context& ctx) {
+  if (steady::now() < ctx.retry_after) return false;
+  close_connection(ctx);
+  const amsii_account account = amsii_account_settings();
+  const auto budget = std::chrono::milliseconds(amsii_reconnect_ms());
+  auto pause = std::chrono::milliseconds(0);
+  auto paused = std::chrono::milliseconds(0);
+  std::string error;
+  for (;;) {
+    if (MYSQL* conn = connect_once(ctx.server_host.c_str(), ctx.server_port, account, &error)) {
+      if (set_sql_mode(conn)) {
+        ctx.connection = conn;
+        ctx.connected = true;
+        ctx.retry_after = {};
+        mark_data_up();
+        return true;
+      }
+      error = mysql_error(conn);
+      mysql_close(conn);
+    }
+    pause = pause.count() == 0 ? kFirstReconnectPause : pause * 2;
+    if (paused + pause > budget) break;
+    std::this_thread::sleep_for(pause);
+    paused += pause;
+  }
+  ctx.retry_after = steady::now() + kRetryWindow;
+  mark_data_down(error);
+  return false;
 }
 
 }  // namespace
@@ -87,18 +178,17 @@ int connect_ams_db(const char* host, int port) {
   }
   close_connection(*ctx);
   mysql_thread_init();
-  std::string error = "mysql_init() failed";
+  // The thread keeps this connection from now on: a lost one is made anew.
+  ctx->server_host = host != nullptr ? host : "";
+  ctx->server_port = port;
+  ctx->keep_connected = true;
+  ctx->retry_after = {};
+  std::string error;
   for (int attempt = 1; attempt <= kConnectAttempts; ++attempt) {
-    MYSQL* conn = new_handle();
-    if (conn != nullptr) {
-      if (mysql_real_connect(conn, host, account.user.c_str(), account.password.c_str(), account.database.c_str(),
-                             static_cast<unsigned>(port), nullptr, 0) != nullptr) {
-        ctx->connection = conn;
-        ctx->connected = true;
-        return 0;
-      }
-      error = mysql_error(conn);
-      mysql_close(conn);
+    if (MYSQL* conn = connect_once(host, port, account, &error)) {
+      ctx->connection = conn;
+      ctx->connected = true;
+      return 0;
     }
     if (attempt < kConnectAttempts) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -118,7 +208,7 @@ int ConfigDB() {
     NUVLogErr(CR_SERVER_GONE_ERROR, "ConfigDB()", ctx.statement, "no connection");
     return -1;
   }
-  if (mysql_real_query(ctx.connection, ctx.statement, std::strlen(ctx.statement)) != 0) {
+  if (!set_sql_mode(ctx.connection)) {
     NUVLogErr(static_cast<int>(mysql_errno(ctx.connection)), "ConfigDB()", ctx.statement,
               mysql_error(ctx.connection));
     return -1;
@@ -143,9 +233,58 @@ int connect_ams_db_thread() {
 
 int close_ams_db() {
   amsii_thread_context& ctx = thread_amsii_context();
-  if (ctx.connection != nullptr) {
+  const bool used = ctx.connection != nullptr || ctx.keep_connected;
+  ctx.keep_connected = false;
+  if (used) {
     close_connection(ctx);
     mysql_thread_end();
   }
   return 0;
+}
+
+bool amsii_connection_lost(unsigned error) {
+  for (const unsigned lost : kLostErrors) {
+    if (error == lost) return true;
+  }
+  return false;
+}
+
+unsigned amsii_query(const char* statement, unsigned long length) {
+  amsii_thread_context& ctx = thread_amsii_context();
+  unsigned error = CR_SERVER_GONE_ERROR;
+  if (ctx.connection != nullptr) {
+    if (mysql_real_query(ctx.connection, statement, length) == 0) return 0;
+    error = mysql_errno(ctx.connection);
+    if (error == 0) error = CR_UNKNOWN_ERROR;
+  }
+  if (!ctx.keep_connected || !amsii_connection_lost(error)) return error;
+  if (!reconnect(ctx)) {
+    ctx.lost_in_unit = true;
+    return error;
+  }
+  if (mysql_real_query(ctx.connection, statement, length) == 0) return 0;
+  error = mysql_errno(ctx.connection);
+  if (amsii_connection_lost(error)) ctx.lost_in_unit = true;
+  return error != 0 ? error : CR_UNKNOWN_ERROR;
+}
+
+void amsii_begin_unit() {
+  amsii_thread_context& ctx = thread_amsii_context();
+  ctx.lost_in_unit = false;
+  ctx.retry_after = {};
+}
+
+bool amsii_unit_lost() { return thread_amsii_context().lost_in_unit; }
+
+bool amsii_data_up() { return data_up.load(); }
+
+bool amsii_check_connection() {
+  amsii_thread_context& ctx = thread_amsii_context();
+  if (!ctx.keep_connected) return data_up.load();
+  if (ctx.connection != nullptr && mysql_ping(ctx.connection) == 0) {
+    mark_data_up();
+    return true;
+  }
+  if (ctx.connection != nullptr && !amsii_connection_lost(mysql_errno(ctx.connection))) return data_up.load();
+  return reconnect(ctx);
 }

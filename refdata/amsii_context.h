@@ -14,7 +14,9 @@
 // thread; nothing here is shared.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <string>
 
 struct st_mysql;
 
@@ -38,6 +40,17 @@ struct amsii_thread_context {
   char scored_rows[kScoredRowsSize] = {};   // scored rows of eval_fetch and some lookups
   char firm_rows[kFirmRowsSize] = {};       // firm rows of firm_fetch and the highrise lookups
   char statement[kStatementSize] = {};      // the statement the runners execute
+
+  // Reconnection (amsii_connect.h): the server of the thread's last
+  // connect, whether the thread keeps a connection (from its first connect
+  // to close_ams_db), the time before which a lost connection is not tried
+  // again after a failed reconnection, and whether a statement of the
+  // current unit of work failed for want of a connection.
+  std::string server_host;
+  int server_port = 0;
+  bool keep_connected = false;
+  std::chrono::steady_clock::time_point retry_after{};
+  bool lost_in_unit = false;
 };
 
 // The calling thread's context: the bound one, else the thread's own,

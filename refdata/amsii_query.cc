@@ -11,22 +11,17 @@
 #include <string>
 
 #include "common/log.h"
+#include "refdata/amsii_connect.h"
 #include "refdata/amsii_context.h"
 
 namespace {
 
 const char* statement_error(MYSQL* conn) { return conn != nullptr ? mysql_error(conn) : "no connection"; }
 
-// Runs the statement buffer. Returns 0, or the MySQL error number (2006,
-// "server has gone away", when the thread has no connection). Logs nothing.
-unsigned run_statement_buffer(amsii_thread_context& ctx) {
-  if (ctx.connection == nullptr) return CR_SERVER_GONE_ERROR;
-  if (mysql_real_query(ctx.connection, ctx.statement, std::strlen(ctx.statement)) != 0) {
-    const unsigned err = mysql_errno(ctx.connection);
-    return err != 0 ? err : CR_UNKNOWN_ERROR;
-  }
-  return 0;
-}
+// Runs the statement buffer (a lost connection is made anew). Returns 0, or
+// the MySQL error number (2006, "server has gone away", when the thread has
+// no connection). Logs nothing.
+unsigned run_statement_buffer(amsii_thread_context& ctx) { return amsii_query(ctx.statement, std::strlen(ctx.statement)); }
 
 void log_statement_failure(int code, const char* location, amsii_thread_context& ctx) {
   NUVLogErr(code, location, ctx.statement, statement_error(ctx.connection));

@@ -19,7 +19,7 @@
 // Failures are logged with NUVLogErr: the code, the caller's location (most
 // callers pass "fx()"), the statement, and the server's error text or a
 // fixed text. A failed statement never stops the process; a lost connection
-// is not re-established.
+// is made anew and the statement run once more (amsii_connect.h).
 //
 // Thread-safety: each function works on the calling thread's context only
 // (amsii_context.h); no lock is taken.

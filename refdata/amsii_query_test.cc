@@ -10,6 +10,7 @@
 #include "common/config.h"
 #include "refdata/amsii_connect.h"
 #include "refdata/amsii_context.h"
+#include "refdata/amsii_settings.h"
 #include "refdata/amsii_test_support.h"
 
 namespace {
@@ -212,14 +213,69 @@ TEST_F(AmsiiQuery, ALostConnectionFailsEveryLaterStatement) {
   EXPECT_EQ(rows, kAmsiiStatementFailed);
 }
 
+// Nothing listens on port 1 of the test machine: connections are refused.
+int closed_port() { return 1; }
+
+// Ends the calling thread's connection from the database server's side, as
+// a restart of that server does.
+void kill_thread_connection() {
+  const unsigned long id = mysql_thread_id(thread_amsii_context().connection);
+  ASSERT_EQ(amsii_test::admin_sql("KILL CONNECTION " + std::to_string(id)), "");
+}
+
+TEST_F(AmsiiQuery, AConnectionTheServerEndedIsMadeAnewAndTheStatementRunsAgain) {
+  const unsigned long before = mysql_thread_id(thread_amsii_context().connection);
+  kill_thread_connection();
+  amsii_begin_unit();
+  EXPECT_EQ(count("SELECT count(*) FROM zp5_0"), std::make_pair(14, 0)) << log();
+  EXPECT_NE(mysql_thread_id(thread_amsii_context().connection), before);
+  EXPECT_FALSE(amsii_unit_lost());
+  EXPECT_TRUE(amsii_data_up());
+  // The new connection has the SQL mode of every connection.
+  int rows = 0;
+  EXPECT_EQ(fetch("SELECT @@SESSION.sql_mode", &rows), "NO_UNSIGNED_SUBTRACTION\r\n");
+  EXPECT_EQ(log().find("ERROR"), std::string::npos) << log();
+}
+
+// A database server that stays away: the unit's statements fail (the
+// reconnection tried once, not per statement), the outage is logged once,
+// and the first unit after the server is back runs again.
+TEST_F(AmsiiQuery, AnOutageFailsTheUnitOnceAndEndsWhenTheServerIsBack) {
+  amsii_thread_context& ctx = thread_amsii_context();
+  const int port = ctx.server_port;
+  kill_thread_connection();
+  ctx.server_port = closed_port();  // the server is gone
+  amsii_begin_unit();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(count("SELECT 1").first, kAmsiiStatementFailed);
+  int rows = 0;
+  fetch("SELECT 1", &rows);
+  EXPECT_EQ(rows, kAmsiiStatementFailed);
+  fetch_cd("SELECT 1", &rows);
+  EXPECT_EQ(rows, kAmsiiStatementFailed);
+  // One reconnection's pauses, not three.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2 * amsii_reconnect_ms()));
+  EXPECT_TRUE(amsii_unit_lost());
+  EXPECT_FALSE(amsii_data_up());
+  EXPECT_FALSE(amsii_check_connection());
+  amsii_begin_unit();
+  EXPECT_EQ(count("SELECT 1").first, kAmsiiStatementFailed);
+  EXPECT_EQ(occurrences(log(), "AMS-II data connection down"), 1) << log();
+
+  ctx.server_port = port;  // the server is back
+  amsii_begin_unit();
+  EXPECT_EQ(count("SELECT 7").first, 7) << log();
+  EXPECT_FALSE(amsii_unit_lost());
+  EXPECT_TRUE(amsii_data_up());
+  EXPECT_TRUE(amsii_check_connection());
+  EXPECT_EQ(occurrences(log(), "AMS-II data connection up again"), 1) << log();
+}
+
 // Connecting: ports, host texts and the account settings.
 class AmsiiConnect : public testing::Test {
  protected:
   amsii_env env_{amsii_test::kTestUniverseDatabase};
 };
-
-// Nothing listens on port 1 of the test machine: connections are refused.
-int closed_port() { return 1; }
 
 TEST_F(AmsiiConnect, AWrongPortFailsAfterTenAttempts) {
   const auto start = std::chrono::steady_clock::now();

@@ -11,6 +11,22 @@ amsii_account amsii_account_settings() {
                        env_or("NUV_AMS_DATABASE", "usa")};
 }
 
+namespace {
+
+int env_number(const char* name, int fallback, int low, int high) {
+  const std::string text = env_or(name, "");
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || value < low || value > high) return fallback;
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+int amsii_reconnect_ms() { return env_number("NUV_AMS_RECONNECT_MS", 250, 1, 60000); }
+
+int amsii_timeout_seconds() { return env_number("NUV_AMS_TIMEOUT", 30, 1, 3600); }
+
 std::string amsii_host_setting() { return env_or("NUV_AMS_HOST", ""); }
 
 std::string amsii_configured_host() { return nuv_config.SVC_HOST; }

@@ -12,6 +12,10 @@
 //   NUV_AMS_HOST        (none)                     HOST[:PORT] of the database server that
 //                                                  the address server opens; none: SVC_HOST
 //                                                  at the default port
+//   NUV_AMS_RECONNECT_MS 250                       longest time one reconnection of a lost
+//                                                  connection tries (1..60000)
+//   NUV_AMS_TIMEOUT     30                         seconds a connection waits at most to
+//                                                  connect, read or write (1..3600)
 //   NUV_EWS_FILE        $NUV_ROOT/USPS.EWS         the USPS early-warning file
 //   NUV_EWS_LOAD_FILE   $NUV_ROOT/LOAD.EWS         the intermediate file of the EWS load
 //
@@ -34,6 +38,11 @@ amsii_account amsii_account_settings();
 // NUV_AMS_HOST: the "HOST[:PORT]" text of the AMS-II database server for
 // the open at server start; empty when not set.
 std::string amsii_host_setting();
+
+// NUV_AMS_RECONNECT_MS and NUV_AMS_TIMEOUT; a value that is not a number
+// in range gives the default.
+int amsii_reconnect_ms();
+int amsii_timeout_seconds();
 
 // The configured host of the address server (the configuration's SVC_HOST),
 // which is also the AMS-II database host when no other is given.

@@ -13,6 +13,7 @@
 
 #include "common/log.h"
 #include "common/state_table.h"
+#include "refdata/amsii_connect.h"
 #include "refdata/amsii_context.h"
 #include "refdata/amsii_query.h"
 #include "refdata/amsii_settings.h"
@@ -64,8 +65,8 @@ bool valid_version(std::string_view v) {
 int read_version(char* out) {
   amsii_thread_context& ctx = thread_amsii_context();
   if (amsii_statement("SELECT version FROM %s", kVersionTable) < 0) return kStatusStatementFailed;
-  if (ctx.connection == nullptr || mysql_real_query(ctx.connection, ctx.statement, std::strlen(ctx.statement)) != 0) {
-    const int err = ctx.connection != nullptr ? static_cast<int>(mysql_errno(ctx.connection)) : CR_SERVER_GONE_ERROR;
+  if (const unsigned failed = amsii_query(ctx.statement, std::strlen(ctx.statement)); failed != 0) {
+    const int err = static_cast<int>(failed);
     NUVLogErr(err, "fx()", ctx.statement, ctx.connection != nullptr ? mysql_error(ctx.connection) : "no connection");
     return kStatusStatementFailed;
   }

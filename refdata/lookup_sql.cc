@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "common/log.h"
+#include "refdata/amsii_connect.h"
 #include "refdata/amsii_context.h"
 #include "refdata/amsii_query.h"
 #include "refdata/lookup_scope.h"
@@ -18,15 +19,9 @@ namespace {
 
 const char* connection_error(MYSQL* conn) { return conn != nullptr ? mysql_error(conn) : "no connection"; }
 
-// Runs the statement buffer; 0 or the MySQL error number. Logs nothing.
-unsigned run_statement(amsii_thread_context& ctx) {
-  if (ctx.connection == nullptr) return CR_SERVER_GONE_ERROR;
-  if (mysql_real_query(ctx.connection, ctx.statement, std::strlen(ctx.statement)) != 0) {
-    const unsigned err = mysql_errno(ctx.connection);
-    return err != 0 ? err : CR_UNKNOWN_ERROR;
-  }
-  return 0;
-}
+// Runs the statement buffer (a lost connection is made anew); 0 or the
+// MySQL error number. Logs nothing.
+unsigned run_statement(amsii_thread_context& ctx) { return amsii_query(ctx.statement, std::strlen(ctx.statement)); }
 
 void log_failure(int code, const char* location) {
   amsii_thread_context& ctx = thread_amsii_context();

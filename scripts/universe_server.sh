@@ -14,6 +14,9 @@
 #   request SOURCE TEXT          one request from the address SOURCE; prints
 #                                the reply without its end marker
 #   wait_server                  waits for nuvsvcd to end; sets $server_status
+#   write_list_description FILE  the file description of the test lists for
+#                                nuvdiag certify: KEY 5, DL 30, CITY 20,
+#                                ST 2, ZIP 5, ERR 20 (records of 82 bytes)
 
 stop_universe_server() {
   [[ -n "${server_pid:-}" ]] && kill -TERM "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
@@ -50,6 +53,10 @@ start_universe_server() {
     fi
     sleep 0.1
   done
+}
+
+write_list_description() {
+  printf '1 1 5 KEY\r\n9 6 30 DL\r\n10 36 20 CITY\r\n11 56 2 ST\r\n12 58 5 ZIP\r\n33 63 20 ERR\r\n0 82 1 END\r\n' >"$1"
 }
 
 wait_server() {

@@ -6,6 +6,7 @@
 
 #include "common/log.h"
 #include "matching/request_flags.h"
+#include "refdata/amsii_connect.h"
 #include "server/requests.h"
 #include "server/server_state.h"
 
@@ -35,7 +36,7 @@ std::string service_list(int service_mask) {
   return list;
 }
 
-std::string status_text(const server_state& server, int reporting) {
+std::string status_text(const server_state& server, int reporting, bool data_up) {
   int busy = 0;
   for (const auto& slot : server.pool) {
     if (slot->state.load() == SLOT_BUSY) ++busy;
@@ -72,11 +73,21 @@ std::string status_text(const server_state& server, int reporting) {
       text += line;
     }
   }
-  std::snprintf(line, sizeof line, "Reporting thread=%d", reporting);
+  std::snprintf(line, sizeof line, "Reporting thread=%d\r\nDATA[%s]", reporting, data_up ? "up" : "down");
   return text + line;
 }
 
-int reply_ping(conn_slot& slot, std::string_view) { return reply_text(slot, kSocketReply); }
+namespace {
+
+// A ping's word, followed by kDataDownReply while the data connection is down.
+int reply_ping_word(conn_slot& slot, std::string_view word) {
+  if (amsii_check_connection()) return reply_text(slot, word);
+  return reply_text(slot, std::string(word) + std::string(kDataDownReply));
+}
+
+}  // namespace
+
+int reply_ping(conn_slot& slot, std::string_view) { return reply_ping_word(slot, kSocketReply); }
 
 int reply_stop(conn_slot& slot, std::string_view) {
   server_state& server = the_server();
@@ -88,7 +99,9 @@ int reply_stop(conn_slot& slot, std::string_view) {
   return reply_text(slot, kShutdownReply);
 }
 
-int svc_stat(conn_slot& slot, std::string_view) { return reply_text(slot, status_text(the_server(), slot.index)); }
+int svc_stat(conn_slot& slot, std::string_view) {
+  return reply_text(slot, status_text(the_server(), slot.index, amsii_check_connection()));
+}
 
 int reply_services(conn_slot& slot, std::string_view) {
   return reply_text(slot, service_list(the_server().service_mask));
@@ -96,6 +109,6 @@ int reply_services(conn_slot& slot, std::string_view) {
 
 int reply_no_connection(conn_slot& slot, std::string_view) { return reply_text(slot, kNoConnectionReply); }
 
-int reply_persistent_ping(conn_slot& slot, std::string_view) { return reply_text(slot, kPersistentPingReply); }
+int reply_persistent_ping(conn_slot& slot, std::string_view) { return reply_ping_word(slot, kPersistentPingReply); }
 
 int reply_ready(conn_slot& slot, std::string_view) { return reply_text(slot, kReadyReply); }

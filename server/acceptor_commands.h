@@ -5,6 +5,8 @@
 //   | word | single loop    | pool leader          | persistent connection |
 //   |------|----------------|----------------------|-----------------------|
 //   | ping | "<SOCKET>"     | "<SOCKET>"           | "<PERSISTENT>"        |
+//   |      | each followed by kDataDownReply while the AMS-II data connection |
+//   |      | is down (the answering thread checks its own connection)         |
 //   | stop | "<svc shutdown>" and the server stops; | dispatcher            |
 //   |      | "<denied>" to a peer that may not stop |                       |
 //   | stat | dispatcher     | the status text (svc_stat)                   |
@@ -36,6 +38,10 @@ int reply_no_connection(conn_slot& slot, std::string_view request);
 int reply_persistent_ping(conn_slot& slot, std::string_view request);
 int reply_ready(conn_slot& slot, std::string_view request);
 
+// What a ping reply carries after its word while the AMS-II data
+// connection is down: the server answers, but not from its data.
+inline constexpr std::string_view kDataDownReply = "<data down>";
+
 // The answer to a refused stop, persistent or burst request.
 inline constexpr std::string_view kDeniedReply = "<denied>";
 
@@ -58,11 +64,13 @@ inline constexpr std::array<server_command, 8> kAcceptorCommands = {{
 //   "PERS[%d]: used=%d timeout=%d\r\n"           open, else this line
 //   "PERS INACTIVE SECONDS: avg=%6.3f longest=%6.3f -- "   when used > 0
 //   or without: "PERS[NONE]:"
-//   and last "Reporting thread=%d"
+//   then "Reporting thread=%d"
+//   and last "\r\nDATA[up]" or "\r\nDATA[down]", the state of the AMS-II
+//   data connection (`data_up`)
 //
 // used counts the persistent slots not free, burst those of them serving a
 // burst connection; avg and longest are their idle ticks in seconds.
-std::string status_text(const server_state& server, int reporting);
+std::string status_text(const server_state& server, int reporting, bool data_up);
 
 // The service list: ":RDI:" for request mask bit 32, ":LOT:" for 16 and
 // ":LAX:" for 64, in this order; empty when none is set.

@@ -56,6 +56,10 @@ std::vector<FramingCase> framing_cases() {
   const std::string bad = bad_block();
   const auto bad_size = static_cast<long>(bad.size());
   const std::string inside = block_with_marker_inside();
+  // A body of nothing but end markers: each is looked at, the last one ends.
+  std::string markers;
+  for (int i = 0; i < 4000; ++i) markers += kBurstEndMarker;
+  const std::string all_markers = burst_test::block_with_packed_body(markers, 1);
   return {
       {"Nothing", "", "", false, 0},
       {"NumberAlone", "1234", "", false, 4},
@@ -79,6 +83,8 @@ std::vector<FramingCase> framing_cases() {
       {"MarkerInsideABlockCutShort", inside.substr(0, inside.find(kBurstEndMarker) + 4), "", false, 0},
       {"MarkerInsideABlockCutShortAfterTheGrace", inside.substr(0, inside.find(kBurstEndMarker) + 4), "", true,
        static_cast<long>(inside.find(kBurstEndMarker) + 4)},
+      {"BodyOfMarkers", all_markers, "", false, static_cast<long>(all_markers.size())},
+      {"BodyOfMarkersCutShort", all_markers.substr(0, all_markers.size() - 30), "", false, 0},
       {"Anything else", "hello", "", false, 5},
       {"BytesWithoutAMarker", "<b=0 " + std::string(kBurstBlockMax, 'Z'), "", false, -1},
   };
@@ -89,6 +95,23 @@ class BurstFraming : public testing::TestWithParam<FramingCase> {};
 TEST_P(BurstFraming, FindsTheMessageEnd) {
   const FramingCase& c = GetParam();
   EXPECT_EQ(burst_message_length(c.data, c.expected_ack, c.grace_over), c.length);
+}
+
+// A block that arrives in pieces is judged on the search kept from piece
+// to piece: it ends where the whole block ends, also when a marker is cut
+// between two pieces.
+TEST_P(BurstFraming, FindsTheSameEndWhenABlockComesInPieces) {
+  const FramingCase& c = GetParam();
+  if (!c.data.starts_with("<b")) GTEST_SKIP() << "not a block";
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{4096}}) {
+    block_end_scan scan;
+    long length = 0;
+    for (std::size_t have = piece; have < c.data.size() && length == 0; have += piece) {
+      length = burst_message_length(std::string_view(c.data).substr(0, have), c.expected_ack, false, scan);
+    }
+    if (length == 0) length = burst_message_length(c.data, c.expected_ack, c.grace_over, scan);
+    EXPECT_EQ(length, c.length) << "pieces of " << piece;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, BurstFraming, testing::ValuesIn(framing_cases()), [](const auto& info) {

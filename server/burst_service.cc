@@ -1,5 +1,6 @@
 #include "server/burst_service.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "matching/match_entry.h"
 #include "matching/request_flags.h"
 #include "matching/thread_record.h"
+#include "platform/file.h"
 #include "platform/net.h"
 #include "refdata/amsii_connect.h"
 #include "server/command_handler.h"
@@ -36,10 +38,18 @@ constexpr int kEmptyWaits = 18;
 constexpr std::int64_t kSliceUs = 100'000;
 // How long a message that may be whole waits for more bytes.
 constexpr std::int64_t kGraceUs = 200'000;
+// How long a message in hand may still take once the stop asked the
+// connection to end: a client that sends a block sends it in well under
+// this, and the stop of the server stays within its own bound.
+constexpr auto kStopMessageBound = std::chrono::seconds(2);
 // A block's result is sent at most this many times.
 constexpr int kResultSends = 3;
 // The dump keeps this much of one record's name or address (the rest is cut).
 constexpr int kDumpFieldMax = 1024;
+// One connection writes at most this many dump files, and at most this many
+// bytes in them: a client cannot fill the disk of the server's host.
+constexpr int kDumpFilesMax = 64;
+constexpr long kDumpBytesMax = 64L << 20;
 // The thread yields after every this many records.
 constexpr int kYieldEvery = 16;
 
@@ -51,28 +61,53 @@ void set_message(std::string_view text) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// A block's end: the marker, after a header and a body whose digest checks.
-bool block_checks_out(std::string_view block) {
+// Reads the header once enough bytes are there: its length, -1 when the
+// bytes are not a header, 0 when more are needed to tell.
+int scan_header(std::string_view data, block_end_scan& scan) {
+  if (scan.header_length != 0) return scan.header_length;
+  const std::size_t close = data.find('>');
+  if (close == std::string_view::npos && data.size() < kBurstHeaderMax) return 0;
   burst_header header;
-  const int header_length = parse_burst_header(block, &header);
-  if (header_length < 0) return false;
-  const std::size_t body_end = block.size() - kBurstEndMarker.size();
-  return body_end >= static_cast<std::size_t>(header_length) &&
-         burst_digest_ok(block.substr(header_length, body_end - header_length));
+  scan.header_length = parse_burst_header(data, &header);
+  if (scan.header_length > 0) {
+    sha256_init(&scan.body);
+    scan.hashed = static_cast<std::size_t>(scan.header_length);
+  }
+  return scan.header_length;
 }
 
-long block_message_length(std::string_view data, bool grace_over) {
-  std::size_t from = 0;
+// True when the marker at `at` ends a block: a header, then a body whose
+// digest equals the 20 bytes before the marker.
+bool block_ends_at(std::string_view data, std::size_t at, block_end_scan& scan) {
+  if (scan_header(data, scan) <= 0 || at < scan.hashed + kBurstDigestSize) return false;
+  const std::size_t body_end = at - kBurstDigestSize;
+  sha256_update(&scan.body, data.data() + scan.hashed, static_cast<uint32_t>(body_end - scan.hashed));
+  scan.hashed = body_end;
+  SHA256_CTX finished = scan.body;
+  std::uint8_t digest[kSha256DigestSize];
+  sha256_final(&finished, digest);
+  return std::memcmp(digest, data.data() + body_end, kBurstDigestSize) == 0;
+}
+
+long block_message_length(std::string_view data, bool grace_over, block_end_scan& scan) {
   for (;;) {
-    const std::size_t at = data.find(kBurstEndMarker, from);
+    const std::size_t at = data.find(kBurstEndMarker, scan.searched);
     if (at == std::string_view::npos) break;
     const std::size_t end = at + kBurstEndMarker.size();
     if (end > kBurstBlockMax) return -1;
-    if (block_checks_out(data.substr(0, end))) return static_cast<long>(end);
+    if (block_ends_at(data, at, scan)) return static_cast<long>(end);
     // A marker at the end of what arrived may still be the end of a bad
-    // block; once the grace passed without more bytes, it is.
-    if (end == data.size()) return grace_over ? static_cast<long>(end) : 0;
-    from = at + 1;
+    // block; once the grace passed without more bytes, it is. Until then
+    // it is judged again when more bytes come.
+    if (end == data.size()) {
+      scan.searched = at;
+      return grace_over ? static_cast<long>(end) : 0;
+    }
+    scan.searched = at + 1;
+  }
+  // A marker may begin in the last bytes and end in the next receive.
+  if (data.size() >= kBurstEndMarker.size()) {
+    scan.searched = std::max(scan.searched, data.size() - (kBurstEndMarker.size() - 1));
   }
   return data.size() >= kBurstBlockMax ? -1 : 0;
 }
@@ -88,14 +123,19 @@ long burst_recv(conn_slot& slot, std::string_view expected_ack = {}) {
   std::memmove(area.message, area.message + area.taken, area.held - area.taken);
   area.held -= area.taken;
   area.taken = 0;
+  area.scan = block_end_scan{};
   message_text[0] = '\0';
   int empty_waits = 0;
   steady::time_point wait_end = steady::now() + kWait;
   steady::time_point stop_end{};
+  // Every message must be whole within REQ_DEADLINE of its first byte.
+  steady::time_point message_end{};
+  const auto deadline = std::chrono::seconds(the_server().request_deadline);
   bool grace = false;
   for (;;) {
     const std::string_view data(area.message, area.held);
-    const long length = burst_message_length(data, expected_ack, grace);
+    if (area.held > 0 && message_end == steady::time_point{}) message_end = steady::now() + deadline;
+    const long length = burst_message_length(data, expected_ack, grace, area.scan);
     if (length > 0) {
       area.taken = static_cast<std::size_t>(length);
       return length;
@@ -109,20 +149,24 @@ long burst_recv(conn_slot& slot, std::string_view expected_ack = {}) {
         set_message("shutdown");
         return -1;
       }
-      if (stop_end == steady::time_point{}) stop_end = steady::now() + kFinishBound;
+      if (stop_end == steady::time_point{}) stop_end = steady::now() + kStopMessageBound;
       if (steady::now() >= stop_end) {
         set_message("shutdown(timeout)");
         return -1;
       }
     }
     // A message that is whole unless more bytes follow at once.
-    const bool may_be_whole = !grace && burst_message_length(data, expected_ack, true) > 0;
+    const bool may_be_whole = !grace && burst_message_length(data, expected_ack, true, area.scan) > 0;
     const int ready = platform::wait_socket(slot.socket, platform::socket_wait::readable,
                                             may_be_whole ? kGraceUs : kSliceUs);
     if (ready < 0) {
       char text[64];
       std::snprintf(text, sizeof text, "tcp_server_wait_recv.select(%d)", errno);
       set_message(text);
+      return -1;
+    }
+    if (message_end != steady::time_point{} && steady::now() >= message_end) {
+      set_message("recv(deadline)");
       return -1;
     }
     if (ready == 0) {
@@ -298,6 +342,11 @@ void write_dump(const conn_slot& slot, const burst_header& header, int records) 
     NUVLogErr(0, "burst_dump()", "WARNING: dump refused: the peer is not a loopback address", slot.peer);
     return;
   }
+  burst_area& area = *slot.burst;
+  if (area.dump_files >= kDumpFilesMax || area.dump_bytes >= kDumpBytesMax) {
+    NUVLogErr(0, "burst_dump()", "WARNING: dump refused: the connection wrote its most dump files", slot.peer);
+    return;
+  }
   char name[48];
   if (header.index >= 0) {
     std::snprintf(name, sizeof name, "%d.%d", slot.order_id, header.index);
@@ -305,7 +354,7 @@ void write_dump(const conn_slot& slot, const burst_header& header, int records) 
     std::snprintf(name, sizeof name, "%d.0%d", slot.order_id, slot.index);
   }
   const std::string path = nuv_path(name);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = platform::create_private_file(path.c_str());
   if (file == nullptr) {
     NUVLogErr(errno, "burst_dump()", path.c_str(), std::strerror(errno));
     return;
@@ -323,6 +372,8 @@ void write_dump(const conn_slot& slot, const burst_header& header, int records) 
     write_dump_field(file, record.address, true);
     std::fputc('\n', file);
   }
+  ++area.dump_files;
+  area.dump_bytes += std::ftell(file);
   if (std::fclose(file) != 0) NUVLogErr(errno, "burst_dump()", path.c_str(), std::strerror(errno));
 }
 
@@ -412,6 +463,12 @@ bool serve_block(conn_slot& slot) {
 void burst_area_deleter::operator()(burst_area* area) const noexcept { delete area; }
 
 long burst_message_length(std::string_view data, std::string_view expected_ack, bool grace_over) {
+  block_end_scan scan;
+  return burst_message_length(data, expected_ack, grace_over, scan);
+}
+
+long burst_message_length(std::string_view data, std::string_view expected_ack, bool grace_over,
+                          block_end_scan& scan) {
   if (data.empty()) return 0;
   if (is_digit(data[0])) {
     std::size_t digits = 1;
@@ -431,7 +488,7 @@ long burst_message_length(std::string_view data, std::string_view expected_ack, 
   }
   if (kCommandOpen.starts_with(data)) return 0;
   if (data[0] == '<' && data.size() == 1) return 0;
-  if (data[0] == '<' && (data[1] == 'b' || data[1] == 'B')) return block_message_length(data, grace_over);
+  if (data[0] == '<' && (data[1] == 'b' || data[1] == 'B')) return block_message_length(data, grace_over, scan);
   return static_cast<long>(data.size());
 }
 

@@ -5,6 +5,7 @@
 #include "server/burst_service.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -273,6 +274,35 @@ TEST_F(BurstConnection, DumpFromLoopbackWritesTheBlock) {
   EXPECT_EQ(lines_of(client.run(block)).size(), 1u);
   EXPECT_EQ(nuvtest::read_file(root.file("12.5")),
             "<<MAILER cnt=1 svc=28 logic=3 months=3>>\n1\tJOHN DOE\t\t50 W 34TH ST\tNEW YORK NY 10001\n");
+  // The addresses are the mailer's: only the server's own account reads them.
+  struct stat info {};
+  ASSERT_EQ(stat(root.file("12.5").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// One connection writes a bounded number of dump files.
+TEST_F(BurstConnection, DumpFilesOfAConnectionAreCapped) {
+  const nuvtest::temp_dir root;
+  const nuvtest::scoped_env nuv_root("NUV_ROOT", root.path());
+  burst_client client(port());
+  ASSERT_EQ(client.open(), "<burst>");
+  const std::vector<address_record> records = {{"JOHN DOE", {"50 W 34TH ST", "NEW YORK NY 10001"}}};
+  constexpr int kBlocks = 66;
+  for (int index = 0; index < kBlocks; ++index) {
+    burst_header header;
+    header.index = index;
+    header.count = 1;
+    header.service = 1;
+    header.dump = true;
+    std::string block;
+    ASSERT_TRUE(build_burst_block(header, body_of(records), &block));
+    ASSERT_EQ(lines_of(client.run(block)).size(), 1u) << "block " << index;
+  }
+  EXPECT_TRUE(std::filesystem::exists(root.file("12.63")));
+  EXPECT_FALSE(std::filesystem::exists(root.file("12.64")));
+  EXPECT_NE(server_->log().find("WARNING: dump refused: the connection wrote its most dump files"),
+            std::string::npos);
+  EXPECT_EQ(client.connection().exchange("<cmd=done>"), "<done>");
 }
 
 // The result lines equal what the engine's burst line writer gives for the

@@ -95,6 +95,15 @@ void release_buffers(conn_slot& slot) {
 
 int deny(conn_slot& slot) { return reply_text(slot, kDeniedReply); }
 
+// The persistent and burst slots that the peer of `slot` holds.
+int slots_of_peer(const server_state& server, const conn_slot& slot) {
+  int held = 0;
+  for (const auto& other : server.pers) {
+    if (other->state.load() != SLOT_FREE && std::strcmp(other->peer, slot.peer) == 0) ++held;
+  }
+  return held;
+}
+
 // Gives the pool connection of `slot` a persistent slot and a thread of
 // its own.
 int grant_connection(conn_slot& slot, int kind, int order_id) {
@@ -103,6 +112,12 @@ int grant_connection(conn_slot& slot, int kind, int order_id) {
   const int index = get_free_pers_thread();
   if (index < 0) {
     NUVLog("PERSISTENT REQUEST REFUSED: none available", nullptr, nullptr);
+    return deny(slot);
+  }
+  if (const int held = slots_of_peer(server, slot); held >= server.peer_slots) {
+    char text[96];
+    std::snprintf(text, sizeof text, "peer %s holds %d of its %d slots", slot.peer, held, server.peer_slots);
+    NUVLog("PERSISTENT REQUEST REFUSED: peer limit", text, nullptr);
     return deny(slot);
   }
   conn_slot& granted = *server.pers[index];

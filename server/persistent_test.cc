@@ -83,10 +83,10 @@ TEST(PersistentConnection, StatusNamesTheSlotsInUse) {
       << stat;
   EXPECT_NE(stat.find(" -- Reporting thread="), std::string::npos) << stat;
   // On the persistent connection the reporting thread is its slot.
-  EXPECT_TRUE(connection.exchange("<cmd=stat>").ends_with("Reporting thread=0")) << stat;
+  EXPECT_TRUE(connection.exchange("<cmd=stat>").ends_with("Reporting thread=0\r\nDATA[up]")) << stat;
   EXPECT_EQ(connection.exchange("<cmd=done>"), "<done>");
   EXPECT_TRUE(slots_in_use_reach(server, 0)) << stat_of(server);
-  EXPECT_EQ(stat_of(server), "POOL[4]: busy=0\r\nPERS[4]: used=0 timeout=600\r\nReporting thread=0<<FIN>>");
+  EXPECT_EQ(stat_of(server), "POOL[4]: busy=0\r\nPERS[4]: used=0 timeout=600\r\nReporting thread=0\r\nDATA[up]<<FIN>>");
 }
 
 struct ForcedEndCase {
@@ -166,10 +166,46 @@ TEST(PersistentGrant, FailedGrantLeavesTheSlotFree) {
     EXPECT_EQ(server.request("<cmd=pers>"), "<denied><<FIN>>");
   }
   EXPECT_NE(server.log().find("ERROR: create_pers_thread.PTHREAD_CREATE()"), std::string::npos) << server.log();
-  EXPECT_EQ(server.request("<cmd=stat>"), "POOL[4]: busy=0\r\nPERS[1]: used=0 timeout=600\r\nReporting thread=0<<FIN>>");
+  EXPECT_EQ(server.request("<cmd=stat>"),
+            "POOL[4]: busy=0\r\nPERS[1]: used=0 timeout=600\r\nReporting thread=0\r\nDATA[up]<<FIN>>");
   kept_connection connection(server.port());
   EXPECT_EQ(connection.exchange("<cmd=pers>"), "<ready>");
 }
+
+// One client address holds at most PEER_SLOTS slots (0: half of them);
+// the slot it gives back is its own again.
+struct PeerLimitCase {
+  const char* name;
+  int pers_threads;
+  int peer_slots;
+  int granted;
+};
+
+class PersistentPeerLimit : public testing::TestWithParam<PeerLimitCase> {};
+
+TEST_P(PersistentPeerLimit, DeniesThePeerPastItsShare) {
+  const PeerLimitCase& c = GetParam();
+  svc_test::server_options options = persistent_options(c.pers_threads);
+  options.peer_slots = c.peer_slots;
+  running_server server(options);
+  std::vector<std::unique_ptr<kept_connection>> held;
+  for (int i = 0; i < c.granted; ++i) {
+    held.push_back(std::make_unique<kept_connection>(server.port()));
+    ASSERT_EQ(held.back()->exchange(i % 2 == 0 ? "<cmd=pers>" : "<cmd=brst 7>"), i % 2 == 0 ? "<ready>" : "<burst>");
+  }
+  EXPECT_EQ(server.request("<cmd=brst 7>"), "<denied><<FIN>>");
+  EXPECT_EQ(server.request("<cmd=pers>"), "<denied><<FIN>>");
+  EXPECT_NE(server.log().find("PERSISTENT REQUEST REFUSED: peer limit"), std::string::npos) << server.log();
+  ASSERT_EQ(held.front()->exchange("<cmd=done>"), "<done>");
+  EXPECT_TRUE(slots_in_use_reach(server, c.granted - 1)) << stat_of(server);
+  kept_connection next(server.port());
+  EXPECT_EQ(next.exchange("<cmd=pers>"), "<ready>");
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, PersistentPeerLimit,
+                         testing::Values(PeerLimitCase{"HalfOfFour", 4, 0, 2}, PeerLimitCase{"HalfOfThreeIsOne", 3, 0, 1},
+                                         PeerLimitCase{"Set", 4, 3, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The stop ends the open connections and waits for their threads.
 TEST(PersistentStop, EndsOpenConnections) {

@@ -132,8 +132,9 @@ void ps3553_report(const ps3553_counts& c) {
 int ps3553_exec() {
   amsii_thread_context& ctx = thread_amsii_context();
   if (!connect_keeping_statement(ctx)) return kExec3553NoConnection;
-  if (mysql_real_query(ctx.connection, ctx.statement, std::strlen(ctx.statement)) != 0) {
-    NUVLogErr(-1, "ps3553_exec()", ctx.statement, mysql_error(ctx.connection));
+  if (amsii_query(ctx.statement, std::strlen(ctx.statement)) != 0) {
+    NUVLogErr(-1, "ps3553_exec()", ctx.statement,
+              ctx.connection != nullptr ? mysql_error(ctx.connection) : "no connection");
     return kExec3553Failed;
   }
   const result_ptr dropped(mysql_store_result(ctx.connection), mysql_free_result);

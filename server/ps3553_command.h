@@ -14,5 +14,6 @@ inline constexpr std::string_view kPs3553NotWritten = "ERROR: See log.";
 // The handler (command_handler.h) of "<cmd=3553>": writes the merge file
 // and answers kPs3553Written, or kPs3553NotWritten when the file was not
 // written. A request without its closing ">" is answered
-// "<unsupported command>" and writes nothing.
+// "<unsupported command>", and one from a peer that is not a loopback
+// address "<denied>" (logged); neither writes anything.
 int command_3553(conn_slot& slot, std::string_view request);

@@ -12,6 +12,7 @@
 
 #include "common/config.h"
 #include "common/daynum_testing.h"
+#include "server/acceptor_commands.h"
 #include "server/command_handler.h"
 #include "server/ps3553.h"
 #include "server/ps3553_command.h"
@@ -108,6 +109,7 @@ TEST(Ps3553MergeFile, CntGrowsByTheRequestsCountedInEverySlotWithTodaysDates) {
 struct command_case {
   const char* name;
   const char* request;
+  const char* peer;
   bool root_exists;
   std::string_view reply;
   bool written;
@@ -127,6 +129,7 @@ TEST_P(Ps3553Command, AnswersWhetherTheFileWasWritten) {
   nuvtest::scoped_env root_env("NUV_ROOT", root);
   conn_slot slot;
   slot.match = std::make_unique<match_slot>();
+  std::snprintf(slot.peer, sizeof slot.peer, "%s", c.peer);
 
   const int length = command_3553(slot, c.request);
   EXPECT_EQ(std::string_view(slot.reply(), static_cast<std::size_t>(length)), c.reply);
@@ -144,9 +147,11 @@ TEST_P(Ps3553Command, AnswersWhetherTheFileWasWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Command, Ps3553Command,
-    testing::Values(command_case{"written", "<cmd=3553>", true, kPs3553Written, true},
-                    command_case{"root_folder_missing", "<cmd=3553>", false, kPs3553NotWritten, false},
-                    command_case{"no_closing_bracket", "<cmd=3553", true, kUnsupportedCommand, false}),
+    testing::Values(command_case{"written", "<cmd=3553>", "127.0.0.1", true, kPs3553Written, true},
+                    command_case{"root_folder_missing", "<cmd=3553>", "127.0.0.1", false, kPs3553NotWritten, false},
+                    command_case{"no_closing_bracket", "<cmd=3553", "127.0.0.1", true, kUnsupportedCommand, false},
+                    // It rewrites a file of the server's host: the host's own.
+                    command_case{"other_host", "<cmd=3553>", "192.0.2.1", true, kDeniedReply, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -173,9 +173,10 @@ TEST_F(Ps3553Table, SaveRunsTheUpdateAgainOnANewConnection) {
   const unsigned long id = mysql_thread_id(thread_amsii_context().connection);
   scratch_amsii::run("KILL CONNECTION " + std::to_string(id));
 
+  // The UPDATE finds the connection lost, connects anew and runs again:
+  // nothing fails.
   ASSERT_EQ(save_3553(*server), kSave3553Ok) << db_.log();
-  EXPECT_NE(db_.log().find("*** ERROR -1 *** ps3553_exec() ***\nUPDATE ps3553 SET CNT=6,"), std::string::npos)
-      << db_.log();
+  EXPECT_EQ(db_.log().find("*** ERROR -1 *** ps3553_exec() ***"), std::string::npos) << db_.log();
   EXPECT_EQ(ps3553_test::admin_rows("SELECT CNT FROM " + db_.table()), "6\t\n");
 }
 

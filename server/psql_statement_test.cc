@@ -33,6 +33,18 @@ const StatementCase kCases[] = {
     {"IntoVariable", "SELECT 1 INTO @x", kPsqlWordRefused, ""},
     {"IntoInAnExecutableComment", "SELECT 1 /*!INTO OUTFILE '/tmp/x'*/", kPsqlWordRefused, ""},
     {"LoadFile", "SELECT LOAD_FILE('/etc/passwd')", kPsqlWordRefused, ""},
+    // A version number glued to the word in an executable comment.
+    {"LoadFileInAVersionedComment", "SELECT /*!50000LOAD_FILE('/etc/hostname')*/", kPsqlWordRefused, ""},
+    {"IntoOutfileInAVersionedComment", "SELECT 1 /*!50000INTO OUTFILE '/tmp/x'*/", kPsqlWordRefused, ""},
+    {"IntoGluedToANumber", "SELECT 1INTO @x", kPsqlWordRefused, ""},
+    {"LoadFileAsAQuotedName", "SELECT `load_file`('/etc/hostname')", kPsqlWordRefused, ""},
+    {"Comment", "SELECT 1 /* note */", kPsqlComment, ""},
+    {"VersionedCommentAlone", "SELECT 1 /*!50000 + 1*/", kPsqlComment, ""},
+    {"LineComment", "SELECT 1 -- note", kPsqlComment, ""},
+    {"HashComment", "SELECT 1 # note", kPsqlComment, ""},
+    {"OpenQuote", "SELECT 'x", kPsqlComment, ""},
+    {"CommentMarksInAText", "SELECT '/* -- #', \"it''s\" FROM cnm", nullptr, "SELECT '/* -- #', \"it''s\" FROM cnm"},
+    {"RefusedWordInAText", "SELECT 'INTO OUTFILE' FROM cnm", nullptr, "SELECT 'INTO OUTFILE' FROM cnm"},
 };
 
 class PsqlStatement : public testing::TestWithParam<StatementCase> {};

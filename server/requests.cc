@@ -7,6 +7,7 @@
 #include "common/log.h"
 #include "matching/match_entry.h"
 #include "matching/thread_record.h"
+#include "refdata/amsii_connect.h"
 #include "server/command_handler.h"
 #include "server/reply_forms.h"
 #include "server/server_state.h"
@@ -145,6 +146,7 @@ void svc_address(conn_slot& slot) {
     return;
   }
   std::int32_t length = 0;
+  amsii_begin_unit();
   (void)match_request(request.form == ADDRESS_RECORD ? "NUV" : "GEN", request.mask, request.address, request.name,
                       &length);
   // With the diagnostic bit the words of the address follow the reply.
@@ -152,13 +154,15 @@ void svc_address(conn_slot& slot) {
   if (current_record()->request.diagnostic != 0) {
     total = append_diagnostic_words(slot.reply(), total, static_cast<int>(REPLY_BUFFER_SIZE));
   }
-  if (tcp_server_send(slot, slot.reply(), total) == 0 && server.parts.count_request != nullptr) {
-    server.parts.count_request();
-  }
+  (void)tcp_server_send(slot, slot.reply(), total);
+  // A reply cut short by the client still counts; an answer given without
+  // the data (the connection lost and not made anew) does not.
+  if (server.parts.count_request != nullptr && !amsii_unit_lost()) server.parts.count_request();
 }
 
 void svc_command(conn_slot& slot) {
   const std::string_view request(slot.request, static_cast<std::size_t>(std::max(slot.request_length, 0)));
+  amsii_begin_unit();
   const server_command* row = find_command(the_server().parts.commands, request, AT_DISPATCHER);
   send_handler_reply(slot, row != nullptr ? row->handler(slot, request) : reply_text(slot, kUnsupportedCommand));
 }
@@ -175,7 +179,7 @@ request_kind accept_request(conn_slot& slot, command_level level) {
   server_state& server = the_server();
   for (;;) {
     if (server.stop.load()) return REQUEST_STOP;
-    if (tcp_server_accept(slot, server.listen_socket.load(), server.wake_read.load()) <= 0) continue;
+    if (tcp_server_accept(slot, server.listen_socket.load(), server.wake_read.load(), server.waiting) <= 0) continue;
     const std::string_view request(slot.request, static_cast<std::size_t>(slot.request_length));
     if (!request.starts_with(kCommandPrefix)) return REQUEST_ADDRESS;
     const server_command* row = find_command(server.parts.commands, request, level);

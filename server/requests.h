@@ -60,8 +60,11 @@ address_request parse_address_request(char* text, int length, std::uint32_t labe
 // else the engine's reply (match_request) followed, when the request asked
 // for the diagnostic words, by the address's input tokens (the first, then
 // a TAB before each further one; outside the reply's length field). Counts
-// the request (svc_parts::count_request) only when its reply was sent whole;
-// a rejected request is not counted. No effect for a request of length 0.
+// the request (svc_parts::count_request) whether or not its reply went out
+// whole, but not when it was rejected or answered without the data (a
+// statement found the AMS-II connection lost and it could not be made
+// anew: the reply's observation is then CALL_NUV_SUPPORT). No effect for a
+// request of length 0.
 void svc_address(conn_slot& slot);
 
 // Answers the command request in the slot's request buffer with the

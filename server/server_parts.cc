@@ -19,10 +19,12 @@ void server_count_request() {
   const std::uint8_t marks = r.server.lastline_marks;
   const std::string_view elot = r.server.elot_code;
   const bool ews_hit = r.words.ews_hit != 0;
-  if (r.candidates.counters.listed == 1) {
+  // Only a chosen candidate codes the address: one listed but not chosen
+  // (a CASS_STOP reply) is not, as the list certification counts it.
+  if (const match_candidate* chosen = chosen_candidate(r)) {
     // The AQF code as the reply writer completed it: the record type, the
     // coding level, then the marks and flag letters.
-    const match_candidate& c = *r.candidates.list[0];
+    const match_candidate& c = *chosen;
     const std::string_view aqf = c.type_notes;
     const char level_digit = aqf.size() > 1 ? aqf[1] : '0';
     int level = level_digit - '0';

@@ -7,9 +7,9 @@
 // negative code (Svc -3).
 int server_read_counters();
 
-// Counts the address request the calling thread has just answered (its
-// reply sent whole): into the current slot's set in pool mode, else into
-// the global set.
+// Counts the address request the calling thread has just answered by its
+// chosen candidate (none chosen: by its last-line marks): into the current
+// slot's set in pool mode, else into the global set.
 void server_count_request();
 
 // At stop: sums every slot's set into the global set, saves the table row

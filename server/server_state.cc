@@ -26,6 +26,8 @@ void begin_server_run(const svc_parts& parts, const char* config_path) {
   s.pers_threads = 0;
   s.pers_timeout = 600;
   s.idle_limit = 75;
+  s.peer_slots = 1;
+  s.request_deadline = 30;
   s.service_mask = 8;
   s.config_path = config_path != nullptr ? config_path : "";
   s.counters.clear();
@@ -34,6 +36,7 @@ void begin_server_run(const svc_parts& parts, const char* config_path) {
   s.counters_saved.store(false);
   s.svc_memory.store(0);
   s.last_woken.store(0);
+  close_waiting(s.waiting);
 
   static std::once_flag wake_opened;
   std::call_once(wake_opened, [&s] {

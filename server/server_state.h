@@ -11,10 +11,12 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "server/conn_slot.h"
+#include "server/tcp_server.h"
 #include "common/ps3553_counts.h"
 #include "server/svc_parts.h"
 
@@ -38,6 +40,8 @@ struct server_state {
   int pers_threads = 0;    // PERS_THREADS
   int pers_timeout = 600;  // PERS_TIMEOUT, seconds
   int idle_limit = 75;     // persistent idle limit in ticks
+  int peer_slots = 1;      // persistent and burst slots one peer may hold (PEER_SLOTS)
+  int request_deadline = 30;  // seconds a burst message may take from its first byte (REQ_DEADLINE)
   int service_mask = 8;    // SVC_ENABLE (with the batch bit once started)
   std::string config_path;  // the configuration file Svc read
   ps3553_counts counters;   // the global set
@@ -49,9 +53,15 @@ struct server_state {
   svc_parts parts;
   std::atomic<bool> counters_loaded{false};  // read_3553 succeeded
   std::atomic<bool> counters_saved{false};   // claimed by the one save of the run
+  // Held by a stop while it saves the counters and releases the slots, so
+  // that a panic stop and the normal stop never go through them at once.
+  std::mutex stop_mutex;
   // Bytes the server allocated itself (slots and their reply buffers): the
   // "svc" count of the cache report.
   std::atomic<long long> svc_memory{0};
+  // Connections accepted and waiting for their first request; used by the
+  // thread that holds the listen role, closed by the stop.
+  first_request_queue waiting;
   // The pool index that the last hand-off woke; written by the leader.
   std::atomic<int> last_woken{0};
   // The wake pipe (platform/wake_pipe.h) that cuts the accepting thread's

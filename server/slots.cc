@@ -96,6 +96,11 @@ int thread_init() {
   server.pool_threads = nuv_config.POOL_THREADS;
   server.pers_threads = nuv_config.PERS_THREADS;
   server.pers_timeout = nuv_config.PERS_TIMEOUT;
+  server.request_deadline = nuv_config.REQ_DEADLINE;
+  // One peer may hold half of the slots unless the setting says otherwise,
+  // so that one client never starves the others.
+  server.peer_slots =
+      nuv_config.PEER_SLOTS > 0 ? nuv_config.PEER_SLOTS : std::max(1, nuv_config.PERS_THREADS / 2);
   if (server.pool_threads > 0) NUVLogMultiThread();
   if (!make_slots(server, server.pool, std::max(server.pool_threads, 1))) {
     NUVLogErr(-1, "thread_init()", "ERROR: pool_threads malloc()", nullptr);
@@ -134,8 +139,12 @@ void thread_shutdown(bool panic) {
   if (!panic) {
     stop_pool_threads(server);
     platform::close_socket(server.listen_socket.exchange(-1));
+    close_waiting(server.waiting);
     stop_connection_threads(server);
   }
+  // One stop at a time: a panic stop that comes while the normal stop runs
+  // saves or releases nothing the other one is still going through.
+  std::lock_guard lock(server.stop_mutex);
   save_counters_once(server);
   if (!panic) release_slots(server);
 }

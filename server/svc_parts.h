@@ -19,7 +19,7 @@ struct conn_slot;
 struct svc_parts {
   void (*install_reply_writers)() = nullptr;  // at start, after the engine's start
   int (*read_counters)() = nullptr;           // at start: 0, or a negative code (Svc -3)
-  void (*count_request)() = nullptr;          // after an address reply was sent whole
+  void (*count_request)() = nullptr;          // after an address request was answered
   int (*save_counters)() = nullptr;           // at stop, once, after the pool threads ended
   int (*cache_report)() = nullptr;            // before "Ready to accept requests" and at the end
   bool (*peer_may_stop)(const conn_slot& slot) = nullptr;  // whether the stop command is served

@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Requests, OwnParts, testing::ValuesIn(reply_cases()),
 
 TEST(OwnPartsStatus, AtRestNamesThreadZero) {
   running_server server(own_parts());
-  EXPECT_EQ(server.request("<cmd=stat>"), std::string("POOL[4]: busy=0\r\nPERS[NONE]:Reporting thread=0") + kFin);
+  EXPECT_EQ(server.request("<cmd=stat>"), std::string("POOL[4]: busy=0\r\nPERS[NONE]:Reporting thread=0\r\nDATA[up]") + kFin);
 }
 
 // A row of ps3553 as table_row gives it, with CNT `cnt` and the other columns NULL.

@@ -213,9 +213,9 @@ TEST(PoolStatus, AtRestNamesThreadZero) {
   server_options options;
   options.pool_threads = 4;
   running_server server(options);
-  EXPECT_EQ(server.request("<cmd=stat>"), "POOL[4]: busy=0\r\nPERS[NONE]:Reporting thread=0<<FIN>>");
+  EXPECT_EQ(server.request("<cmd=stat>"), "POOL[4]: busy=0\r\nPERS[NONE]:Reporting thread=0\r\nDATA[up]<<FIN>>");
   // The status leaves the listen role with the leader.
-  EXPECT_EQ(server.request("<cmd=stat>"), "POOL[4]: busy=0\r\nPERS[NONE]:Reporting thread=0<<FIN>>");
+  EXPECT_EQ(server.request("<cmd=stat>"), "POOL[4]: busy=0\r\nPERS[NONE]:Reporting thread=0\r\nDATA[up]<<FIN>>");
 }
 
 TEST(ServerRequests, RejectedAddressIsNotCounted) {
@@ -226,7 +226,9 @@ TEST(ServerRequests, RejectedAddressIsNotCounted) {
   EXPECT_NE(server.log().find("main.parse_error(2 - request buffer format error)"), std::string::npos);
 }
 
-TEST(ServerRequests, ReplyNotSentWholeIsNotCounted) {
+// The address was answered: a client that did not take the reply whole
+// does not take the request out of the PS Form 3553 counts.
+TEST(ServerRequests, ReplyNotSentWholeIsStillCounted) {
   reset_calls();
   running_server server;
   const std::string request = std::string("<<1>>JOHN DOE\n") + kAddress;
@@ -235,8 +237,9 @@ TEST(ServerRequests, ReplyNotSentWholeIsNotCounted) {
     EXPECT_EQ(server.request(request), "");
   }
   EXPECT_NE(server.log().find("tcp_server_send.send(32)"), std::string::npos) << server.log();
-  EXPECT_EQ(server.request(request).rfind("RECORD", 0), 0u);
   EXPECT_TRUE(svc_test::counted_reaches(1)) << calls().counted;
+  EXPECT_EQ(server.request(request).rfind("RECORD", 0), 0u);
+  EXPECT_TRUE(svc_test::counted_reaches(2)) << calls().counted;
 }
 
 struct StopCase {
@@ -279,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, StopCommand, testing::Values(StopCase{"Single", 
 namespace {
 // Waits until pool thread 0's status line shows `busy`.
 bool pool_shows(const std::string& busy) {
-  return svc_test::eventually([&] { return status_text(the_server(), 0).find(busy) != std::string::npos; });
+  return svc_test::eventually([&] { return status_text(the_server(), 0, true).find(busy) != std::string::npos; });
 }
 }  // namespace
 

@@ -291,6 +291,9 @@ struct server_options {
   int pool_threads = 0;
   int pers_threads = 0;   // with pool threads only
   int pers_timeout = 600;
+  // PEER_SLOTS; -1: every slot, since every test client has the one
+  // loopback address.
+  int peer_slots = -1;
   int service_mask = 8 | 16 | 32 | 64;  // SuiteLink, eLOT, RDI, LACSLink
   std::string port;                     // empty: a free port
   std::string ams_host;                 // HOST:PORT of the AMS-II database; empty: the test server
@@ -327,7 +330,9 @@ class running_server {
                          "\nSVC_ENABLE=" + std::to_string(options.service_mask) +
                          "\nPOOL_THREADS=" + std::to_string(options.pool_threads) +
                          "\nPERS_THREADS=" + std::to_string(options.pers_threads) +
-                         "\nPERS_TIMEOUT=" + std::to_string(options.pers_timeout) + "\nZ4_DPV_CACHE=7\n";
+                         "\nPERS_TIMEOUT=" + std::to_string(options.pers_timeout) + "\nPEER_SLOTS=" +
+                         std::to_string(options.peer_slots >= 0 ? options.peer_slots : options.pers_threads) +
+                         "\nZ4_DPV_CACHE=7\n";
     const std::pair<const char*, data_folder> paths[] = {{"ZP4_PATH", data_folder::zip4},
                                                           {"DPV_PATH", data_folder::dpv},
                                                           {"LAX_PATH", data_folder::lacslink},

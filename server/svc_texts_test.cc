@@ -60,19 +60,21 @@ struct StatusCase {
   int pers_threads;
   std::vector<std::tuple<int, int, int>> pers;  // state, kind, idle ticks
   int reporting;
+  bool data_up;
   const char* text;
 };
 
 const StatusCase kStatusCases[] = {
-    {"PoolIdle", 4, {SLOT_IDLE, SLOT_IDLE, SLOT_IDLE, SLOT_IDLE}, 0, {}, 0,
-     "POOL[4]: busy=0\r\nPERS[NONE]:Reporting thread=0"},
-    {"PoolBusy", 3, {SLOT_BUSY, SLOT_IDLE, SLOT_BUSY}, 0, {}, 1, "POOL[3]: busy=2\r\nPERS[NONE]:Reporting thread=1"},
-    {"PersistentFree", 3, {SLOT_IDLE, SLOT_IDLE, SLOT_IDLE}, 2, {{SLOT_FREE, 0, 0}, {SLOT_FREE, 0, 0}}, 2,
-     "POOL[3]: busy=0\r\nPERS[2]: used=0 timeout=600\r\nReporting thread=2"},
+    {"PoolIdle", 4, {SLOT_IDLE, SLOT_IDLE, SLOT_IDLE, SLOT_IDLE}, 0, {}, 0, true,
+     "POOL[4]: busy=0\r\nPERS[NONE]:Reporting thread=0\r\nDATA[up]"},
+    {"PoolBusy", 3, {SLOT_BUSY, SLOT_IDLE, SLOT_BUSY}, 0, {}, 1, false,
+     "POOL[3]: busy=2\r\nPERS[NONE]:Reporting thread=1\r\nDATA[down]"},
+    {"PersistentFree", 3, {SLOT_IDLE, SLOT_IDLE, SLOT_IDLE}, 2, {{SLOT_FREE, 0, 0}, {SLOT_FREE, 0, 0}}, 2, true,
+     "POOL[3]: busy=0\r\nPERS[2]: used=0 timeout=600\r\nReporting thread=2\r\nDATA[up]"},
     {"PersistentUsed", 3, {SLOT_IDLE, SLOT_IDLE, SLOT_IDLE}, 3,
-     {{SLOT_BUSY, SLOT_PERSISTENT, 4}, {SLOT_FREE, 0, 0}, {SLOT_BUSY, SLOT_BURST, 11}}, 0,
+     {{SLOT_BUSY, SLOT_PERSISTENT, 4}, {SLOT_FREE, 0, 0}, {SLOT_BUSY, SLOT_BURST, 11}}, 0, true,
      "POOL[3]: busy=0\r\nPERS[3]: burst=1 used=2 timeout=600\r\nPERS INACTIVE SECONDS: avg= 0.750 longest= 1.100 -- "
-     "Reporting thread=0"},
+     "Reporting thread=0\r\nDATA[up]"},
 };
 
 class StatusText : public testing::TestWithParam<StatusCase> {};
@@ -92,7 +94,7 @@ TEST_P(StatusText, CountsTheSlots) {
     server.pers.back()->kind = kind;
     server.pers.back()->idle_ticks.store(ticks);
   }
-  EXPECT_EQ(status_text(server, c.reporting), c.text);
+  EXPECT_EQ(status_text(server, c.reporting, c.data_up), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(States, StatusText, testing::ValuesIn(kStatusCases),

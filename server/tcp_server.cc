@@ -140,47 +140,110 @@ int tcp_server_recv(int socket, int usec, int sec, char* buffer, bool quiet) {
   return -1;
 }
 
-int tcp_server_accept(conn_slot& slot, int listen_fd, int wake_fd) {
-  slot.request[0] = '\0';
-  slot.request_length = 0;
-  slot.socket = -1;
-  const int ready = platform::wait_socket_or_wake(listen_fd, platform::socket_wait::readable, kRequestWaitUs, wake_fd);
-  if (ready == 0 || ready == 2) return 0;
-  if (ready < 0) {
-    fail_errno(-1, "tcp_server_accept()", "tcp_server_accept.select(%d)");
-    std::this_thread::sleep_for(kAcceptFailurePause);
-    return -1;
+void close_waiting(first_request_queue& queue) {
+  for (const waiting_connection& w : queue.connections) platform::close_socket(w.socket);
+  queue.connections.clear();
+}
+
+namespace {
+
+// Accepts every connection that has arrived into the queue. False after a
+// logged failure.
+bool accept_arrivals(int listen_fd, first_request_queue& queue) {
+  for (;;) {
+    sockaddr_in peer{};
+    const int fd = platform::accept_connection(listen_fd, &peer);
+    if (fd < 0) {
+      // Another wait will do when the connection went away before its accept.
+      if (would_block(errno) || errno == ECONNABORTED) return true;
+      fail_errno(-2, "tcp_server_accept()", "tcp_server_accept.accept(%d)");
+      return false;
+    }
+    if (!platform::set_nonblocking(fd)) {
+      fail_errno(-2, "tcp_server_accept()", "tcp_server_accept.accept(%d)");
+      platform::close_socket(fd);
+      return false;
+    }
+    if (queue.connections.size() >= kWaitingMax) {
+      platform::close_socket(queue.connections.front().socket);
+      queue.connections.erase(queue.connections.begin());
+    }
+    queue.connections.push_back({fd, peer, steady::now() + std::chrono::microseconds(kRequestWaitUs)});
   }
-  sockaddr_in peer{};
-  const int fd = platform::accept_connection(listen_fd, &peer);
-  if (fd < 0) {
-    // Another wait will do when the connection went away before its accept.
-    if (would_block(errno) || errno == ECONNABORTED) return 0;
-    fail_errno(-2, "tcp_server_accept()", "tcp_server_accept.accept(%d)");
-    std::this_thread::sleep_for(kAcceptFailurePause);
-    return -1;
+}
+
+// Receives the first request of a waiting connection that became readable
+// into the slot. Returns its length (the slot then holds the connection),
+// or 0 when the connection is done with (closed, failed, refused for its
+// length) or still waits.
+int take_request(conn_slot& slot, const waiting_connection& w, bool* done) {
+  const int length = tcp_server_recv(w.socket, 0, 0, slot.request, false);
+  *done = length != 0;
+  if (length == 0) return 0;
+  slot.socket = w.socket;
+  set_peer_text(slot, w.peer);
+  if (length > 0) {
+    slot.request_length = length;
+    return length;
   }
-  slot.socket = fd;
-  set_peer_text(slot, peer);
-  if (!platform::set_nonblocking(fd)) {
-    fail_errno(-2, "tcp_server_accept()", "tcp_server_accept.accept(%d)");
-    drop_socket(slot);
-    return -1;
-  }
-  const int length = tcp_server_recv(fd, static_cast<int>(kRequestWaitUs), 0, slot.request, false);
   if (length == kRequestTooLong) {
     const int reply_length = static_cast<int>(sizeof kRequestTooLongReply - 1);
     std::memcpy(slot.reply(), kRequestTooLongReply, reply_length);
     (void)tcp_server_send(slot, slot.reply(), reply_length);  // closes the pool connection
-    return 0;
   }
-  if (length <= 0) {
-    // Silent for the whole wait, closed, or failed: nothing to answer.
-    drop_socket(slot);
-    return length == kPeerClosed ? 0 : length;
+  if (slot.socket >= 0) drop_socket(slot);
+  slot.request[0] = '\0';
+  return 0;
+}
+
+}  // namespace
+
+int tcp_server_accept(conn_slot& slot, int listen_fd, int wake_fd, first_request_queue& queue) {
+  slot.request[0] = '\0';
+  slot.request_length = 0;
+  slot.socket = -1;
+  const steady::time_point call_end = steady::now() + std::chrono::microseconds(kRequestWaitUs);
+  platform::socket_watch watches[platform::kWaitSocketsMax];
+  for (;;) {
+    steady::time_point wait_end = call_end;
+    for (const waiting_connection& w : queue.connections) wait_end = std::min(wait_end, w.deadline);
+    watches[0] = {listen_fd, false};
+    watches[1] = {wake_fd, false};
+    const std::size_t waiting = queue.connections.size();
+    for (std::size_t i = 0; i < waiting; ++i) watches[2 + i] = {queue.connections[i].socket, false};
+    const int ready = platform::wait_sockets(watches, 2 + waiting, micros_until(wait_end));
+    if (ready < 0) {
+      fail_errno(-1, "tcp_server_accept()", "tcp_server_accept.select(%d)");
+      std::this_thread::sleep_for(kAcceptFailurePause);
+      return -1;
+    }
+    if (watches[1].ready) return 0;
+    // The first connection whose request is there is served; one that
+    // closed or failed leaves. A request that arrived counts even when
+    // its connection waited past its time for a free thread.
+    const steady::time_point now = steady::now();
+    std::size_t kept = 0;
+    int length = 0;
+    for (std::size_t i = 0; i < waiting; ++i) {
+      const waiting_connection w = queue.connections[i];
+      bool done = false;
+      if (watches[2 + i].ready && length == 0) {
+        length = take_request(slot, w, &done);
+      } else if (!watches[2 + i].ready && w.deadline <= now) {
+        platform::close_socket(w.socket);  // silent for its whole time
+        done = true;
+      }
+      if (!done) queue.connections[kept++] = w;
+    }
+    queue.connections.erase(queue.connections.begin() + static_cast<std::ptrdiff_t>(kept),
+                            queue.connections.begin() + static_cast<std::ptrdiff_t>(waiting));
+    if (length > 0) return length;
+    if (watches[0].ready && !accept_arrivals(listen_fd, queue)) {
+      std::this_thread::sleep_for(kAcceptFailurePause);
+      return -1;
+    }
+    if (steady::now() >= call_end) return 0;
   }
-  slot.request_length = length;
-  return length;
 }
 
 int tcp_server_send(conn_slot& slot, char* buffer, int length) {

@@ -28,7 +28,12 @@
 // the thread that holds the listen role accepts.
 #pragma once
 
+#include <netinet/in.h>
+
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct conn_slot;
 
@@ -56,15 +61,38 @@ constexpr std::int64_t kSendDeadlineUs = 2'000'000;
 // Returns the socket, or -1 after logging the failure (nothing left open).
 int tcp_server(const char* host, const char* port);
 
-// Waits up to 100 ms for a connection on listen_fd (or until wake_fd, a
-// wake pipe's read end or -1, is readable), accepts it into the slot
-// (socket, peer address) and receives its request into the slot's request
-// buffer (request and request_length). Returns the request length (the
-// slot then holds the open connection); 0 when there was nothing to serve:
-// no connection, or one that sent nothing within 100 ms or closed, or one
-// whose request was over REQUEST_MAX bytes (answered kRequestTooLongReply);
-// -1 on a logged error. Whenever it returns 0 or -1 the slot has no socket.
-int tcp_server_accept(conn_slot& slot, int listen_fd, int wake_fd);
+// A connection the listener accepted whose first request has not arrived.
+struct waiting_connection {
+  int socket = -1;
+  sockaddr_in peer{};
+  std::chrono::steady_clock::time_point deadline;  // its accept + kRequestWaitUs
+};
+
+// The accepted connections that wait for their first request. The thread
+// that holds the listen role waits on all of them and on the listen socket
+// at once, so a silent connection costs one descriptor until its own
+// kRequestWaitUs have passed, never the listener's time. At most
+// kWaitingMax wait; a connection beyond that closes the oldest one.
+// Thread-safety: only the thread that holds the listen role uses it.
+struct first_request_queue {
+  std::vector<waiting_connection> connections;
+};
+inline constexpr std::size_t kWaitingMax = 1000;
+
+// Closes every waiting connection without an answer.
+void close_waiting(first_request_queue& queue);
+
+// Waits up to 100 ms for a request: accepts every connection that arrives
+// on listen_fd into `queue` and waits for any of them to send its first
+// request (or until wake_fd, a wake pipe's read end or -1, is readable).
+// The first request to arrive goes into the slot (socket, peer address,
+// request and request_length). Returns the request length (the slot then
+// holds the open connection); 0 when there was nothing to serve in the
+// time; -1 on a logged error. A connection that sent nothing within 100 ms
+// of its accept, or closed, is closed unanswered; one whose request was
+// over REQUEST_MAX bytes is answered kRequestTooLongReply and closed.
+// Whenever it returns 0 or -1 the slot has no socket.
+int tcp_server_accept(conn_slot& slot, int listen_fd, int wake_fd, first_request_queue& queue);
 
 // One wait of usec + sec for data on socket, then what has arrived at once,
 // at most REQUEST_MAX bytes, into buffer (REQUEST_MAX + 1 bytes), NUL-

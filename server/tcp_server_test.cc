@@ -40,6 +40,7 @@ class ServerSocket : public testing::Test {
   }
   void TearDown() override {
     close_connection(*slot_);
+    close_waiting(waiting_);
     platform::close_socket(listen_);
     for (const int fd : clients_) close(fd);
     NUVLogInit("", "", 0);
@@ -54,7 +55,7 @@ class ServerSocket : public testing::Test {
   int accepted_client(const std::string& request) {
     const int fd = client();
     EXPECT_TRUE(send_all(fd, request));
-    EXPECT_EQ(tcp_server_accept(*slot_, listen_, -1), static_cast<int>(request.size())) << log();
+    EXPECT_EQ(tcp_server_accept(*slot_, listen_, -1, waiting_), static_cast<int>(request.size())) << log();
     return fd;
   }
   int send_reply(const std::string& text) {
@@ -66,6 +67,7 @@ class ServerSocket : public testing::Test {
   int listen_ = -1;
   int port_ = 0;
   std::unique_ptr<conn_slot> slot_ = std::make_unique<conn_slot>();
+  first_request_queue waiting_;
   std::vector<int> clients_;
 };
 
@@ -115,10 +117,13 @@ TEST_P(AcceptRequest, ServesOnlyWholeRequests) {
   if (!c.request.empty()) {
     ASSERT_TRUE(send_all(fd, c.request));
   }
-  EXPECT_EQ(tcp_server_accept(*slot_, listen_, -1), c.result) << log();
+  EXPECT_EQ(tcp_server_accept(*slot_, listen_, -1, waiting_), c.result) << log();
   if (c.result == 0) {
     EXPECT_EQ(slot_->socket, -1);
     EXPECT_EQ(slot_->request_length, 0);
+    // A silent connection waits out its own 100 ms, then is closed.
+    EXPECT_EQ(tcp_server_accept(*slot_, listen_, -1, waiting_), 0);
+    EXPECT_TRUE(waiting_.connections.empty());
   }
   if (c.client_reads != nullptr) {
     EXPECT_EQ(read_to_close(fd), c.client_reads);
@@ -128,11 +133,32 @@ TEST_P(AcceptRequest, ServesOnlyWholeRequests) {
 INSTANTIATE_TEST_SUITE_P(Requests, AcceptRequest, testing::ValuesIn(kAcceptCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Connections that send nothing do not keep the listener from a request
+// that arrives after them: it is served in the same wait, and the silent
+// ones are closed once their own 100 ms are over.
+TEST_F(ServerSocket, SilentConnectionsDoNotHoldUpARequest) {
+  constexpr int kSilent = 50;
+  for (int i = 0; i < kSilent; ++i) client();
+  const int fd = client();
+  ASSERT_TRUE(send_all(fd, "<cmd=ping>"));
+  int length = 0;
+  for (int wait = 0; wait < 3 && length == 0; ++wait) length = tcp_server_accept(*slot_, listen_, -1, waiting_);
+  EXPECT_EQ(length, 10) << log();
+  EXPECT_EQ(std::string(slot_->request), "<cmd=ping>");
+  EXPECT_EQ(waiting_.connections.size(), static_cast<std::size_t>(kSilent));
+  close_connection(*slot_);
+  for (int wait = 0; wait < 3 && !waiting_.connections.empty(); ++wait) {
+    EXPECT_EQ(tcp_server_accept(*slot_, listen_, -1, waiting_), 0);
+  }
+  EXPECT_TRUE(waiting_.connections.empty());
+  EXPECT_EQ(read_to_close(clients_.front()), "");
+}
+
 TEST_F(ServerSocket, WakePipeEndsTheWait) {
   platform::wake_pipe pipe;
   ASSERT_TRUE(platform::open_wake_pipe(&pipe));
   platform::signal_wake_pipe(pipe.write_fd);
-  EXPECT_EQ(tcp_server_accept(*slot_, listen_, pipe.read_fd), 0);
+  EXPECT_EQ(tcp_server_accept(*slot_, listen_, pipe.read_fd, waiting_), 0);
   close(pipe.read_fd);
   close(pipe.write_fd);
 }
@@ -158,7 +184,7 @@ TEST_F(ServerSocket, SendPastItsDeadlineClosesTheConnection) {
   const int fd = client();
   set_buffer(fd, SO_RCVBUF, 2048);
   ASSERT_TRUE(send_all(fd, "big"));
-  ASSERT_EQ(tcp_server_accept(*slot_, listen_, -1), 3);
+  ASSERT_EQ(tcp_server_accept(*slot_, listen_, -1, waiting_), 3);
   set_buffer(slot_->socket, SO_SNDBUF, 2048);
   const int length = 16 << 20;
   std::string reply(length + REPLY_SPARE_BYTES, 'x');

@@ -15,8 +15,7 @@ start_universe_server ""
 
 list=$work/list
 mkdir -p "$list"
-printf '1 1 5 KEY\r\n9 6 30 DL\r\n10 36 20 CITY\r\n11 56 2 ST\r\n12 58 5 ZIP\r\n33 63 20 ERR\r\n0 82 1 END\r\n' \
-  >"$list/desc.ztd"
+write_list_description "$list/desc.ztd"
 record() { printf '%-5s%-30s%-20s%-2s%-5s%-20s\r\n' "$1" "$2" "$3" "$4" "$5" ""; }
 {
   record 00001 "50 W 34TH ST" "NEW YORK" NY 10001

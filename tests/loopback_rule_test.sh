@@ -32,6 +32,7 @@ expect() {
 expect 192.0.2.1 '<cmd=scfg>' 'ERROR: See log.'
 expect 192.0.2.1 '<cmd=psqlSELECT 1>' '-1    *'
 expect 192.0.2.1 '<cmd=stop>' '<denied>'
+expect 192.0.2.1 '<cmd=3553>' '<denied>'
 expect 192.0.2.1 '<cmd=ping>' '<SOCKET>'
 # A burst block asking for a dump file (order 7, block 3): served to both,
 # written for the loopback peer only.
@@ -47,6 +48,7 @@ dump_from 127.0.0.1
 [[ -s "$dump" ]] || { echo "FAIL: no dump file for 127.0.0.1"; fail=1; }
 expect 127.0.0.1 '<cmd=scfg>' '// NUV copy*'
 expect 127.0.0.1 '<cmd=psqlSELECT 1>' '3     1*'
+expect 127.0.0.1 '<cmd=3553>' '<3553 merge file created>'
 expect 127.0.0.1 '<cmd=stop>' '<svc shutdown>'
 wait_server
 [[ $server_status -eq 0 ]] || { echo "FAIL: nuvsvcd ended with $server_status"; fail=1; }

@@ -53,8 +53,9 @@ void mark_directional_variant(thread_record& r, candidate_address& a, int penalt
 }
 
 // One directional of rec by analysis: taken as a variant (position below
-// -1), at a token after the street name began, or missing.
+// -1), on the other side of the street name, or missing.
 struct directional_rule {
+  bool before_name;  // the pre-directional; else the post-directional
   int variant_penalty;
   int moved_penalty;
   int missing_penalty;
@@ -77,7 +78,12 @@ void score_directional(thread_record& r, candidate_address& a, const phy_candida
   if (position < -1 && std::strcmp(r.tokens[token].std_form, mine) != 0) {
     mark_directional_variant(r, a, rule.variant_penalty);
   }
-  if (rec.first_name_token >= 0 && token > rec.first_name_token) {
+  // A pre-directional is moved when it was written after the name began, a
+  // post-directional when it was written before the name: a
+  // post-directional always follows the first name token, and taking that
+  // for a shift would charge every address that writes one.
+  const bool moved = rule.before_name ? token > rec.first_name_token : token < rec.first_name_token;
+  if (rec.first_name_token >= 0 && moved) {
     mark_moved_directional(r, a);
     charge_penalty(r, rule.moved_penalty, 2);
   }
@@ -368,8 +374,8 @@ void directionals_suffix(thread_record& r, candidate_address& a, const phy_candi
 
 void directionals_alt(thread_record& r, candidate_address& a, const phy_candidate& rec) {
   const usage_positions& p = r.search.positions;
-  score_directional(r, a, rec, rec.a.predir, p.predir, {44, 45, 42});
-  score_directional(r, a, rec, rec.a.postdir, p.postdir, {40, 36, 37});
+  score_directional(r, a, rec, rec.a.predir, p.predir, {true, 44, 45, 42});
+  score_directional(r, a, rec, rec.a.postdir, p.postdir, {false, 40, 36, 37});
   if (rec.a.suffix[0] == '\0' || p.suffix != -1) return;
   if (p.suffix_substitution >= 0) {
     note_add(a, "S");

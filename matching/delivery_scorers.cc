@@ -117,6 +117,14 @@ void score_exact_directional(thread_record& r, candidate_address& a, const phy_c
   if (position == -1) {
     mark_missing_element(r, a, 47);
     charge_penalty(r, rule.missing_penalty, rule.missing_points);
+    // The token usage takes only a directional equal or one step from the
+    // record's: one the input wrote and no role took stands against it
+    // (75 E 34TH ST for W 34TH ST), a stop as for the candidates of the
+    // key search.
+    if (take_unused_directional(r) != 0) {
+      note_add(a, "K5");
+      address_flag_set(r, 50);
+    }
     return;
   }
   // A grid word holds its number and direction together: its standard

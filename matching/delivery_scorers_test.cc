@@ -111,6 +111,33 @@ TEST_P(DirectionalsSuffix, ChargesWhatDiffers) {
 INSTANTIATE_TEST_SUITE_P(Candidates, DirectionalsSuffix, testing::ValuesIn(kCases),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// A directional of the record that the input lacks while the input wrote
+// another that no role took (the opposite side of the compass): a stop.
+TEST(DirectionalsSuffixStop, UntakenDirectionalStandsAgainstTheRecords) {
+  for (const bool written : {false, true}) {
+    thread_record& r = *current_record();
+    reset_address(r);
+    flags_clear();
+    penalty_clear();
+    r.analysis.token_count = 3;
+    r.analysis.delivery_last = 2;
+    for (int t = 0; t < 3; ++t) r.tokens[t] = input_token{};
+    usage_positions& p = r.search.positions;
+    p = usage_positions{};
+    p.taken[1] = p.taken[2] = 1;  // the name and the suffix
+    if (written) r.tokens[0].word_flags = WORD_DIRECTIONAL;  // "E" before W 34TH ST's name
+    phy_candidate rec{};
+    rec.match_method = 1;
+    rec.first_name_token = rec.last_name_token = 1;
+    std::strcpy(rec.a.predir, "W");
+
+    directionals_suffix(r, rec.a, rec);
+
+    EXPECT_STREQ(rec.a.z4_notes, written ? "EK5" : "E") << written;
+    EXPECT_EQ(address_flag(r, 50), written) << written;
+  }
+}
+
 // Candidates of the key search: input token 0 before the name (token 2),
 // token 3 after it; each case takes one of them as the directional.
 struct AnalysisCase {

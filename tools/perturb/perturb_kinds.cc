@@ -169,19 +169,12 @@ std::string opposite_direction(const std::string& d) {
   }
   return out;
 }
-bool contradicting_directional_apply(const truth_line& t, const kind_context&) { return street_like(t); }
-// A street with a directional gets the opposite one on that side; a street
-// without one gets one of N S E W before or after its name.
+bool contradicting_directional_apply(const truth_line& t, const kind_context&) { return has_directional(t); }
+// One of the street's directionals becomes the opposite one, on its side.
 void contradicting_directional(perturbed_record& r, const kind_context&, chooser& choose) {
-  if (!r.t.predir.empty() || !r.t.postdir.empty()) {
-    const bool pre = !r.t.predir.empty() && (r.t.postdir.empty() || choose.pick(2) == 0);
-    std::string& d = pre ? r.t.predir : r.t.postdir;
-    d = opposite_direction(d);
-    return;
-  }
-  static constexpr std::array<std::string_view, 4> kDirections = {"N", "S", "E", "W"};
-  const std::string_view d = kDirections[choose.pick(kDirections.size())];
-  (choose.pick(2) == 0 ? r.t.predir : r.t.postdir) = d;
+  const bool pre = !r.t.predir.empty() && (r.t.postdir.empty() || choose.pick(2) == 0);
+  std::string& d = pre ? r.t.predir : r.t.postdir;
+  d = opposite_direction(d);
 }
 
 bool typo_street_apply(const truth_line& t, const kind_context&) { return street_like(t) && can_typo(t.street); }
@@ -224,7 +217,7 @@ const perturb_kind kKinds[] = {
     {"case", 0.08, 0, "lower or mixed case", always, letter_case_kind},
     {"punctuation", 0.08, 0, "periods after abbreviations, commas, or doubled blanks", always, punctuation_kind},
     {"contradicting_directional", 0.03, CONFLICT_DIR,
-     "the opposite of the street's directional, or a directional it lacks", contradicting_directional_apply,
+     "the opposite of one of the street's directionals", contradicting_directional_apply,
      contradicting_directional},
 };
 

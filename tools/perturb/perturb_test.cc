@@ -188,8 +188,6 @@ const kind_case kKindCases[] = {
      "\t\t\t88 PARK AVE W\t\tROCHESTER\tNY\t14602", "nocode\t14602\t\t\t"},
     {"contradicting_directional_moved_to_the_other_side", "moved_directional,contradicting_directional", 6, {},
      "\t\t\t88 W PARK AVE\t\tROCHESTER\tNY\t14602", "nocode\t14602\t\t\t"},
-    {"directional_the_street_lacks", "contradicting_directional", 3, {0, 0},
-     "\t\t\t45 N OAK ST\t\tROCHESTER\tNY\t14602", "code\t14602\t1003\t45\tY"},
 };
 
 class PerturbKind : public testing::TestWithParam<kind_case> {};

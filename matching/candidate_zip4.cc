@@ -6,7 +6,7 @@
 
 #include "matching/phy_pool.h"
 #include "matching/query_rows_reader.h"
-#include "matching/street_row.h"
+#include "matching/street_searches.h"
 #include "matching/suitelink_upgrade.h"
 #include "matching/thread_record.h"
 #include "refdata/zip4_lookup.h"
@@ -124,11 +124,14 @@ void mark_zip4_failure(candidate_address& a) {
 }
 
 void mark_not_input_street(const thread_record& r, phy_candidate& c) {
-  // A candidate of the key search was found by the sound of the input's
-  // words, not by the parse's street: its name, directionals and suffix
-  // are scored word by word, and marking it as another street would skip
-  // exactly that scoring (a wrong directional would then cost nothing).
-  if (c.match_method >= STREET_ROW_METHOD_ANALYSIS) return;
+  // Only the base street of an alias record, or a candidate carrying a name
+  // its search gave instead of the row's, stands for another street name of
+  // the input; its scoring leaves out the name, directionals and suffix.
+  // Every other search (the key search, the name variants without a
+  // directional or suffix filter) found a street whose directionals and
+  // suffix must be scored against what the input wrote: marked as another
+  // street, a wrong directional or suffix would cost nothing and code.
+  if (c.match_method != STREET_METHOD_ALIAS_EXACT && c.replaced_names == 0) return;
   if (phyc_is_input_street(r) == 1) return;
   append_z4_note(c.a, "&");
   if (r.search.street.stage != 0) append_z4_note(c.a, "&");

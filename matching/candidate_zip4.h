@@ -53,10 +53,13 @@ bool unique_zip_fallback(const thread_record& r, candidate_address& a);
 // field) with PHYC_FLAG_NSN.
 void mark_zip4_failure(candidate_address& a);
 
-// Appends "&" to c's flags text when c is not the street the tokenizer read
-// from the input (phyc_is_input_street), and a second "&" when that
-// happens while a stage of the Publication 28 strategy is running. A
-// candidate of the key search (match method 15 and above) is never marked.
+// Appends "&" to c's flags text when c is the base street of an alias
+// record (match method STREET_METHOD_ALIAS_EXACT) or carries a name its
+// search gave instead of the row's (replaced_names), and is not the street the
+// tokenizer read from the input (phyc_is_input_street), and a second "&"
+// when that happens while a stage of the Publication 28 strategy is
+// running. No other candidate is marked: its directionals and suffix are
+// scored against the input's.
 // REQUIRES: c is r's record handed out last.
 void mark_not_input_street(const thread_record& r, phy_candidate& c);
 

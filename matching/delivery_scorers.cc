@@ -53,8 +53,9 @@ void mark_directional_variant(thread_record& r, candidate_address& a, int penalt
 }
 
 // One directional of rec by analysis: taken as a variant (position below
-// -1), at a token after the street name began, or missing.
+// -1), on the other side of the street name, or missing.
 struct directional_rule {
+  bool before_name;  // the pre-directional; else the post-directional
   int variant_penalty;
   int moved_penalty;
   int missing_penalty;
@@ -77,7 +78,12 @@ void score_directional(thread_record& r, candidate_address& a, const phy_candida
   if (position < -1 && std::strcmp(r.tokens[token].std_form, mine) != 0) {
     mark_directional_variant(r, a, rule.variant_penalty);
   }
-  if (rec.first_name_token >= 0 && token > rec.first_name_token) {
+  // A pre-directional is moved when it was written after the name began, a
+  // post-directional when it was written before the name: a
+  // post-directional always follows the first name token, and taking that
+  // for a shift would charge every address that writes one.
+  const bool moved = rule.before_name ? token > rec.first_name_token : token < rec.first_name_token;
+  if (rec.first_name_token >= 0 && moved) {
     mark_moved_directional(r, a);
     charge_penalty(r, rule.moved_penalty, 2);
   }
@@ -111,6 +117,14 @@ void score_exact_directional(thread_record& r, candidate_address& a, const phy_c
   if (position == -1) {
     mark_missing_element(r, a, 47);
     charge_penalty(r, rule.missing_penalty, rule.missing_points);
+    // The token usage takes only a directional equal or one step from the
+    // record's: one the input wrote and no role took stands against it
+    // (75 E 34TH ST for W 34TH ST), a stop as for the candidates of the
+    // key search.
+    if (take_unused_directional(r) != 0) {
+      note_add(a, "K5");
+      address_flag_set(r, 50);
+    }
     return;
   }
   // A grid word holds its number and direction together: its standard
@@ -368,8 +382,8 @@ void directionals_suffix(thread_record& r, candidate_address& a, const phy_candi
 
 void directionals_alt(thread_record& r, candidate_address& a, const phy_candidate& rec) {
   const usage_positions& p = r.search.positions;
-  score_directional(r, a, rec, rec.a.predir, p.predir, {44, 45, 42});
-  score_directional(r, a, rec, rec.a.postdir, p.postdir, {40, 36, 37});
+  score_directional(r, a, rec, rec.a.predir, p.predir, {true, 44, 45, 42});
+  score_directional(r, a, rec, rec.a.postdir, p.postdir, {false, 40, 36, 37});
   if (rec.a.suffix[0] == '\0' || p.suffix != -1) return;
   if (p.suffix_substitution >= 0) {
     note_add(a, "S");

@@ -111,4 +111,87 @@ TEST_P(DirectionalsSuffix, ChargesWhatDiffers) {
 INSTANTIATE_TEST_SUITE_P(Candidates, DirectionalsSuffix, testing::ValuesIn(kCases),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// A directional of the record that the input lacks while the input wrote
+// another that no role took (the opposite side of the compass): a stop.
+TEST(DirectionalsSuffixStop, UntakenDirectionalStandsAgainstTheRecords) {
+  for (const bool written : {false, true}) {
+    thread_record& r = *current_record();
+    reset_address(r);
+    flags_clear();
+    penalty_clear();
+    r.analysis.token_count = 3;
+    r.analysis.delivery_last = 2;
+    for (int t = 0; t < 3; ++t) r.tokens[t] = input_token{};
+    usage_positions& p = r.search.positions;
+    p = usage_positions{};
+    p.taken[1] = p.taken[2] = 1;  // the name and the suffix
+    if (written) r.tokens[0].word_flags = WORD_DIRECTIONAL;  // "E" before W 34TH ST's name
+    phy_candidate rec{};
+    rec.match_method = 1;
+    rec.first_name_token = rec.last_name_token = 1;
+    std::strcpy(rec.a.predir, "W");
+
+    directionals_suffix(r, rec.a, rec);
+
+    EXPECT_STREQ(rec.a.z4_notes, written ? "EK5" : "E") << written;
+    EXPECT_EQ(address_flag(r, 50), written) << written;
+  }
+}
+
+// Candidates of the key search: input token 0 before the name (token 2),
+// token 3 after it; each case takes one of them as the directional.
+struct AnalysisCase {
+  const char* name;
+  const char* predir;  // of the candidate
+  const char* postdir;
+  int input_predir;  // token taken; -1 none
+  int input_postdir;
+  std::vector<int> penalties;
+  const char* notes;
+};
+
+const AnalysisCase kAnalysisCases[] = {
+    {"PredirBeforeTheName", "N", "", 0, -1, {}, ""},
+    {"PostdirAfterTheName", "", "S", -1, 3, {}, ""},
+    {"PredirWrittenAfterTheName", "N", "", 3, -1, {45}, "T"},
+    {"PostdirWrittenBeforeTheName", "", "S", -1, 0, {36}, "T"},
+    {"PostdirMissing", "", "S", -1, -1, {37}, "E"},
+};
+
+class DirectionalsAlt : public testing::TestWithParam<AnalysisCase> {};
+
+TEST_P(DirectionalsAlt, ChargesAShiftOnlyForTheOtherSide) {
+  const AnalysisCase& c = GetParam();
+  thread_record& r = *current_record();
+  reset_address(r);
+  r.common.cass_log.penalty_total = 0;
+  flags_clear();
+  penalty_clear();
+  r.analysis.token_count = 4;
+  r.analysis.delivery_last = 3;
+  for (int t = 0; t < 4; ++t) r.tokens[t] = input_token{};
+  usage_positions& p = r.search.positions;
+  p = usage_positions{};
+  for (int t = 0; t < 4; ++t) p.taken[t] = 1;  // no untaken directional to take
+  take(r, p.predir, c.input_predir, c.input_predir >= 0 ? c.predir : nullptr);
+  take(r, p.postdir, c.input_postdir, c.input_postdir >= 0 ? c.postdir : nullptr);
+  phy_candidate rec{};
+  rec.match_method = 15;
+  rec.first_name_token = rec.last_name_token = 2;
+  std::strcpy(rec.a.predir, c.predir);
+  std::strcpy(rec.a.postdir, c.postdir);
+
+  directionals_alt(r, rec.a, rec);
+
+  std::vector<int> charged;
+  for (int n = 0; n < kCassPenaltyBits; ++n) {
+    if ((r.common.cass_log.penalties.bytes[n / 8] & (1 << (n % 8))) != 0) charged.push_back(n);
+  }
+  EXPECT_EQ(charged, c.penalties);
+  EXPECT_STREQ(rec.a.z4_notes, c.notes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Candidates, DirectionalsAlt, testing::ValuesIn(kAnalysisCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 }  // namespace

@@ -126,7 +126,7 @@ int firm_default(thread_record& r, int p, bool mark_m, int route) {
   return evaluate_phy_candidate(r, q);
 }
 
-int firm_search(thread_record& r, int p, bool mark_m) {
+int firm_search(thread_record& r, int p, bool mark_m, bool building_rows) {
   const candidate_address& a = r.pool[p].a;
   int route = 0;
   if (r.lastline.zip4_addon[0] != '\0') {
@@ -148,6 +148,12 @@ int firm_search(thread_record& r, int p, bool mark_m) {
     count = fetch_firm_rows(r, p, "", building.c_str(), -1, kWhere, &rows);
     if (count < 0) return 0;
   }
+  // A name line that names no firm at a suite of a building with highrise
+  // rows (a person, or a firm the data do not hold) leaves the address to
+  // those rows and the building's default, as an address without a name
+  // line: the firm default, without numbers, would outscore the building
+  // default that a suite outside the rows gets, and defer the address.
+  if (count == 0 && building_rows && a.secondary[0] != '\0') return 0;
   if (count == 0) return firm_default(r, p, mark_m, route);
   int kept = 0;
   for_each_firm_clone(r, p, rows, kWhere, [&](int q) {
@@ -157,12 +163,12 @@ int firm_search(thread_record& r, int p, bool mark_m) {
   return kept;
 }
 
-int firm_search_both(thread_record& r, int p, bool mark_m) {
-  int kept = firm_search(r, p, mark_m);
+int firm_search_both(thread_record& r, int p, bool mark_m, bool building_rows) {
+  int kept = firm_search(r, p, mark_m, building_rows);
   candidate_address& a = r.pool[p].a;
   if (a.previous_secondary[0] == '\0' || a.previous_secondary[0] == '#') return kept;
   swap_units(r, a);
-  kept |= firm_search(r, p, mark_m);
+  kept |= firm_search(r, p, mark_m, building_rows);
   swap_units(r, r.pool[p].a);
   return kept;
 }

@@ -21,7 +21,8 @@ struct unique_zip_entry;
 // more with its secondary and previous secondary numbers (and the two
 // input unit token pairs) swapped, which are swapped back after. Returns 1
 // when either run kept a candidate with a carrier route, else 0.
-int firm_search_both(thread_record& r, int p, bool mark_m);
+// building_rows: the address also has highrise rows (firm_search).
+int firm_search_both(thread_record& r, int p, bool mark_m, bool building_rows);
 
 // The firms of pool record p's street named like the thread's firm line:
 //   1. with an input ZIP+4 add-on, the carrier route of the firm range
@@ -35,9 +36,11 @@ int firm_search_both(thread_record& r, int p, bool mark_m);
 //      their street number;
 //   3. each row {name, unit, rng, def} becomes an 'F' clone of record
 //      block rng with the row's name and unit, evaluated by firm_evaluate;
-//   4. no row kept: firm_default.
+//   4. no row found: firm_default; but nothing when p has a secondary
+//      number and building_rows (the address also has highrise rows, which
+//      the caller then searches as without a firm line).
 // Returns 1 when a candidate with a carrier route was kept, else 0.
-int firm_search(thread_record& r, int p, bool mark_m);
+int firm_search(thread_record& r, int p, bool mark_m, bool building_rows);
 
 // The ZIP+4 step of firm clone p and its evaluation: on failure the
 // "<USX>" or "<NSN>" mark; on success "M" appended when mark_m, the

@@ -92,12 +92,17 @@ inline void expect_analysis_bounded(const thread_record& r) {
     ASSERT_LE(u.slots, 2);
     for (int s = 0; s < u.slots; ++s) {
       // The secondary number is the whole text of its tokens, never a cut
-      // of it, and at most 16 characters.
+      // of it, and at most 16 characters; a floor's ordinal ("11TH FL")
+      // gives exactly its digits.
       std::string tokens;
       for (int t = u.number_first[s]; t >= 0 && t <= u.number_last[s]; ++t) {
         if (!tokens.empty()) tokens += ' ';
         tokens += r.tokens[t].text;
       }
+      const bool floor_ordinal = std::strcmp(u.designator_text[s], "FL") == 0 && u.number_first[s] >= 0 &&
+                                 u.number_first[s] == u.number_last[s] &&
+                                 r.tokens[u.number_first[s]].kind == KIND_ORDINAL;
+      if (floor_ordinal) tokens.resize(tokens.find_first_not_of("0123456789"));
       ASSERT_EQ(u.number[s], tokens) << "slot " << s;
       ASSERT_LE(tokens.size(), 16u) << "slot " << s;
     }

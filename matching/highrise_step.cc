@@ -232,7 +232,7 @@ int street_zip4_check(thread_record& r, int* usx) {
     // building's highrise rows ('B').
     const bool mark_m = note_has(a, "M");
     int kept = 0;
-    if (r.firm_line[0] != '\0' && note_has(a, "F")) kept = firm_search_both(r, p, mark_m);
+    if (r.firm_line[0] != '\0' && note_has(a, "F")) kept = firm_search_both(r, p, mark_m, note_has(a, "B"));
     if (kept == 0 && note_has(a, "B")) kept = hgr_candidates(r, p, HGR_INPUT_SECONDARY, mark_m);
     if (kept != 0) {
       append_z4_note(r.pool[p].a, "<UPG>");
@@ -267,7 +267,7 @@ int hgr_probe(thread_record& r, int p, const char* primary, const char* secondar
 
 int hgr_dispatch(thread_record& r, int p, int firm, int building) {
   const bool mark_m = note_has(r.pool[p].a, "M");
-  if (r.firm_line[0] != '\0' && firm != 0 && firm_search_both(r, p, mark_m) != 0) return 1;
+  if (r.firm_line[0] != '\0' && firm != 0 && firm_search_both(r, p, mark_m, building != 0) != 0) return 1;
   if (building == 0) return 0;
   return hgr_candidates(r, p, r.pool[p].counters[2] == 0 ? HGR_INPUT_SECONDARY : HGR_OWN_SECONDARY, mark_m);
 }

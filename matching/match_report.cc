@@ -53,16 +53,31 @@ std::string last_line(const match_candidate& c) {
   return ams_line_lst(line, sizeof line, c.city, c.state, c.zip, c.zip4);
 }
 
-// The byte, then the confirmation letter that the DPV footnotes of the
-// replies begin with; some fixed values have a blank there and no letter.
-std::string dpv_text(const thread_record& r, const match_candidate& c) {
+// The DPV footnote text of the replies (common/dpv_footnotes.h): three
+// indicator characters, then the footnotes; empty when not looked up.
+std::string dpv_footnote_text(const thread_record& r, const match_candidate& c) {
   if (c.dpv_result == kDpvNotComputed) return "";
   char footnotes[kDpvFootnoteSize];
   dpv_footnotes_mil(footnotes, sizeof footnotes, nullptr, nullptr, r.lastline.zip_is_unique, c.type_notes[0], c.state,
                     c.dpv_result);
+  return footnotes;
+}
+
+// The byte, then the confirmation letter that the DPV footnotes of the
+// replies begin with; some fixed values have a blank there and no letter.
+std::string dpv_text(const thread_record& r, const match_candidate& c) {
+  const std::string footnotes = dpv_footnote_text(r, c);
+  if (footnotes.empty()) return "";
   std::string text = std::to_string(c.dpv_result);
   if (footnotes[0] != ' ') text += std::string(" ") + footnotes[0];
   return text;
+}
+
+// The footnotes alone, after the three indicator characters ("AABB").
+constexpr std::size_t kDpvIndicators = 3;
+std::string dpv_footnotes_only(const thread_record& r, const match_candidate& c) {
+  const std::string footnotes = dpv_footnote_text(r, c);
+  return footnotes.size() > kDpvIndicators ? footnotes.substr(kDpvIndicators) : "";
 }
 
 const match_candidate* chosen_candidate(const thread_record& r) {
@@ -104,8 +119,14 @@ std::string match_report(const thread_record& r, bool all_candidates) {
   of_chosen("DLINE", delivery_line);
   of_chosen("LLINE", last_line);
   of_chosen("URB", [](const match_candidate& c) { return c.urbanization; });
+  of_chosen("FIRM", [](const match_candidate& c) { return c.firm; });
+  of_chosen("PMB", [](const match_candidate& c) { return c.pmb; });
+  of_chosen("COUNTY", [](const match_candidate& c) { return std::to_string(c.county); });
   of_chosen("DPV", [&r](const match_candidate& c) { return dpv_text(r, c); });
+  of_chosen("DPV_FOOTNOTES", [&r](const match_candidate& c) { return dpv_footnotes_only(r, c); });
   line("LACS", std::to_string(r.words.lacs_result));
+  const int lastline_class = r.lastline.lastline_class;
+  line("LASTLINE_CLASS", lastline_class != 0 ? std::to_string(lastline_class) : "");
   of_chosen("SUITELINK", [&r](const match_candidate& c) {
     if (r.request.suitelink == 0) return "";
     // The notes follow the record type letter and a blank; 'G' is the suite

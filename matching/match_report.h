@@ -16,11 +16,19 @@
 //                candidate's own delivery line
 //   LLINE        the last line "CITY ST ZIP-ZIP4" (ams_line_lst)
 //   URB          the urbanization name (Puerto Rico)
+//   FIRM         the firm name (a firm candidate)
+//   PMB          the private mailbox number the input carried
+//   COUNTY       the county number of the candidate's ZIP
 //   DPV          the DPV byte and, after a blank, its confirmation letter
 //                (Y, S, D, N) as the DPV footnotes give it, the byte alone
 //                where they give none; empty when not looked up (255)
+//   DPV_FOOTNOTES  the DPV footnotes of the replies after their three
+//                indicator characters ("AABB", "AAN1", "A1M1"); empty when
+//                not looked up
 // Of the address:
 //   LACS         the LACSLink result code
+//   LASTLINE_CLASS  the class of the resolved last line (10-26,
+//                lastline_class.h); empty when it was not classified
 // Of the chosen candidate again:
 //   SUITELINK    Y when SuiteLink gave the suite (note 'G'), else N;
 //                empty when the request has no SuiteLink

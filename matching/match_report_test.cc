@@ -51,6 +51,7 @@ TEST(MatchReport, EveryLineOfTheChosenCandidate) {
   r.words.observation = OBS_MATCHED;
   r.words.chosen = 1;
   r.words.lacs_result = 5;
+  r.lastline.lastline_class = 21;
   r.data_failure = 1;
   match_candidate& c = listed_candidate(r, 1);
   for (int n : {6, 47, 70}) set_bit(c.cass_flags.bytes, n);  // 70 has no name
@@ -74,8 +75,13 @@ TEST(MatchReport, EveryLineOfTheChosenCandidate) {
             "DLINE=50 W 34TH ST\n"
             "LLINE=NEW YORK NY 10001-1001\n"
             "URB=\n"
+            "FIRM=\n"
+            "PMB=\n"
+            "COUNTY=0\n"
             "DPV=3 Y\n"
+            "DPV_FOOTNOTES=AABB\n"
             "LACS=5\n"
+            "LASTLINE_CLASS=21\n"
             "SUITELINK=\n"
             "RDI=\n"
             "ELOT_SEQ=\n"
@@ -95,7 +101,7 @@ TEST(MatchReport, NothingChosenLeavesTheCandidateLinesEmpty) {
   listed_candidate(r, 1);  // listed, not chosen
   EXPECT_EQ(match_report(r, false),
             "OBSERVATION=42 PNE\nCHOSEN=-1\nLISTED=1\nTYPE=\nNOTES=\nMETHOD=\nREL=\nZIP5=\nZIP4=\nDPC=\nCRT=\n"
-            "DLINE=\nLLINE=\nURB=\nDPV=\nLACS=0\nSUITELINK=\nRDI=\nELOT_SEQ=\nELOT_ORDER=\nFLAGS=\nFLAG_NAMES=\n"
+            "DLINE=\nLLINE=\nURB=\nFIRM=\nPMB=\nCOUNTY=\nDPV=\nDPV_FOOTNOTES=\nLACS=0\nLASTLINE_CLASS=\nSUITELINK=\nRDI=\nELOT_SEQ=\nELOT_ORDER=\nFLAGS=\nFLAG_NAMES=\n"
             "PENALTIES=\nBONUSES=\nDATA_ERROR=0\n");
 }
 
@@ -118,6 +124,17 @@ const LineCase kLines[] = {
     {"DpvNotConfirmed", [](thread_record&, match_candidate& c) { c.dpv_result = 0; }, "DPV=0 N"},
     {"DpvVacantCmra", [](thread_record&, match_candidate& c) { c.dpv_result = 71; }, "DPV=71 Y"},
     {"DpvNoPrimaryHasNoLetter", [](thread_record&, match_candidate& c) { c.dpv_result = 20; }, "DPV=20"},
+    {"FootnotesNotLookedUp", [](thread_record&, match_candidate& c) { c.dpv_result = 255; }, "DPV_FOOTNOTES="},
+    {"FootnotesOfASecondaryNotConfirmed", [](thread_record&, match_candidate& c) { c.dpv_result = 2; },
+     "DPV_FOOTNOTES=AACC"},
+    {"FootnotesOfACmra", [](thread_record&, match_candidate& c) { c.dpv_result = 7; }, "DPV_FOOTNOTES=AABBR1"},
+    {"FootnotesOfNoPrimary", [](thread_record&, match_candidate& c) { c.dpv_result = 20; },
+     "DPV_FOOTNOTES=A1M1"},
+    {"County", [](thread_record&, match_candidate& c) { c.county = 61; }, "COUNTY=61"},
+    {"Firm",
+     [](thread_record&, match_candidate& c) { std::snprintf(c.firm, sizeof c.firm, "SMITH ACCOUNTING INC"); },
+     "FIRM=SMITH ACCOUNTING INC"},
+    {"Pmb", [](thread_record&, match_candidate& c) { std::snprintf(c.pmb, sizeof c.pmb, "12"); }, "PMB=12"},
     {"SuiteLinkAsked", [](thread_record& r, match_candidate&) { r.request.suitelink = MASK_SUITELINK; },
      "SUITELINK=N"},
     {"SuiteLinkGaveTheSuite",

@@ -69,6 +69,9 @@ struct street_key_state {
   std::uint8_t key_tokens[9];
   std::uint8_t key_count;
   std::int16_t row_counts[2][9];
+  // 1 where key column c's key i was too common in the context and is
+  // counted and fetched in the written ZIP alone (key_count).
+  std::uint8_t in_written_zip[2][9];
   std::uint8_t priority;
   std::uint8_t tries;
   std::int8_t range[2];

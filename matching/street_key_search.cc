@@ -23,15 +23,30 @@ constexpr int kRangeFields = 6;
 // without a street line may still be keyed.
 constexpr std::uint8_t kKeyableUsage = 7;
 
+// The ZIP the context was entered with when the context covers more ZIPs
+// than it (a city or a city group searched around the written ZIP), else -1.
+int written_zip_within(const lookup_scope& scope) {
+  if (scope.zips.which() == zip_selection::kind::one_zip) return -1;
+  return scope.order_zip_key;
+}
+
 class street_key_rows final : public key_row_source {
  public:
-  street_key_rows(const thread_record& r, int state_key, int column) : r_(r), state_key_(state_key), column_(column) {}
+  street_key_rows(thread_record& r, int state_key, int column) : r_(r), state_key_(state_key), column_(column) {}
 
+  // A key too common in the context is counted again in the written ZIP
+  // alone: a name word that many streets of a city share (HOLLY, HILL) is
+  // still searched where the address said it is.
   int rows_of(int i) override {
-    sql_statement s;
-    s.addf("SELECT count(*) FROM str_%d ", state_key_).zip_area(r_.scope.zips);
-    s.addf(" AND key%d=%d", column_, r_.search.street_keys.keys[i]);
-    return sql_count(s, "key_count()", nullptr);
+    std::uint8_t& narrowed = r_.search.street_keys.in_written_zip[column_ - 1][i];
+    narrowed = 0;
+    const int rows = count(i, -1);
+    const int zip_key = written_zip_within(r_.scope);
+    if (rows <= STREET_KEY_MOST_ROWS || zip_key < 0) return rows;
+    const int in_zip = count(i, zip_key);
+    if (in_zip < 0 || in_zip > STREET_KEY_MOST_ROWS) return in_zip < 0 ? in_zip : rows;
+    narrowed = 1;
+    return in_zip;
   }
 
   // The token's text for key 0, the alternate form's text for the others.
@@ -42,7 +57,16 @@ class street_key_rows final : public key_row_source {
   }
 
  private:
-  const thread_record& r_;
+  // The rows of key i in the context, or in its ZIP zip_key alone (not -1).
+  int count(int i, int zip_key) const {
+    sql_statement s;
+    s.addf("SELECT count(*) FROM str_%d ", state_key_).zip_area(r_.scope.zips);
+    if (zip_key >= 0) s.addf(" AND apz=%d", zip_key);
+    s.addf(" AND key%d=%d", column_, r_.search.street_keys.keys[i]);
+    return sql_count(s, "key_count()", nullptr);
+  }
+
+  thread_record& r_;
   int state_key_;
   int column_;
 };
@@ -58,6 +82,7 @@ char* fetch_street_rows(const thread_record& r, int state_key, int column, int* 
     any = true;
     s.addf("SELECT key%d,apz,aps,nam FROM str_%d str JOIN pnm ON str.pnm=pnm.pnm ", column, state_key)
         .zip_area(r.scope.zips);
+    if (k.in_written_zip[column - 1][i] != 0) s.addf(" AND apz=%d", written_zip_within(r.scope));
     s.addf(" AND key%d=%d", column, k.keys[i]);
   }
   return sql_fetch(s, kSelect, count, nullptr, 0);

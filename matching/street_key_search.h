@@ -73,8 +73,12 @@ void street_word_bounds(thread_record& r, int token, int first, int last, int ex
 // str_<state_key> within the scope's ZIP selection, keeping each key's
 // count in r.search.street_keys.row_counts (0 for a shed key), shed as
 // count_and_shed_keys (key_shedding.h) with STREET_KEY_MOST_ROWS and the
-// marks "%s/%d" and "/SKIP-KEY". Returns the sum of the kept counts, 0
-// when the column is shed, or a negative code when a count failed.
+// marks "%s/%d" and "/SKIP-KEY". A key of more than STREET_KEY_MOST_ROWS
+// rows in a context of several ZIPs entered with a ZIP (the scope's
+// order_zip_key) is counted in that ZIP alone, and when it passes there it
+// is kept with that count and fetched from that ZIP alone (in_written_zip).
+// Returns the sum of the kept counts, 0 when the column is shed, or a
+// negative code when a count failed.
 int key_count(thread_record& r, int state_key, int column, bounded_text* diagnostic);
 
 // Scores the street `name` of a fetched row into the clue (retry 0: each

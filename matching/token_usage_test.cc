@@ -68,9 +68,9 @@ constexpr UnitFormCase kUnitForms[] = {
     {"apt", "50 W 34TH ST APT 12", "12", 0},
     {"bare_trailing_number", "50 W 34TH ST 12", "12", 0},
     {"number_marker_left_as_unit_noise", "50 W 34TH ST NO 12", "12", 1, "12", 0},
-    // The floor's ordinal written before its designator is its number.
-    {"ordinal_before_floor", "50 W 34TH ST 3RD FL", "3RD", 0},
-    {"ordinal_before_floor_word", "50 W 34TH ST 2ND FLOOR", "2ND", 0},
+    // The floor's ordinal written before its designator gives its number.
+    {"ordinal_before_floor", "50 W 34TH ST 3RD FL", "3", 0},
+    {"ordinal_before_floor_word", "50 W 34TH ST 2ND FLOOR", "2", 0},
     // A lone letter after the number belongs to it; the parse's unit,
     // which a Publication 28 candidate reads, leaves it over.
     {"letter_after_apt_number", "50 W 34TH ST APT 20 C", "20C", 0, "20", 1},

@@ -1,4 +1,5 @@
 // The secondary units at the end of a delivery line.
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -132,14 +133,15 @@ int unit_number(thread_record& r, bool shift, int t, int last, std::int8_t* desi
       const input_token& next = r.tokens[t + 1];
       if ((next.word_flags & WORD_SUFFIX) == 0 && next.kind != KIND_NONE) unit = t;
     } else if (t == last && ordinal_floor(r, shift, t)) {
-      // The ordinal's whole text is the number, as every secondary number
-      // is the whole text of its tokens.
+      // Publication 28 reads "11TH FL" as FL 11: the floor's number is the
+      // ordinal's digits, without its ending.
       const input_token& ordinal = r.tokens[t - 1];
-      if (std::strlen(ordinal.text) > SECONDARY_NUMBER_MAX) return 0;
+      const std::size_t digits = std::strspn(ordinal.text, "0123456789");
+      if (digits == 0 || digits > SECONDARY_NUMBER_MAX) return 0;
       *designator = static_cast<std::int8_t>(t);
       designator_text_of(tok, designator_text);
       *number_first = *number_last = static_cast<std::int8_t>(t - 1);
-      copy_cut(number, sizeof number, ordinal.text);
+      std::snprintf(number, sizeof number, "%.*s", static_cast<int>(digits), ordinal.text);
       return 1;
     } else if (t == last && ((tok.word_flags & WORD_UNIT_NO_NUMBER) != 0 ||
                              (shift && tok.line_first == 0 && (tok.word_flags & WORD_SUFFIX) == 0 &&

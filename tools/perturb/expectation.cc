@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "common/compass.h"
 #include "common/pub28_words.h"
 
 namespace {
@@ -46,6 +47,22 @@ bool directional_left_out(const street_name& written, const street_name& own) {
     if (!d->empty() && *d != written.predir && *d != written.postdir) return true;
   }
   return false;
+}
+
+// A written directional that stands against the street's own on the same
+// side (or on the other side, when each has one directional only) and is
+// not one compass step from it: a match stops there (stop K5), whatever
+// search found the street. A directional the street lacks is no such.
+bool directional_contradicts(const street_name& written, const street_name& own) {
+  const auto against = [](const std::string& w, const std::string& o) {
+    return !w.empty() && !o.empty() && w != o && dir_adjacent(w.c_str(), o.c_str()) == 0;
+  };
+  const bool written_one = written.predir.empty() != written.postdir.empty();
+  const bool own_one = own.predir.empty() != own.postdir.empty();
+  if (written_one && own_one) {
+    return against(written.predir + written.postdir, own.predir + own.postdir);
+  }
+  return against(written.predir, own.predir) || against(written.postdir, own.postdir);
 }
 
 bool same_street(const street_name& a, const street_name& b) {
@@ -116,6 +133,9 @@ std::string street_rule(const street_name& written, const street_name& own, cons
   for (const street_name& s : city) {
     if (same_street(s, written) && index.reaches(s, primary)) return "either";
   }
+  // A directional against the truth's own street's: no street of the
+  // written directionals holds the number, and the own street is stopped.
+  if (directional_contradicts(written, own)) return "nocode";
   // Another suffix and a second change of the street (a directional left
   // out, a misspelt name) are two changes of the delivery line, more than
   // a match may make.

@@ -161,6 +161,22 @@ void punctuation_kind(perturbed_record& r, const kind_context&, chooser& choose)
   r.marks = std::array{punctuation::periods, punctuation::commas, punctuation::doubled_blanks}[choose.pick(3)];
 }
 
+// The compass direction opposite d (N and S, E and W swapped: NE gives SW).
+std::string opposite_direction(const std::string& d) {
+  std::string out = d;
+  for (char& c : out) {
+    c = c == 'N' ? 'S' : c == 'S' ? 'N' : c == 'E' ? 'W' : c == 'W' ? 'E' : c;
+  }
+  return out;
+}
+bool contradicting_directional_apply(const truth_line& t, const kind_context&) { return has_directional(t); }
+// One of the street's directionals becomes the opposite one, on its side.
+void contradicting_directional(perturbed_record& r, const kind_context&, chooser& choose) {
+  const bool pre = !r.t.predir.empty() && (r.t.postdir.empty() || choose.pick(2) == 0);
+  std::string& d = pre ? r.t.predir : r.t.postdir;
+  d = opposite_direction(d);
+}
+
 bool typo_street_apply(const truth_line& t, const kind_context&) { return street_like(t) && can_typo(t.street); }
 bool typo_city_apply(const truth_line& t, const kind_context&) { return can_typo(t.city); }
 bool suffix_apply(const truth_line& t, const kind_context&) { return street_like(t) && !t.suffix.empty(); }
@@ -200,6 +216,9 @@ const perturb_kind kKinds[] = {
     {"no_urbanization", 0.02, 0, "the urbanization left out", no_urbanization_apply, no_urbanization},
     {"case", 0.08, 0, "lower or mixed case", always, letter_case_kind},
     {"punctuation", 0.08, 0, "periods after abbreviations, commas, or doubled blanks", always, punctuation_kind},
+    {"contradicting_directional", 0.03, CONFLICT_DIR,
+     "the opposite of one of the street's directionals", contradicting_directional_apply,
+     contradicting_directional},
 };
 
 }  // namespace

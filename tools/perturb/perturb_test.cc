@@ -180,6 +180,14 @@ const kind_case kKindCases[] = {
     {"nonpoint_case", "case", 16, {0}, "\t\t\t301 main st\t\trochester\tny\t14601", "code\t14601\t\t\tN"},
     {"lacs_line_punctuation", "punctuation", 17, {1}, "\t\t\tRR 81 BOX 1713\t\tROCHESTER,\tNY\t14602",
      "code\t14602\t1010\t13\tY"},
+    {"contradicting_directional_naming_another_street", "contradicting_directional", 4, {},
+     "\t\t\t17 S ELM ST\t\tROCHESTER\tNY\t14601", "either\t14601\t\t\t"},
+    {"contradicting_predirectional", "contradicting_directional", 29, {},
+     "\t\t\t48 E OAK AVE\t\tROCHESTER\tNY\t14602", "nocode\t14602\t\t\t"},
+    {"contradicting_postdirectional", "contradicting_directional", 6, {},
+     "\t\t\t88 PARK AVE W\t\tROCHESTER\tNY\t14602", "nocode\t14602\t\t\t"},
+    {"contradicting_directional_moved_to_the_other_side", "moved_directional,contradicting_directional", 6, {},
+     "\t\t\t88 W PARK AVE\t\tROCHESTER\tNY\t14602", "nocode\t14602\t\t\t"},
 };
 
 class PerturbKind : public testing::TestWithParam<kind_case> {};

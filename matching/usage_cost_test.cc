@@ -96,4 +96,53 @@ TEST_P(DualExemptions, OfTheDeliveryTokens) {
 INSTANTIATE_TEST_SUITE_P(Tokens, DualExemptions, testing::ValuesIn(kCases),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// The usage summary of a delivery part with two kinds names the tokens of
+// the kind span that the dual exemption took (counted from 1).
+struct SummaryCase {
+  const char* name;
+  std::uint8_t kinds;
+  int span_first, span_last;  // -1: no span
+  const char* summary;        // the last item of the note text
+};
+
+const SummaryCase kSummaries[] = {
+    {"NoKinds", 0, -1, -1, " NEVER(0) ONCE(1) MULTIPLE(0)"},
+    {"OneSpanToken", KINDS_POBOX | KINDS_STREET, 1, 1, " NEVER(0) ONCE(1) MULTIPLE(0) DUAL-EXEMPTION(1 @ 2)"},
+    {"SpanOfThree", KINDS_POBOX | KINDS_STREET, 1, 3, " NEVER(0) ONCE(1) MULTIPLE(0) DUAL-EXEMPTIONS(3 @ 2-4)"},
+    // A street with a box word beside it has no second kind.
+    {"StreetWithBoxWord", KINDS_STREET | KINDS_STREET_BOX, 1, 3, " NEVER(0) ONCE(1) MULTIPLE(0)"},
+};
+
+class DualExemptionSummary : public testing::TestWithParam<SummaryCase> {};
+
+TEST_P(DualExemptionSummary, NamesTheSpan) {
+  const SummaryCase& c = GetParam();
+  thread_record& r = *current_record();
+  reset_address(r);
+  const int last = c.span_last >= 0 ? c.span_last : 0;
+  for (int t = 0; t <= last + 1; ++t) {
+    r.tokens[t] = input_token{};
+    r.search.positions.taken[t] = t == 0 ? 1 : (t <= last ? TAKEN_DUAL_EXEMPTION : 0);
+  }
+  r.analysis.delivery_last = static_cast<std::int8_t>(last);
+  r.analysis.forms.form_bits = c.kinds;
+  r.analysis.kind_span_first = static_cast<std::int8_t>(c.span_first);
+  r.analysis.kind_span_last = static_cast<std::int8_t>(c.span_last);
+  phy_candidate candidate{};
+  candidate.urb_entry = -1;
+  candidate.first_name_token = candidate.last_name_token = -1;
+  char note[512] = {};
+  candidate.a.note_text = note;
+  candidate.a.note_end = note;
+  candidate.a.note_text_size = sizeof note;
+  EXPECT_EQ(dual_exemptions(r, candidate, true), 0);
+  const std::string text(note);
+  const std::size_t item = text.rfind("\x1E\x1D");
+  ASSERT_NE(item, std::string::npos) << text;
+  EXPECT_EQ(text.substr(item + 2), c.summary);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DualExemptionSummary, testing::ValuesIn(kSummaries),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 }  // namespace

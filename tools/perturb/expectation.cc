@@ -103,6 +103,22 @@ int firm_unused_cost(const std::string& firm) {
   return cost;
 }
 
+// Whether a firm written as an address line reads as part of the delivery
+// part: a word with a digit or a '#', a unit designator, or an attention
+// word first. Any other firm line stands beside the delivery line.
+bool firm_reads_as_delivery(const std::string& firm) {
+  std::istringstream words(firm);
+  bool first = true;
+  for (std::string w; words >> w; first = false) {
+    if (first && (w == "ATTN" || w == "ATTENTION" || w == "C/O")) return true;
+    if (std::any_of(w.begin(), w.end(), [](char c) { return (c >= '0' && c <= '9') || c == '#'; })) return true;
+    char kind = 0;
+    int length = 0;
+    if (ams_xlate(w.c_str(), XLATE_UNIT, &kind, &length) != nullptr) return true;
+  }
+  return false;
+}
+
 // The street rule: "code", "nocode" or "either" for the written street and
 // number in the streets of its search area; only streets whose ranges reach
 // the number count.
@@ -213,13 +229,20 @@ expectation decide_expectation(const perturbed_record& r, const truth_line& trut
     e.dp = building->t.dp;
     e.dpv.assign(1, has_kind(r, "no_unit") ? 'D' : 'S');
   }
-  // The firm written below the street is read as part of the delivery
-  // part (a line after the street line): no search takes its words, and
-  // their cost as unused tokens drops every street candidate above 15. At
-  // 15 or less the scoring of what is left decides.
-  if (r.order == line_order::firm_below_street) {
-    return uncoded(street_like(truth) && firm_unused_cost(truth.firm) > 15 ? "nocode" : "either");
+  // A firm line above or below the delivery line stands beside it and
+  // names the firm as a name line does, unless it reads as part of the
+  // delivery part: below the street such a line is a line after the street
+  // line, whose words no search takes and whose cost as unused tokens drops
+  // every street candidate above 15 (at 15 or less the scoring of what is
+  // left decides); above it, it may be taken for the delivery line.
+  const bool firm_line = r.order == line_order::firm_below_street || r.order == line_order::firm_above_street;
+  if (firm_line && firm_reads_as_delivery(truth.firm)) {
+    const bool dropped = r.order == line_order::firm_below_street && street_like(truth) &&
+                         firm_unused_cost(truth.firm) > 15;
+    return uncoded(dropped ? "nocode" : "either");
   }
+  // Of a street line and a PO box line the lower one is coded.
+  if (r.order == line_order::box_below_street) return truth_code(r.dual_box);
   const bool zip_known = r.t.zip == truth.zip;
   // A lacs line converts through its old line within its own ZIP; with
   // another ZIP or none nothing leads to the new address.

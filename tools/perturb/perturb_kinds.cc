@@ -125,11 +125,26 @@ void wrong_unit(perturbed_record& r, const kind_context& c, chooser& choose) {
   r.t.secondary = secondary;
 }
 
-bool swapped_lines_apply(const truth_line& t, const kind_context&) {
-  return !t.firm.empty() || !t.urbanization.empty();
+bool swapped_lines_apply(const truth_line& t, const kind_context&) { return !t.urbanization.empty(); }
+void swapped_lines(perturbed_record& r, const kind_context&, chooser&) { r.order = line_order::swapped; }
+
+// A firm written as an address line: the list's columns leave no room for
+// an urbanization beside it.
+bool firm_line_apply(const truth_line& t, const kind_context&) {
+  return !t.firm.empty() && t.urbanization.empty() && t.kind != "lacs";
 }
-void swapped_lines(perturbed_record& r, const kind_context&, chooser&) {
-  r.order = r.t.urbanization.empty() ? line_order::firm_below_street : line_order::swapped;
+void firm_above(perturbed_record& r, const kind_context&, chooser&) { r.order = line_order::firm_above_street; }
+void firm_below(perturbed_record& r, const kind_context&, chooser&) { r.order = line_order::firm_below_street; }
+bool unit_above_apply(const truth_line& t, const kind_context&) { return has_unit(t) && t.urbanization.empty(); }
+void unit_above(perturbed_record& r, const kind_context&, chooser&) { r.order = line_order::unit_above_street; }
+// A street line beside a PO box of its ZIP.
+bool dual_apply(const truth_line& t, const kind_context& c) {
+  return street_like(t) && t.urbanization.empty() && t.unit.empty() && t.secondary.empty() &&
+         c.index.zip_box(t.zip) != nullptr;
+}
+void dual(perturbed_record& r, const kind_context& c, chooser& choose) {
+  r.dual_box = c.index.zip_box(r.t.zip)->t;
+  r.order = choose.pick(2) == 0 ? line_order::box_below_street : line_order::box_above_street;
 }
 void last_line_one_field(perturbed_record& r, const kind_context&, chooser&) { r.one_field_last_line = true; }
 
@@ -203,8 +218,16 @@ const perturb_kind kKinds[] = {
      unit_forms},
     {"no_unit", 0.02, CONFLICT_UNIT, "the unit of a highrise point left out", building_unit, no_unit},
     {"wrong_unit", 0.02, CONFLICT_UNIT, "a unit number the building does not have", building_unit, wrong_unit},
-    {"swapped_lines", 0.03, 0, "urbanization and street line swapped, or the firm below the street",
-     swapped_lines_apply, swapped_lines},
+    {"swapped_lines", 0.03, CONFLICT_LINES, "urbanization and street line swapped", swapped_lines_apply,
+     swapped_lines},
+    {"firm_above", 0.04, CONFLICT_LINES | CONFLICT_UNIT, "the firm written as a line above the delivery line",
+     firm_line_apply, firm_above},
+    {"firm_below", 0.02, CONFLICT_LINES | CONFLICT_UNIT, "the firm written as a line below the delivery line",
+     firm_line_apply, firm_below},
+    {"unit_above", 0.02, CONFLICT_LINES | CONFLICT_UNIT, "the unit written on its own line above the delivery line",
+     unit_above_apply, unit_above},
+    {"dual", 0.02, CONFLICT_LINES | CONFLICT_UNIT | CONFLICT_ZIP | CONFLICT_CITY | CONFLICT_LAST,
+     "a PO box line of the ZIP written below or above the street line", dual_apply, dual},
     {"last_line_one_field", 0.04, CONFLICT_LAST, "the city column holds \"CITY ST ZIP\"", always,
      last_line_one_field},
     {"long_forms", 0.05, CONFLICT_FORMS, "directionals and suffix as full words (NORTH, STREET)", long_forms_apply,

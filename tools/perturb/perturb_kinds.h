@@ -43,6 +43,7 @@ enum kind_conflict : unsigned {
   CONFLICT_DIR = 16,     // changes a directional
   CONFLICT_UNIT = 32,    // changes the unit
   CONFLICT_FORMS = 64,   // writes words in other forms
+  CONFLICT_LINES = 128,  // changes which address line holds what
 };
 
 struct perturb_kind {

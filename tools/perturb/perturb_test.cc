@@ -61,6 +61,8 @@ constexpr const char* kTruth[] = {
     // A nonpoint whose number only another street of the name delivers.
     "31\tnonpoint\tS\t\t33\t\tWILLOW\tST\t\t\t\t\tROCHESTER\tNY\t14602\t1022\t33\tC001\tN\tN\tN\tN\tR\tA0022\t002\t",
     "32\tpoint\tS\t\t33\t\tWILLOW\tAVE\t\t\t\t\tROCHESTER\tNY\t14602\t1023\t33\tC001\tY\tN\tN\tN\tR\tA0023\t002\t",
+    // A firm whose name holds a number.
+    "33\tpoint\tF\tACME 2000\t9004\t\tHUDSON\tST\t\t\t\t\tROCHESTER\tNY\t14601\t1054\t04\tC001\tY\tN\tN\tN\tB\tA0024\t002\t",
 };
 
 std::vector<truth_row> hand_made_truth() {
@@ -156,10 +158,10 @@ const kind_case kKindCases[] = {
     {"no_unit", "no_unit", 11, {}, "\t\t\t9000 HUDSON ST\t\tROCHESTER\tNY\t14601", "code\t14601\t1050\t00\tD"},
     {"wrong_unit", "wrong_unit", 11, {1}, "\t\t\t9000 HUDSON ST APT 9101\t\tROCHESTER\tNY\t14601",
      "code\t14601\t1050\t00\tS"},
-    {"firm_below_street", "swapped_lines", 13, {}, "\t\t\t9000 HUDSON ST\tACME TOOLS\tROCHESTER\tNY\t14601",
-     "nocode\t14601\t\t\t"},
-    {"firm_of_one_word_below_street", "swapped_lines", 28, {}, "\t\t\t9002 HUDSON ST\tACME\tROCHESTER\tNY\t14601",
-     "either\t14601\t\t\t"},
+    {"firm_below_street", "firm_below", 13, {}, "\t\t\t9000 HUDSON ST\tACME TOOLS\tROCHESTER\tNY\t14601",
+     "code\t14601\t1052\t00\tY"},
+    {"firm_of_one_word_below_street", "firm_below", 28, {}, "\t\t\t9002 HUDSON ST\tACME\tROCHESTER\tNY\t14601",
+     "code\t14601\t1053\t02\tY"},
     {"urbanization_below_street", "swapped_lines", 18, {}, "\t\t\t219 CALLE LUNA\tURB SAN JOSE\tADJUNTAS\tPR\t00601",
      "code\t00601\t1000\t19\tY"},
     {"last_line_one_field", "last_line_one_field", 1, {}, "\t\t\t123 MAIN ST\t\tROCHESTER NY 14601\t\t",
@@ -188,6 +190,21 @@ const kind_case kKindCases[] = {
      "\t\t\t88 PARK AVE W\t\tROCHESTER\tNY\t14602", "nocode\t14602\t\t\t"},
     {"contradicting_directional_moved_to_the_other_side", "moved_directional,contradicting_directional", 6, {},
      "\t\t\t88 W PARK AVE\t\tROCHESTER\tNY\t14602", "nocode\t14602\t\t\t"},
+    // A firm line beside the delivery line names the firm; one with a
+    // number is read as part of the delivery part.
+    {"firm_above_street", "firm_above", 13, {}, "\t\t\tACME TOOLS\t9000 HUDSON ST\tROCHESTER\tNY\t14601",
+     "code\t14601\t1052\t00\tY"},
+    {"firm_with_a_number_above_street", "firm_above", 33, {},
+     "\t\t\tACME 2000\t9004 HUDSON ST\tROCHESTER\tNY\t14601", "either\t14601\t\t\t"},
+    {"firm_with_a_number_below_street", "firm_below", 33, {},
+     "\t\t\t9004 HUDSON ST\tACME 2000\tROCHESTER\tNY\t14601", "nocode\t14601\t\t\t"},
+    {"unit_above_street", "unit_above", 12, {}, "\t\t\tAPT 2\t9000 HUDSON ST\tROCHESTER\tNY\t14601",
+     "code\t14601\t1051\t02\tY"},
+    // Of a street line and a PO box line of its ZIP the lower one is coded.
+    {"dual_box_below", "dual", 1, {0}, "\t\t\t123 MAIN ST\tPO BOX 49\tROCHESTER\tNY\t14601",
+     "code\t14601\t0049\t49\tY"},
+    {"dual_box_above", "dual", 1, {1}, "\t\t\tPO BOX 49\t123 MAIN ST\tROCHESTER\tNY\t14601",
+     "code\t14601\t1001\t23\tY"},
 };
 
 class PerturbKind : public testing::TestWithParam<kind_case> {};

@@ -126,7 +126,7 @@ list_row write_list_row(const perturbed_record& r) {
   } else {
     std::vector<token> tokens = delivery_tokens(r);
     std::vector<token> unit = unit_tokens(r);
-    if (r.unit == unit_form::own_line) {
+    if (r.unit == unit_form::own_line || r.order == line_order::unit_above_street) {
       unit_line = joined(unit, r.marks);
     } else {
       if (!unit.empty() && r.marks == punctuation::commas) tokens.back().text += ',';
@@ -141,10 +141,24 @@ list_row write_list_row(const perturbed_record& r) {
     row.address1 = delivery;
     row.address2 = unit_line;
   }
-  if (r.order == line_order::swapped) std::swap(row.address1, row.address2);
-  if (r.order == line_order::firm_below_street) {
-    row.address2 = row.firm;
-    row.firm.clear();
+  switch (r.order) {
+    case line_order::plain: break;
+    case line_order::swapped: std::swap(row.address1, row.address2); break;
+    case line_order::firm_below_street:
+      row.address2 = row.firm;
+      row.firm.clear();
+      break;
+    case line_order::firm_above_street:
+      row.address2 = row.address1;
+      row.address1 = row.firm;
+      row.firm.clear();
+      break;
+    case line_order::unit_above_street: std::swap(row.address1, row.address2); break;
+    case line_order::box_below_street: row.address2 = plain_delivery_line(r.dual_box); break;
+    case line_order::box_above_street:
+      row.address2 = row.address1;
+      row.address1 = plain_delivery_line(r.dual_box);
+      break;
   }
   row.city = t.city;
   row.state = t.state;

@@ -7,7 +7,8 @@
 // them, are firm, address1, address2 and the last line "city state zip".
 // In the plain form address1 holds the delivery line, or the urbanization
 // with the delivery line in address2; address2 otherwise holds a unit
-// written on its own line.
+// written on its own line. The other line orders (line_order) put a firm,
+// unit or PO box line above the delivery line (in address1) or below it.
 //
 // Thread-safety: pure functions; any thread.
 #pragma once
@@ -23,7 +24,15 @@ enum class unit_form { as_is, hash, unit_word, own_line };
 enum class letter_case { upper, lower, mixed };
 enum class punctuation { none, periods, commas, doubled_blanks };
 enum class box_form { as_is, dotted, short_word, long_words };
-enum class line_order { plain, swapped, firm_below_street };
+enum class line_order {
+  plain,
+  swapped,             // the urbanization below the delivery line
+  firm_below_street,   // the firm as a line below the delivery line
+  firm_above_street,   // the firm as a line above the delivery line
+  unit_above_street,   // the unit on its own line above the delivery line
+  box_below_street,    // a PO box line of the ZIP below the delivery line
+  box_above_street,    // a PO box line of the ZIP above the delivery line
+};
 
 struct perturbed_record {
   int64_t id = 0;
@@ -39,6 +48,7 @@ struct perturbed_record {
   bool long_words = false;         // directionals and suffix as full words (NORTH, STREET)
   std::string odd_suffix;          // not empty: the suffix written so (STR, AV)
   bool one_field_last_line = false;  // city holds "CITY ST ZIP"
+  truth_line dual_box;             // the PO box of a dual address (box_below_street, box_above_street)
 };
 
 // The list columns of a record, id first.

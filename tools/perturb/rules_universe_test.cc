@@ -149,11 +149,17 @@ TEST(PerturbRulesOnTheUniverse, UncodedRecordsHaveSeveralStreetsInTheTables) {
   EXPECT_EQ(checked, kChecked);
 }
 
+// The line whose code is expected: the PO box of a dual address below
+// its street, else the truth's.
+const truth_line& coded_line(const drawn& d) {
+  return d.record.order == line_order::box_below_street ? d.record.dual_box : d.record.truth;
+}
+
 // The record type of a DPV question for the expected point: a building's
 // default (no unit, or a unit it lacks) with the default flag.
 std::string question_type(const drawn& d) {
   if (d.dpv == "D" || d.dpv == "S") return "HD";
-  return std::string(1, d.record.truth.type);
+  return std::string(1, coded_line(d).type);
 }
 
 TEST(PerturbRulesOnTheUniverse, CodedRecordsAreConfirmedByNuvdiagDpv) {
@@ -163,10 +169,10 @@ TEST(PerturbRulesOnTheUniverse, CodedRecordsAreConfirmedByNuvdiagDpv) {
   std::vector<const drawn*> asked;
   for (const drawn& d : records) {
     if (d.expect != "code" || asked.size() == kChecked) continue;
-    const truth_line& t = d.record.truth;
+    const truth_line& t = coded_line(d);
     // A nonpoint is asked at the truth's add-on and expects N.
     const std::string addon = d.addon.empty() ? t.addon : d.addon;
-    const std::string secondary = d.dpv == "D" || d.record.t.secondary.empty()
+    const std::string secondary = d.dpv == "D" || &t != &d.record.truth || d.record.t.secondary.empty()
                                       ? ""
                                       : (t.unit.empty() ? "" : t.unit + " ") + d.record.t.secondary;
     questions << question_type(d) << '\t' << t.zip << '-' << addon << '\t' << t.primary << '\t' << secondary << '\n';

@@ -42,6 +42,7 @@ street_index::street_index(const std::vector<truth_row>& rows) {
     const truth_line& t = row.t;
     city_zips_[city_key(t.city, t.state)].insert(t.zip);
     if (t.type == 'P' || t.type == 'R') box_sections_.insert(t.zip + "|" + t.street);
+    if (t.type == 'P' && t.kind == "point") boxes_.emplace(t.zip, &row);
     if (!names_street(t)) continue;
     if (t.kind == "default") defaults_.emplace(building_key(t), &row);
     if (t.type == 'H' && !t.secondary.empty()) units_[building_key(t)].insert(t.secondary);
@@ -93,4 +94,9 @@ bool street_index::has_number(const street_name& s, const std::string& primary) 
 
 bool street_index::has_box_section(const std::string& zip, const std::string& street) const {
   return box_sections_.count(zip + "|" + street) != 0;
+}
+
+const truth_row* street_index::zip_box(const std::string& zip) const {
+  const auto it = boxes_.find(zip);
+  return it == boxes_.end() ? nullptr : it->second;
 }

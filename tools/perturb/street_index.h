@@ -55,6 +55,9 @@ class street_index {
   // DPV letter is not N) at exactly this number.
   bool has_number(const street_name& s, const std::string& primary) const;
 
+  // The first PO box point of the ZIP in the truth, or nullptr.
+  const truth_row* zip_box(const std::string& zip) const;
+
  private:
   std::map<std::string, std::vector<street_name>> by_zip_, by_city_;
   std::map<std::string, std::set<std::string>> city_zips_;
@@ -63,4 +66,5 @@ class street_index {
   std::map<street_name, std::set<long>> blocks_;  // hundred-block * 2 + parity of each address
   std::set<std::string> box_sections_;  // "ZIP|PO BOX", "ZIP|RR 1"
   std::map<street_name, std::set<std::string>> numbers_;  // the primary numbers of each street's points
+  std::map<std::string, const truth_row*> boxes_;         // the first PO box point of each ZIP
 };

@@ -8,7 +8,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "presort/shell/pipe_client.h"
 #include "presort/shell/program_exit.h"
 
 namespace shell {
@@ -60,6 +62,10 @@ void* wait_for_stop(void* set_ptr) {
   }
   char detail[32];
   std::snprintf(detail, sizeof detail, "signal=(%d)", sig);
+  // The starter learns of the end: a reader that got no last message
+  // would take the job for one still running.
+  ipc_write(std::string("-abort- signal_trap ") + detail);
+  ipc_close();
   pgm_exit("signal_trap", detail);
 }
 

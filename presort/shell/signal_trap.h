@@ -3,8 +3,10 @@
 //   | signals          | how                                               |
 //   |------------------|---------------------------------------------------|
 //   | INT, TERM        | blocked in every thread; one thread waits for them|
-//   |                  | and ends the program: pgm_exit("signal_trap",     |
-//   |                  | "signal=(N)"), cleanup included, exit code 1      |
+//   |                  | and ends the program: sends "-abort- signal_trap  |
+//   |                  | signal=(N)" when the pipe is open, then           |
+//   |                  | pgm_exit("signal_trap", "signal=(N)"), cleanup    |
+//   |                  | included, exit code 1                             |
 //   | SEGV, FPE, ILL,  | a handler writes one fixed log line with          |
 //   | ABRT, BUS        | async-signal-safe calls, empties the registered   |
 //   |                  | output file through its descriptor and _exit(1)   |

@@ -235,6 +235,15 @@ TEST_F(PresortRun, HeaderBecomesTheFirstLineOfTheList) {
   EXPECT_EQ(listed.rfind("key,result,name\r\n", 0), 0u) << listed.substr(0, 200);
 }
 
+// A mistyped job folder aborts the start and is not made.
+TEST_F(PresortRun, MissingJobFolderIsNotCreated) {
+  const std::string missing = dir_.path() + "/jbo";
+  const run_result r = run({"-j", missing});
+  EXPECT_EQ(r.end.code, 1);
+  EXPECT_EQ(r.messages, std::vector<std::string>{"-abort- ravov_init.fcmn_mk_scratch_dir()"});
+  EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
 TEST_F(PresortRun, NoListenerEndsWithTheLoggedPipeFailure) {
   const pid_t pid = start(job_args());
   platform::program_end end;

@@ -188,7 +188,6 @@ void start_job(job& j) {
   log_init(nuv_map_path("C:\\NUV\\log\\ovsvc.log"), "Orvalis-Service", false);
   if (!shell::install_signal_trap()) shell::pgm_exit("signal_trap", "abort");
   shell::set_abnormal_cleanup(&truncate_outputs);
-  shell::set_stop_abort_message(true);
   j.settings = parse_settings(argc, argv);
   start_job(j);
 

@@ -11,13 +11,16 @@
 # done message's pcs; seconds and peak RSS are the presort process's own.
 # A class whose run does not reconcile ("Reconcile" records = the list's
 # records = presorted + rejected, and placed = presorted) or whose finished
-# run fails nuvdiag presortcheck fails the benchmark, so speed is never
-# bought by dropping pieces or by a wrong run. The core's own speed (barcodes, list
+# run fails nuvdiag presortcheck, or whose log holds an ERROR line, fails
+# the benchmark, so speed is never bought by dropping pieces or by a wrong
+# run. The core's own speed (barcodes, list
 # reading) is the Google Benchmark program bench/presort_bench.
 #
 #   bench/presort_classes_bench.sh [CLASS...]         e.g. taskset -c 6,7 bench/presort_classes_bench.sh
 #
-# CLASS: the classes to run (default all six). NUV_BUILD_DIR: the build
+# CLASS: the classes to run (default all six), each optionally followed by
+# ':' and configuration lines joined by ',' (STD_FLTS:CRIS_SORT=YES,WSP_LBS=0.25).
+# NUV_BUILD_DIR: the build
 # folder (default build-bench, a Release build with NUV_BUILD_BENCH=ON and
 # the targets presort, presortgen and nuvdiag). NUV_PLACES: the folder of
 # us-zipcodes.csv (default ../shared/data beside the checkout).
@@ -98,12 +101,16 @@ sys.exit(os.waitstatus_to_exitcode(status) if os.WIFEXITED(status) else 128 + os
 
 listed=$(sed -n 2p "$work/list.key" | sed -n 's/^records=\([0-9]*\) .*/\1/p')
 failed=0
-for class in "${classes[@]}"; do
-  job="$work/job-$class"
+for run in "${classes[@]}"; do
+  class=${run%%:*}
+  settings=""
+  [[ "$run" == *:* ]] && settings=${run#*:}
+  job="$work/job-${run//[^A-Za-z0-9_=.]/_}"
   rm -rf "$job"
   mkdir -p "$job"
   ln "$list/a_list.csv" "$list/input.hdr" "$job/"
   printf 'ORIGIN=SPRINGFIELD IL %s\nMAILERID=123456\nPER_TRAY=500\nCLASS=%s\n' "$origin" "$class" >"$root/cfg/config.svc"
+  [[ -z "$settings" ]] || tr ',' '\n' <<<"$settings" >>"$root/cfg/config.svc"
   status=0
   NUV_ROOT="$root" "$nuvdiag" pipe ravuzid -- python3 -c "$measure" "$job/stats" "$presort" -j "$job" -f 255 \
     >"$job/messages.txt" 2>&1 || status=$?
@@ -116,19 +123,24 @@ for class in "${classes[@]}"; do
   read -r records presorted rejected < <(sed -n 's/^records=\([0-9]*\) presorted=\([0-9]*\) rejected=\([0-9]*\).*/\1 \2 \3/p' <<<"$reconcile") || true
   if ((status != 0)) || [[ -z "$placed" || -z "${records:-}" ]] ||
      ((records != listed || presorted + rejected != records || placed != presorted)); then
-    echo "class=$class FAILED (exit $status, last message \"$last\", reconcile \"$reconcile\"; see $job)"
+    echo "class=$run FAILED (exit $status, last message \"$last\", reconcile \"$reconcile\"; see $job)"
     failed=1
     continue
   fi
   # The finished run read back record by record (destinations, limits,
   # barcodes, report totals), so that speed is never bought by a wrong run.
   check=$(NUV_ROOT="$root" "$nuvdiag" presortcheck "$job" 2>&1) || {
-    echo "class=$class FAILED presortcheck: $check (see $job)"
+    echo "class=$run FAILED presortcheck: $check (see $job)"
     failed=1
     continue
   }
+  if errors=$(grep -c 'ERROR' "$log"); then
+    echo "class=$run FAILED: $errors ERROR lines in $log"
+    failed=1
+    continue
+  fi
   read -r seconds rss_kib <"$job/stats"
-  awk -v c="$class" -v n="$records" -v p="$placed" -v s="$seconds" -v r="$rss_kib" 'BEGIN {
+  awk -v c="$run" -v n="$records" -v p="$placed" -v s="$seconds" -v r="$rss_kib" 'BEGIN {
     printf "class=%s pieces=%d placed=%d seconds=%.2f pieces_per_s=%.0f peak_rss_mib=%.0f\n", c, n, p, s, n / s, r / 1024 }'
 done
 exit "$failed"

@@ -1,5 +1,7 @@
 #include "pave/pave_run.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -151,6 +153,10 @@ int init(pave_run& run, std::string_view where) {
 bool remove_run_files() {
   for (const char* original : {kQualificationFile, kLabelsFile}) {
     const std::string path = nuv_map_path(original);
+    // Only a file of an earlier run: whatever else stands there makes the
+    // run's own open fail, as it should.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     if (platform::remove_file(path.c_str()) || errno == ENOENT) continue;
     NUVLogErr(-1, "init()", ("ERROR: remove(" + path + ") failed").c_str(), std::strerror(errno));
     return false;

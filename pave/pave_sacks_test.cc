@@ -164,12 +164,13 @@ TEST_F(PaveSackRuns, RouteSplitsAndMixedSacks) {
       // 450 > 300: two sacks of 225; 300 one sack; 12 + 10 + 10 of 12208
       // in a 5-digit route sack (12203's 8 make no route package of 10).
       // 121: 12101's 40 below the minimum of 113 (12110's 10 go mixed).
-      {"Standard Mail", PAVE_STD_FLTS, false, {225, 225, 300}, 32, 0, 0, {{"121", 40}}},
+      // Its sack is named for the flats-sack SCF 120 of the pack key.
+      {"Standard Mail", PAVE_STD_FLTS, false, {225, 225, 300}, 32, 0, 0, {{"120", 40}}},
       // The 32 of 12208 reach the minimum of 24 and get a 5-digit route
       // sack; 12203's 8 do not and go to the 3-digit route sack; 060 and
       // 061 to the origin mixed sack. 121: 12110's 10 below the minimum of
       // 24 (12101's 40 fill a 5-digit sack).
-      {"Periodicals", PAVE_PER_FLTS, true, {225, 225, 300}, 32, 8, 5, {{"121", 10}}},
+      {"Periodicals", PAVE_PER_FLTS, true, {225, 225, 300}, 32, 8, 5, {{"120", 10}}},
   };
   for (const SackShapeCase& c : cases) {
     exec("UPDATE stgi1001 SET f7=''");
@@ -185,7 +186,7 @@ TEST_F(PaveSackRuns, RouteSplitsAndMixedSacks) {
       by_word[f[1]] += n;
       // The entry SCF's pieces: Standard Mail flags the line "S", Periodicals gives them zone "SCF".
       const bool entry_scf = c.periodicals ? f[6] == "SCF" : f[13] == "S";
-      if (f[1] == "3DG" && entry_scf) {
+      if ((f[1] == "3DG" || f[1] == "3DGS") && entry_scf) {
         entry_scf_three_digit[f[3]] += n;
         sack_of[f[3]] = f[0];
       }

@@ -87,18 +87,34 @@ class driver_run_test : public testing::Test {
     return nuvtest::collect_pipe_messages(listener, pid, &end_);
   }
 
-  // A run whose output presort/`file` cannot be written (it is /dev/full)
-  // ends as an abort naming the driver ("-abort- DRIVER.") with exit 1,
-  // never as done.
+  // A run whose output presort/`file` cannot be written (the file it is
+  // written under while the run lasts is /dev/full) ends as an abort naming
+  // the driver ("-abort- DRIVER.") with exit 1, never as done, and leaves
+  // no output under its own name.
   void expect_unwritable_output_aborts(const std::string& file, const std::string& driver) {
     std::filesystem::remove_all(job_file("presort"));
     ASSERT_EQ(mkdir(job_file("presort").c_str(), 0755), 0);
-    ASSERT_EQ(symlink("/dev/full", job_file("presort/" + file).c_str()), 0);
+    ASSERT_EQ(symlink("/dev/full", job_file("presort/" + file + ".part").c_str()), 0);
     const std::vector<std::string> messages = run();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back().rfind("-abort- " + driver + ".", 0), 0u) << messages.back();
     EXPECT_EQ(end_.code, 1);
     EXPECT_EQ(log().find("-done-"), std::string::npos);
+    EXPECT_EQ(finished_outputs(), std::vector<std::string>{}) << driver;
+  }
+
+  // The files of presort/ that look like a finished run's outputs: the
+  // fixed outputs and the group files under their own names.
+  std::vector<std::string> finished_outputs() const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(job_file("presort"))) {
+      const std::string name = entry.path().filename().string();
+      const bool fixed = name == "pwiz.dat" || name == "q_rprt.txt" || name == "labels.dat" ||
+                         name == "auto_list.csv" || name == "rejects.csv";
+      const bool group = name.starts_with("group_") && name.ends_with(".csv");
+      if (fixed || group) found.push_back(name);
+    }
+    return found;
   }
 
   std::string job_file(const std::string& name) const { return dir_.path() + "/job/" + name; }
@@ -128,7 +144,7 @@ class driver_run_test : public testing::Test {
     std::istringstream pages(output("q_rprt.txt"));
     for (std::string page; std::getline(pages, page, '\f');) {
       const std::vector<std::string> page_lines = lines(page);
-      EXPECT_LE(page_lines.size(), 67u);  // 66 and the form feed's own line
+      EXPECT_EQ(page_lines.size(), 66u);  // every page, its footer line included
       for (const std::string& l : page_lines) EXPECT_LE(l.size(), 80u) << l;
     }
     if (records >= 0) {

@@ -288,8 +288,9 @@ class per_flats_driver {
     sack_.label_first = group.first;
     // A package is short when it and what is left of it for the
     // destination stay below the package size, not when one ZIP5 of a
-    // scheme package is.
-    if (minimum && count < kPerRoutePackage) {
+    // scheme package is, nor when the origin mixed ADC pack took part of it
+    // on purpose (omx_split_note names that split).
+    if (minimum && count < kPerRoutePackage && group_mixed_collected(per_.engine(), group.group_number) == 0) {
       short_bundle_check(int32_t(package_count_ + package_pieces_left(per_.engine(), pack, group)), kPerRoutePackage,
                          container);
     }

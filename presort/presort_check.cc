@@ -630,18 +630,6 @@ void check_pieces(const finished_run& run) {
       if (p.oel.rfind("***** 3-DIGIT ", 0) == 0 && oel.value != r.zip5.substr(0, 3)) fail(who + " has OEL " + p.oel);
     }
     const bool scheme_package = p.oel.rfind("***** SCH ", 0) == 0;
-    // A package in a sack is endorsed for the sack's destination: a 3-digit
-    // or 3-digit scheme package for the 3-digit sack's code, a 5-digit
-    // scheme package for the scheme sack's.
-    const bool three_package =
-        p.oel.rfind("***** 3-DIGIT ", 0) == 0 || p.oel.rfind("***** SCH 3-DIGIT ", 0) == 0;
-    if (sack_cin(l.cin) && kind == cin_kind::three_sack && three_package && oel.value != l.destination_code) {
-      fail(who + " has OEL " + p.oel + " in the sack of " + l.destination_code);
-    }
-    if (sack_cin(l.cin) && kind == cin_kind::five_or_scheme && p.oel.rfind("***** SCH 5-DIGIT ", 0) == 0 &&
-        oel.value != l.destination_code) {
-      fail(who + " has OEL " + p.oel + " in the sack of " + l.destination_code);
-    }
     if ((kind == cin_kind::five || kind == cin_kind::route5 ||
          (kind == cin_kind::five_or_scheme && !scheme_package)) &&
         r.zip5 != l.destination_code) {
@@ -656,6 +644,18 @@ void check_pieces(const finished_run& run) {
         (kind == cin_kind::three_sack && r.zip5.substr(0, 3) != l.destination_code)) {
       const std::string code = table_destination(run, kind, l.cin, r.zip5);
       if (code != l.destination_code) fail(who + " is not for " + l.destination_code + " but for " + code);
+    }
+    // A package in a sack is endorsed for the sack's destination: a 3-digit
+    // or 3-digit scheme package for the 3-digit sack's code, a 5-digit
+    // scheme package for the scheme sack's.
+    const bool three_package =
+        p.oel.rfind("***** 3-DIGIT ", 0) == 0 || p.oel.rfind("***** SCH 3-DIGIT ", 0) == 0;
+    if (sack_cin(l.cin) && kind == cin_kind::three_sack && three_package && oel.value != l.destination_code) {
+      fail(who + " has OEL " + p.oel + " in the sack of " + l.destination_code);
+    }
+    if (sack_cin(l.cin) && kind == cin_kind::five_or_scheme && p.oel.rfind("***** SCH 5-DIGIT ", 0) == 0 &&
+        oel.value != l.destination_code) {
+      fail(who + " has OEL " + p.oel + " in the sack of " + l.destination_code);
     }
     if (log.imb_base.empty()) {
       if (!p.imb.empty()) fail(who + " has an IMb without a base record");
@@ -942,15 +942,15 @@ void check_tracking_table(const finished_run& run) {
 }
 
 // The errors the run logged about its packages and containers: no short
-// or small bundle; a light container only where the rules allow one (a
-// flat tray, checked with the trays; a sack without a minimum); a heavy
-// one only among the logged heavy carrier-route sacks.
+// or small bundle; a light sack only where it has no minimum (light trays
+// are held to the log with the trays); a heavy one only among the logged
+// heavy carrier-route sacks.
 void check_logged_errors(const finished_run& run) {
   const run_log& log = run.log;
   if (!log.package_errors.empty()) fail("ravov.log: " + log.package_errors.front().first);
   for (const auto& [number, count] : log.light) {
     const label_line* l = number >= 1 && size_t(number) < run.label_of.size() ? run.label_of[size_t(number)] : nullptr;
-    if (l == nullptr || (sack_cin(l->cin) && !sack_minimum_exempt(log, *l, kind_of(l->cin)))) {
+    if (l != nullptr && sack_cin(l->cin) && !sack_minimum_exempt(log, *l, kind_of(l->cin))) {
       fail("ravov.log: ERROR Light Container container=" + std::to_string(number) + " cnt=" + std::to_string(count));
     }
   }

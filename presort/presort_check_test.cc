@@ -445,6 +445,12 @@ TEST_F(ClassDamagedRun, EachClassRuleRefusesItsDamage) {
       {"per_auto_package_size", "per_letters_emm", "ravov.log", nullptr, "5DG/3DG/ADC package size = 150",
        "5DG/3DG/ADC package size = 150000", "below the package size 150000"},
       {"per_nonauto_adc_tray", "per_letters_western", "labels.dat", "356", "", "000", "CIN 356 is not for 000"},
+      // Errors the run logged about its packages and containers.
+      {"short_bundle_logged", "std_flats", "ravov.log", nullptr, "*** Reconcile ***",
+       "ERROR Short Bundle container=1 cnt=2 min=10\r\n*** Reconcile ***", "ravov.log: ERROR Short Bundle"},
+      {"heavy_sack_logged", "std_flats", "ravov.log", nullptr, "*** Reconcile ***",
+       "ERROR Heavy Container container=1 cnt=900 min=75 max=300 scf=0\r\n*** Reconcile ***",
+       "ravov.log: ERROR Heavy Container"},
       // The light flat tray of the run's log, no longer named there, or
       // named with another count.
       {"light_tray_not_logged", "flats_small_trays", "ravov.log", nullptr, "ERROR Light Container container=",

@@ -46,7 +46,7 @@ mail_class run_mail_class(const presort_class& cls, bool news) {
 }
 
 bool class_setup(const class_run& run, presort_run_data& data, int64_t* automation, driver_outcome* failed) {
-  std::FILE* rejects = platform::open_file(kRejectsFile, "wb");
+  std::FILE* rejects = platform::open_file(run.output.namer(kRejectsFile).c_str(), "wb");
   if (rejects == nullptr) {
     NUVLogErr(errno, "init()", kRejectsFile, std::strerror(errno));
     failed->end = driver_end::failed;

@@ -22,6 +22,7 @@
 #include "presort/core/tracking_table.h"
 #include "presort/panic_exit.h"
 #include "presort/ravov_classes.h"
+#include "presort/run_outputs.h"
 #include "presort/shell/pipe_client.h"
 #include "presort/shell/program_exit.h"
 #include "presort/shell/program_start.h"
@@ -69,6 +70,11 @@ struct ravov_run {
 };
 
 ravov_run g_run;
+run_outputs g_outputs;
+
+// The abnormal exit's cleanup: no output of a run that did not finish is
+// left, under either name.
+void discard_outputs() { g_outputs.discard(); }
 
 
 run_switches parse_run_switches(int argc, char** argv) {
@@ -106,11 +112,27 @@ std::string job_path(const std::string& job_dir, const char* name) {
 
 void enter_work_dir() {
   g_run.work_dir = job_path(g_run.switches.job_dir, "presort");
+  // Only the work directory is made: a job directory that does not exist
+  // is a mistyped one, and nothing is created for it.
+  const std::string job = job_path(g_run.switches.job_dir, ".");
+  if (!job.empty() && !fcmn_access(job.c_str())) {
+    NUVLogErr(-1, "ravov_init()", "ERROR: no job directory", job.c_str());
+    shell::abort_program("ravov_init.fcmn_mk_scratch_dir()", "Scratch Directory Failure");
+  }
   if (!fcmn_access(g_run.work_dir.c_str()) && fcmn_mk_scratch_dir(g_run.work_dir.c_str()) != FCMN_SCRATCH_OK) {
     shell::abort_program("ravov_init.fcmn_mk_scratch_dir()", "Scratch Directory Failure");
   }
   if (g_run.work_dir.empty() || ::chdir(g_run.work_dir.c_str()) != 0) {
     shell::abort_program("ravov_init.chdir()", "Change Directory Failure");
+  }
+}
+
+// No earlier run's output may stand beside this run's, whatever happens.
+void remove_earlier_outputs() {
+  std::string failed;
+  if (!run_outputs::remove_earlier(&failed)) {
+    NUVLogErr(errno, "remove_outputs()", failed.c_str(), std::strerror(errno));
+    shell::abort_program("ravov_init.remove_outputs()", "remove_outputs() Failure");
   }
 }
 
@@ -150,7 +172,7 @@ void plan_pieces() {
 }
 
 std::FILE* create_output(const char* name, const char* step, const char* reason) {
-  std::FILE* f = platform::open_file(name, "wb");
+  std::FILE* f = platform::open_file(g_outputs.part_path(name).c_str(), "wb");
   if (f == nullptr) shell::abort_program(std::string("ravov_init.") + step, reason);
   return f;
 }
@@ -216,6 +238,7 @@ void ravov_init() {
   enter_work_dir();
   NUVLogInit("ravov.log", "ravov - Orvalis mail preparation", 0);
   shell::set_crash_log(nuv_log_path());
+  remove_earlier_outputs();
   read_configuration();
   split_origin();
   plan_pieces();
@@ -239,14 +262,33 @@ presorted_list_settings list_settings(const presort_class& cls) {
                                                                    : kShapeLetter;
   s.tracking = g_run.switches.tracking_id.empty() ? nullptr : &g_run.tracking;
   s.sink = panic_exit_sink();
+  s.namer = g_outputs.namer();
   return s;
 }
 
-void close_outputs() {
-  for (std::FILE** f : {&g_run.labels, &g_run.qrpt, &g_run.pwiz, &g_run.auto_list, &g_run.list}) {
-    if (*f != nullptr) std::fclose(std::exchange(*f, nullptr));
+// Closes the files; false (errno) when an output's last bytes could not
+// be written.
+bool close_outputs() {
+  bool closed = true;
+  for (std::FILE** f : {&g_run.labels, &g_run.qrpt, &g_run.pwiz, &g_run.auto_list}) {
+    if (*f != nullptr && !platform::close_stream(std::exchange(*f, nullptr))) closed = false;
   }
+  if (g_run.list != nullptr) std::fclose(std::exchange(g_run.list, nullptr));
   g_run.tracking.close();
+  return closed;
+}
+
+// The outputs of a finished run, closed and put under their own names.
+void finish_outputs() {
+  if (!close_outputs()) {
+    NUVLogErr(errno, "close_outputs()", "ERROR: output not written", std::strerror(errno));
+    shell::abort_program("ravov.close_outputs()", "close_outputs() Failure");
+  }
+  std::string failed;
+  if (!g_outputs.publish(&failed)) {
+    NUVLogErr(errno, "publish_outputs()", failed.c_str(), std::strerror(errno));
+    shell::abort_program("ravov.publish_outputs()", "publish_outputs() Failure");
+  }
 }
 
 }  // namespace
@@ -255,13 +297,14 @@ void close_outputs() {
   // Entries before the work directory's log is started go to
   // C:\NUV\log\ravov.log.
   shell::start_program_shell({"ravov", kUsage}, "C:\\NUV\\log\\ravov.log");
+  shell::set_abnormal_cleanup(&discard_outputs);
   g_run.switches = parse_run_switches(argc, argv);
   ravov_init();
   NUVLog("Entry Point", g_run.entry_zip.c_str(), nullptr);
 
   const presort_class* cls = find_presort_class(nuv_config.CLASS);
   if (cls == nullptr) {
-    close_outputs();
+    (void)close_outputs();
     shell::abort_program(std::string("Unknown presort CLASS (") + nuv_config.CLASS + ")", "CLASS Failure");
   }
   shell::ipc_write(cls->title);
@@ -279,8 +322,12 @@ void close_outputs() {
   run.report = g_run.qrpt;
   run.pwiz = g_run.pwiz;
   const driver_outcome outcome = cls->driver(run);
-  close_outputs();
   const run_ending ending = run_end(outcome);
+  if (ending.normal) {
+    finish_outputs();
+  } else {
+    (void)close_outputs();
+  }
   if (!ending.log.empty()) NUVLog(ending.log.c_str(), nullptr, nullptr);
   shell::ipc_write(ending.message);
   shell::ipc_close();

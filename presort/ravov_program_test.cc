@@ -210,18 +210,38 @@ TEST_F(PresortRun, ClassTitleThenSetUpThenItsEnd) {
   // The set-up ran: the one automation record read, nothing rejected.
   EXPECT_NE(log.find("Automated Count (1)"), std::string::npos) << log;
   EXPECT_EQ(nuvtest::read_file(job_file("presort/rejects.csv")), "");
-  for (const char* f : {"pwiz.dat", "q_rprt.txt", "labels.dat", "auto_list.csv"}) {
+  // A run that did not finish leaves no output that looks finished.
+  for (const char* f : {"pwiz.dat", "q_rprt.txt", "labels.dat", "auto_list.csv", "rejects.csv"}) {
     struct stat st {};
-    EXPECT_EQ(stat(job_file(std::string("presort/") + f).c_str(), &st), 0) << f;
+    EXPECT_NE(stat(job_file(std::string("presort/") + f).c_str(), &st), 0) << f;
   }
 }
 
 TEST_F(PresortRun, HeaderBecomesTheFirstLineOfTheList) {
   nuvtest::write_file(job_file("input.hdr"), "key,result,name\n");
+  // A list the run finishes: 500 First-Class letters, the class minimum.
+  std::string list;
+  for (int key = 1; key <= 500; ++key) {
+    std::string record = kList;
+    record.replace(1, 1, std::to_string(key));
+    list += record;
+  }
+  nuvtest::write_file(job_file("a_list.csv"), list);
   std::vector<std::string> args = job_args();
-  args.push_back("-h");
-  run(args);
-  EXPECT_EQ(nuvtest::read_file(job_file("presort/auto_list.csv")), "key,result,name\r\n");
+  args.insert(args.end(), {"-h", "-f", "255"});
+  const run_result r = run(args);
+  EXPECT_EQ(r.last().rfind("-done- ", 0), 0u) << r.last();
+  const std::string listed = nuvtest::read_file(job_file("presort/auto_list.csv"));
+  EXPECT_EQ(listed.rfind("key,result,name\r\n", 0), 0u) << listed.substr(0, 200);
+}
+
+// A mistyped job folder aborts the start and is not made.
+TEST_F(PresortRun, MissingJobFolderIsNotCreated) {
+  const std::string missing = dir_.path() + "/jbo";
+  const run_result r = run({"-j", missing});
+  EXPECT_EQ(r.end.code, 1);
+  EXPECT_EQ(r.messages, std::vector<std::string>{"-abort- ravov_init.fcmn_mk_scratch_dir()"});
+  EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 TEST_F(PresortRun, NoListenerEndsWithTheLoggedPipeFailure) {
@@ -234,7 +254,7 @@ TEST_F(PresortRun, NoListenerEndsWithTheLoggedPipeFailure) {
 }
 
 // A run held at the opening of its list (a FIFO without a writer) is
-// stopped by SIGTERM: exit 1 with the signal in the log.
+// stopped by SIGTERM: exit 1 with the signal in the log and on the pipe.
 TEST_F(PresortRun, TerminationSignalEndsTheRun) {
   ASSERT_EQ(unlink(job_file("a_list.csv").c_str()), 0);
   ASSERT_EQ(mkfifo(job_file("a_list.csv").c_str(), 0600), 0);
@@ -249,7 +269,7 @@ TEST_F(PresortRun, TerminationSignalEndsTheRun) {
   run_result r;
   r.messages = nuvtest::collect_pipe_messages(listener, pid, &r.end);
   EXPECT_EQ(r.end.code, 1);
-  EXPECT_TRUE(r.messages.empty());
+  EXPECT_EQ(r.messages, std::vector<std::string>{"-abort- signal_trap signal=(15)"});
   EXPECT_NE(work_log().find("signal=(15)"), std::string::npos) << work_log();
 }
 

@@ -469,7 +469,8 @@ class flats_driver : public driver_run {
       }
     }
     line.put_end(79, number_text("%lld", sum));
-    if (!report_->line(line.text(), 2)) return fail("qrpt()");
+    // The rule and this line count as the block's two lines.
+    if (!report_->line(line.text())) return fail("qrpt()");
     return true;
   }
 

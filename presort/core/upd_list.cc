@@ -176,7 +176,8 @@ int presorted_list_writer::open_group_file(int32_t container) {
     }
   }
   const std::string name = group_file_name(container);
-  const std::string path = settings_.group_dir.empty() ? name : settings_.group_dir + "/" + name;
+  const std::string file = settings_.namer(name);
+  const std::string path = settings_.group_dir.empty() ? file : settings_.group_dir + "/" + file;
   // bundles_ holds the containers met in this run: a file written before
   // is appended to, never truncated.
   const bool seen = bundles_[container] > 1;

@@ -93,6 +93,15 @@ struct presorted_list_sink {
   void* context = nullptr;
 };
 
+// The name a run's output file is written under while the run lasts (the
+// presort program writes each under a temporary name and renames it at the
+// end, presort/run_outputs.h). Null: the file's own name.
+struct output_namer {
+  std::string (*path)(void* context, const std::string& name) = nullptr;
+  void* context = nullptr;
+  std::string operator()(const std::string& name) const { return path != nullptr ? path(context, name) : name; }
+};
+
 // The configuration the writer reads (nuv_config at the run's start).
 struct presorted_list_options {
   bool imb_data = false;      // IMB_DATA: the barcode field holds digits, not bars
@@ -117,6 +126,7 @@ struct presorted_list_settings {
   tracking_table* tracking = nullptr;  // -p; null without
   presorted_list_sink sink;
   oel_code_lookup codes;  // code texts of the destination levels' OELs
+  output_namer namer;     // the group files' names while the run lasts
 };
 
 class presorted_list_writer {

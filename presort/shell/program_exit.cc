@@ -36,7 +36,15 @@ void set_abnormal_cleanup(void (*cleanup)()) { g_cleanup.store(cleanup); }
     std::snprintf(title, sizeof title, "%s -- Normal Exit", g_program.name);
     NUVLog(title, nullptr, nullptr);
   }
-  std::fflush(nullptr);
+  // An abnormal end may come from another thread (the signal trap's)
+  // while the main thread holds a stream's lock, blocked in a write: only
+  // the standard streams are flushed then, the outputs being discarded.
+  if (code == 0) {
+    std::fflush(nullptr);
+  } else {
+    std::fflush(stdout);
+    std::fflush(stderr);
+  }
   _exit(code);
 }
 

@@ -7,7 +7,9 @@
 // An abnormal exit first runs the program's cleanup (set_abnormal_cleanup),
 // e.g. emptying a half-written coded list.
 //
-// The process ends with _exit after standard output is flushed: worker
+// The process ends with _exit after standard output is flushed (every
+// stream at a normal exit; only stdout and stderr at an abnormal one, which
+// may come from the signal trap's thread while a stream is locked): worker
 // threads that still run never meet destroyed static objects. Log entries
 // are already on disk (the log is closed after every entry).
 //

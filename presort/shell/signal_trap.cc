@@ -23,7 +23,6 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGFPE, SIGILL, SIGABRT, SIGBUS};
 char g_crash_log[4096];
 char g_crash_prefix[200];
 std::atomic<int> g_truncate_fd{-1};
-std::atomic<bool> g_stop_abort_message{false};
 
 void append_decimal(char* out, size_t* n, size_t cap, int value) {
   char digits[12];
@@ -63,7 +62,10 @@ void* wait_for_stop(void* set_ptr) {
   }
   char detail[32];
   std::snprintf(detail, sizeof detail, "signal=(%d)", sig);
-  if (g_stop_abort_message.load()) ipc_write(std::string("-abort- signal_trap ") + detail);
+  // The starter learns of the end: a reader that got no last message
+  // would take the job for one still running.
+  ipc_write(std::string("-abort- signal_trap ") + detail);
+  ipc_close();
   pgm_exit("signal_trap", detail);
 }
 
@@ -102,8 +104,6 @@ bool install_signal_trap() {
 void set_crash_log(const char* path) {
   std::snprintf(g_crash_log, sizeof g_crash_log, "%s", path != nullptr ? path : "");
 }
-
-void set_stop_abort_message(bool on) { g_stop_abort_message.store(on); }
 
 void set_crash_truncate_fd(int fd) { g_truncate_fd.store(fd, std::memory_order_relaxed); }
 

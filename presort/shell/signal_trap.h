@@ -3,10 +3,10 @@
 //   | signals          | how                                               |
 //   |------------------|---------------------------------------------------|
 //   | INT, TERM        | blocked in every thread; one thread waits for them|
-//   |                  | and ends the program: pgm_exit("signal_trap",     |
-//   |                  | "signal=(N)"), cleanup included, exit code 1;     |
-//   |                  | with set_stop_abort_message first the pipe        |
-//   |                  | message "-abort- signal_trap signal=(N)"          |
+//   |                  | and ends the program: sends "-abort- signal_trap  |
+//   |                  | signal=(N)" when the pipe is open, then           |
+//   |                  | pgm_exit("signal_trap", "signal=(N)"), cleanup    |
+//   |                  | included, exit code 1                             |
 //   | SEGV, FPE, ILL,  | a handler writes one fixed log line with          |
 //   | ABRT, BUS        | async-signal-safe calls, empties the registered   |
 //   |                  | output file through its descriptor and _exit(1)   |
@@ -31,11 +31,6 @@ namespace shell {
 // The log file the crash line goes to; call after every NUVLogInit (the
 // path is copied, so the handler reads no object that may change).
 void set_crash_log(const char* path);
-
-// Makes INT and TERM write "-abort- signal_trap signal=(N)" to the pipe
-// (when it is open) before the exit, for a program whose reader waits for
-// an end message.
-void set_stop_abort_message(bool on);
 
 // The descriptor of the output file that a crash empties (-1: none).
 // Registered once the workers run, so a crash leaves no half-written list.

@@ -2,8 +2,8 @@
 # Runs every test: installs what is missing, builds under AddressSanitizer
 # and UndefinedBehaviorSanitizer, starts a private MariaDB server through the
 # CTest fixture, runs the tests and stops the server; then runs the
-# concurrency tests again under ThreadSanitizer; last, compiles the
-# libraries with clang so the project keeps building with it.
+# concurrency tests again under ThreadSanitizer. Between the two, it
+# compiles the libraries with clang so the project keeps building with it.
 #
 #   scripts/test.sh [CTEST_ARGS...]
 set -euo pipefail
@@ -20,13 +20,14 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DNUV_SANITIZE=address,undefin
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ctest --output-on-failure -j "$jobs" --timeout 900 "$@")
 
-export TSAN_OPTIONS=halt_on_error=1
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DNUV_SANITIZE=thread >/dev/null
-cmake --build build-tsan -j "$jobs" --target concurrency_tests
-(cd build-tsan && ctest --output-on-failure -j "$jobs" -L concurrency --timeout 900)
-
 # clang compiles every library (no link of tests, nothing run): clang 14
 # once crashed on a construct g++ took, and nothing else builds with it.
 cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DNUV_BUILD_TESTS=OFF >/dev/null
-cmake --build build-clang -j "$jobs" --target nuv_libraries
+cmake --build build-clang -j "$jobs" --target nuv_libraries >build-clang/build.log 2>&1 ||
+  { cat build-clang/build.log; exit 1; }
+
+export TSAN_OPTIONS=halt_on_error=1
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DNUV_SANITIZE=thread >/dev/null
+cmake --build build-tsan -j "$jobs" --target concurrency_tests
+(cd build-tsan && ctest --output-on-failure -j "$jobs" -L concurrency --timeout 900)

@@ -142,6 +142,7 @@ struct nuv_config_record {
   char LOT_PATH[64 + 1] = "";  // folder of the eLOT files
   // Added after the fields a front end knows, so that their offsets stay.
   int32_t PSQL_TIMEOUT = 10;  // seconds a psql statement may run, 1 to 3600
+  int32_t AMS_CACHE_MB = 256;  // megabytes of the reference lookup cache, 0 (off) to 65536
 };
 static_assert(std::is_standard_layout_v<nuv_config_record> && std::is_trivially_copyable_v<nuv_config_record>,
               "nuv_config is shared by address with a front end: it keeps a C layout");

@@ -104,6 +104,7 @@ constinit const config_field config_fields[] = {
     FIELD(LAX_PATH, text),
     FIELD(LOT_PATH, text),
     FIELD(PSQL_TIMEOUT, int32),
+    FIELD(AMS_CACHE_MB, int32),
 };
 
 #undef FIELD

@@ -27,7 +27,7 @@ struct config_field {
   std::size_t size;
 };
 
-inline constexpr std::size_t kConfigFieldCount = 91;
+inline constexpr std::size_t kConfigFieldCount = 92;
 extern const config_field config_fields[kConfigFieldCount];
 
 // The field called name, or null.

@@ -97,6 +97,8 @@ constinit const CONFIG_KEY config_keys[] = {
     {"CMD_PDF", nullptr, cfg_yes_no, 0, config_flag<&R::CMD_PDF>},
     // The time limit of the address server's psql statements.
     {"PSQL_TIMEOUT", nullptr, nullptr, 1, config_psql_timeout},
+    // The bound of the reference lookup cache.
+    {"AMS_CACHE_MB", nullptr, nullptr, 1, config_ams_cache_mb},
 };
 
 namespace {
@@ -223,6 +225,7 @@ constinit const config_write_row config_write_layout[] = {
     {nullptr, "Z4_DPV_CACHE"},
     {nullptr, "LOAD_KEYS"},
     {nullptr, "PSQL_TIMEOUT"},
+    {nullptr, "AMS_CACHE_MB"},
     // Two opening brackets: the section name the file format has always had.
     {"\n[[PROFILE WIN32_ALT_PATHS]\n", nullptr},
     {nullptr, "ZP4_PATH"},

@@ -218,6 +218,11 @@ constexpr ReadCase kOtherKeys[] = {
     {"PsqlTimeoutLowered", "PSQL_TIMEOUT=86400\n", 0, 1, "PSQL_TIMEOUT=3600\n",
      "PSQL_TIMEOUT: 3600 (adjusted to maximum)\n"},
     {"EmptyPsqlTimeoutIgnored", "PSQL_TIMEOUT=\n", 0, 0, "PSQL_TIMEOUT=10\n", ""},
+    {"AmsCacheOff", "AMS_CACHE_MB=0\n", 1, 1, "AMS_CACHE_MB=0\n", "AMS_CACHE_MB: 0\n"},
+    {"AmsCacheRaised", "AMS_CACHE_MB=-5\n", 0, 1, "AMS_CACHE_MB=0\n", "AMS_CACHE_MB: 0 (adjusted to minimum)\n"},
+    {"AmsCacheLowered", "AMS_CACHE_MB=100000\n", 0, 1, "AMS_CACHE_MB=65536\n",
+     "AMS_CACHE_MB: 65536 (adjusted to maximum)\n"},
+    {"EmptyAmsCacheIgnored", "AMS_CACHE_MB=\n", 0, 0, "AMS_CACHE_MB=256\n", ""},
     {"HostGiven", "SVC_HOST=amsserver\n", 1, 1, "SVC_HOST=amsserver\n", "SVC_HOST: amsserver\n"},
 };
 INSTANTIATE_TEST_SUITE_P(OtherKeys, ConfigReadCases, testing::ValuesIn(kOtherKeys),

@@ -378,17 +378,31 @@ void config_store_pers_timeout(config_setting& s) {
   s.record.PERS_TIMEOUT = config_leading_int(s.value);
 }
 
-void config_store_psql_timeout(config_setting& s) {
+namespace {
+
+// Stores a number held to [low, high] (echoed as adjusted when moved); an
+// empty value keeps the field.
+void store_bounded(config_setting& s, int32_t nuv_config_record::*field, int32_t low, int32_t high) {
   if (s.value[0] == '\0') return;
   int32_t n = config_leading_int(s.value);
-  if (n < kPsqlTimeoutMin) {
-    n = kPsqlTimeoutMin;
+  if (n < low) {
+    n = low;
     s.echo_with(config_echo::adjusted, "%d (adjusted to minimum)", n);
-  } else if (n > kPsqlTimeoutMax) {
-    n = kPsqlTimeoutMax;
+  } else if (n > high) {
+    n = high;
     s.echo_with(config_echo::adjusted, "%d (adjusted to maximum)", n);
   }
-  s.record.PSQL_TIMEOUT = n;
+  s.record.*field = n;
+}
+
+}  // namespace
+
+void config_store_psql_timeout(config_setting& s) {
+  store_bounded(s, &nuv_config_record::PSQL_TIMEOUT, kPsqlTimeoutMin, kPsqlTimeoutMax);
+}
+
+void config_store_ams_cache_mb(config_setting& s) {
+  store_bounded(s, &nuv_config_record::AMS_CACHE_MB, 0, kAmsCacheMbMax);
 }
 
 void config_store_host(config_setting& s) {

@@ -164,6 +164,10 @@ void config_store_pers_timeout(config_setting& s);
 constexpr int32_t kPsqlTimeoutMin = 1;
 constexpr int32_t kPsqlTimeoutMax = 3600;
 void config_store_psql_timeout(config_setting& s);
+// AMS_CACHE_MB: megabytes, raised to 0 or lowered to kAmsCacheMbMax
+// (echoed as adjusted); an empty value keeps the field.
+constexpr int32_t kAmsCacheMbMax = 65536;
+void config_store_ams_cache_mb(config_setting& s);
 void config_store_host(config_setting& s);
 void config_store_pmb_format(config_setting& s);
 void config_write_pmb_format(std::FILE* out, const char* key, const nuv_config_record& r);
@@ -189,6 +193,8 @@ inline constexpr config_binding config_pers_timeout{&config_store_pers_timeout,
                                                     &config_write_int_field<&nuv_config_record::PERS_TIMEOUT>};
 inline constexpr config_binding config_psql_timeout{&config_store_psql_timeout,
                                                     &config_write_int_field<&nuv_config_record::PSQL_TIMEOUT>};
+inline constexpr config_binding config_ams_cache_mb{&config_store_ams_cache_mb,
+                                                    &config_write_int_field<&nuv_config_record::AMS_CACHE_MB>};
 inline constexpr config_binding config_host{&config_store_host, &config_write_text_field<&nuv_config_record::SVC_HOST>};
 inline constexpr config_binding config_pmb_format{&config_store_pmb_format, &config_write_pmb_format};
 inline constexpr config_binding config_firm_at{&config_store_firm_at, &config_write_firm_at};

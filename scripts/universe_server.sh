@@ -11,6 +11,9 @@
 #                                when nuvsvcd ended instead). Sets
 #                                $config and $server_pid; the EXIT trap
 #                                ends both. nuvsvcd's output: $work/nuvsvcd.out
+#   restart_nuvsvcd              ends nuvsvcd and starts it again on the
+#                                same configuration and port (its memory,
+#                                the lookup cache too, starts empty)
 #   request SOURCE TEXT          one request from the address SOURCE; prints
 #                                the reply without its end marker
 #   wait_server                  waits for nuvsvcd to end; sets $server_status
@@ -40,6 +43,12 @@ start_universe_server() {
   config=$work/config.svc
   cp "$work/universe/cfg/config.svc" "$config"
   printf 'SVC_PORT=%s\nPOOL_THREADS=3\n%s' "$port" "$1" >>"$config"
+  start_nuvsvcd
+}
+
+# nuvsvcd on $config, its output in $work/nuvsvcd.out; waits until it
+# answers ping.
+start_nuvsvcd() {
   "$build/deliverables/nuvsvcd" "$config" >"$work/nuvsvcd.out" 2>&1 &
   server_pid=$!
   until [[ "$(request 127.0.0.1 '<cmd=ping>' 2>/dev/null || true)" == "<SOCKET>" ]]; do
@@ -50,6 +59,12 @@ start_universe_server() {
     fi
     sleep 0.1
   done
+}
+
+restart_nuvsvcd() {
+  kill -TERM "$server_pid" 2>/dev/null || true
+  wait "$server_pid" 2>/dev/null || true
+  start_nuvsvcd
 }
 
 wait_server() {

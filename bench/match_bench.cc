@@ -4,6 +4,12 @@
 // record on its own AMS-II connection, as the address server's threads
 // match. Warm: every thread matches each address once before the timing.
 //
+// With --list FILE (a perturb list, or "NAME<TAB>LINE1::LINE2" lines) the
+// program instead matches every address of FILE once, in list order, as a
+// burst connection's thread does, per thread count (--threads 1,8; default
+// 1, 2, 4 and all hardware threads): a cold pass and then a warm one, each
+// printed as one line (list_pass.h).
+//
 // Counters: addresses/s over all threads; p50_us and p99_us, the latency of
 // one address in microseconds over the addresses of all threads;
 // data_failures, the matches whose reference lookups failed (any makes the
@@ -27,7 +33,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -51,6 +56,7 @@
 #include "refdata/amsii_status.h"
 #include "refdata/configured_open.h"
 #include "refdata/refdata_open.h"
+#include "bench/list_pass.h"
 
 namespace {
 
@@ -142,14 +148,6 @@ struct run_latencies {
 };
 run_latencies latencies;
 
-// The nearest-rank percentile p (0-1) of a non-empty list, which it reorders.
-double percentile(std::vector<double>& values, double p) {
-  const std::size_t rank = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(p * double(values.size()))));
-  const auto nth = values.begin() + static_cast<std::ptrdiff_t>(rank - 1);
-  std::nth_element(values.begin(), nth, values.end());
-  return *nth;
-}
-
 void BM_MatchAddress(benchmark::State& state) {
   bool connected_here = false;
   const bool ready = thread_ready(&connected_here);
@@ -214,6 +212,11 @@ std::string cpu_model() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  list_pass_options list_options;
+  if (const std::string wrong = take_list_options(&argc, argv, &list_options); !wrong.empty()) {
+    std::fprintf(stderr, "match_bench: %s\n", wrong.c_str());
+    return 2;
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   const char* root = std::getenv("NUV_ROOT");
@@ -222,7 +225,15 @@ int main(int argc, char** argv) {
     std::fputs(kHowToStart, stdout);
     return 0;
   }
-  if (!read_cases(kCasesPath)) return 1;
+  std::vector<list_address> list;
+  if (!list_options.path.empty()) {
+    if (const std::string wrong = read_list_addresses(list_options.path, &list); !wrong.empty()) {
+      std::fprintf(stderr, "match_bench: %s\n", wrong.c_str());
+      return 1;
+    }
+  } else if (!read_cases(kCasesPath)) {
+    return 1;
+  }
 
   NUVLogInit(kLog, "match_bench", 0);
   if (current_record() == nullptr) return 1;
@@ -238,6 +249,14 @@ int main(int argc, char** argv) {
   engine_start();
   NUVLogMultiThread();
 
+  if (!list_options.path.empty()) {
+    std::printf("cpu: %s, %u hardware threads\nuniverse: %s, data version %s\nlist: %s, %zu addresses\n",
+                cpu_model().c_str(), std::thread::hardware_concurrency(), host, amsii_data_version(),
+                list_options.path.c_str(), list.size());
+    const int rc = run_list_passes(list, list_options.threads) ? 0 : 1;
+    (void)ZtClose();
+    return rc;
+  }
   const memory_options memory = refdata_memory_options();
   benchmark::AddCustomContext("cpu_model", cpu_model());
   benchmark::AddCustomContext("addresses", std::to_string(cases.size()) + " of " + kCasesPath);

@@ -1,6 +1,7 @@
 // Address server throughput from the client's side: the records of an
-// address list (tools/burst_client/address_list.h) coded by a running
-// server, over THREADS client threads that share the list.
+// address list (bench/list_file.h: a perturb list or "NAME<TAB>LINES")
+// coded by a running server, over THREADS client threads that share the
+// list.
 //
 //   server_bench HOST:PORT LIST burst|single THREADS [RECORDS]
 //
@@ -29,6 +30,7 @@
 
 #include "common/burst_block.h"
 #include "common/tcp_client.h"
+#include "bench/list_file.h"
 #include "tools/burst_client/address_list.h"
 #include "tools/burst_client/burst_client.h"
 
@@ -149,7 +151,7 @@ int main(int argc, char** argv) {
   run.threads = std::atoi(argv[4]);
   if (run.threads < 1 || run.threads > 1024) return usage("THREADS is 1 to 1024");
   std::vector<list_record> list;
-  if (const std::string wrong = read_address_list(argv[2], &list); !wrong.empty()) return usage(wrong.c_str());
+  if (const std::string wrong = read_bench_list(argv[2], &list); !wrong.empty()) return usage(wrong.c_str());
   if (list.empty()) return usage("the list is empty");
   const std::size_t wanted = argc == 6 ? static_cast<std::size_t>(std::atol(argv[5])) : list.size();
   if (wanted == 0) return usage("RECORDS is a positive number");

@@ -6,6 +6,15 @@
 # machine, the configuration, the universe and one line per run.
 #
 #   bench/server_bench.sh [SCALE] [THREADS...]
+#   bench/server_bench.sh --list FILE [SCALE] [THREADS...]
+#
+# With --list, FILE (a perturb list or "NAME<TAB>LINE1::LINE2" lines) is
+# the list and each run codes every record of it once, in list order: per
+# thread count, nuvsvcd is started afresh (its lookup cache empty), then a
+# cold and a warm burst run, and a cold and a warm single run over its first
+# NUV_BENCH_SINGLE_RECORDS records (after a restart too); each line is
+# preceded by "pass=cold" or "pass=warm", and the peak resident memory of
+# nuvsvcd (VmHWM) ends the report.
 #
 # SCALE: bundled (the test universe, its match cases as the list) or a
 # generated scale, small|state|national (the default: state; its truth list
@@ -18,6 +27,12 @@
 # single-request runs (default 5,000).
 set -euo pipefail
 
+list_file=
+if [[ "${1:-}" == --list ]]; then
+  list_file=${2:?usage: server_bench.sh --list FILE [SCALE] [THREADS...]}
+  [[ "$list_file" == /* ]] || list_file="$PWD/$list_file"
+  shift 2
+fi
 scale=${1:-state}
 shift || true
 threads=("$@")
@@ -58,6 +73,7 @@ else
     }' >"$list"
 fi
 [[ -n "${NUV_BENCH_LIST:-}" ]] && list=$NUV_BENCH_LIST
+[[ -n "$list_file" ]] && list=$list_file
 lines=$(wc -l <"$list")
 # Short lists repeat up to 40 blocks; long ones are cut at 100,000.
 records=${NUV_BENCH_RECORDS:-$((lines < 20480 ? 20480 : (lines < 100000 ? lines : 100000)))}
@@ -74,5 +90,21 @@ echo "== universe"
 echo "scale=$scale list=$list lines=$lines"
 [[ -f "$work/universe/summary.txt" ]] && head -1 "$work/universe/summary.txt"
 echo "== runs"
+if [[ -n "$list_file" ]]; then
+  # A perturb list has a header line.
+  [[ "$(head -c 3 "$list")" == "id"$'\t' ]] && lines=$((lines - 1))
+  for mode in burst single; do
+    count=$lines
+    [[ "$mode" == single ]] && count=$((single_records < lines ? single_records : lines))
+    for n in "${threads[@]}"; do
+      restart_nuvsvcd
+      for pass in cold warm; do
+        echo "pass=$pass $("$bench" "127.0.0.1:$port" "$list" "$mode" "$n" "$count")"
+      done
+    done
+  done
+  echo "== nuvsvcd peak memory: $(grep VmHWM "/proc/$server_pid/status" | tr -s ' \t' ' ')"
+  exit 0
+fi
 for n in "${threads[@]}"; do "$bench" "127.0.0.1:$port" "$list" burst "$n" "$records"; done
 for n in "${threads[@]}"; do "$bench" "127.0.0.1:$port" "$list" single "$n" "$single_records"; done

@@ -144,6 +144,7 @@ struct nuv_config_record {
   int32_t PSQL_TIMEOUT = 10;  // seconds a psql statement may run, 1 to 3600
   int32_t REQ_DEADLINE = 30;  // seconds a request or burst block may take from its first byte, 1 to 3600
   int32_t PEER_SLOTS = 0;     // persistent and burst slots one peer may hold; 0: half of PERS_THREADS, at least 1
+  int32_t AMS_CACHE_MB = 256;  // megabytes of the reference lookup cache, 0 (off) to 65536
 };
 static_assert(std::is_standard_layout_v<nuv_config_record> && std::is_trivially_copyable_v<nuv_config_record>,
               "nuv_config is shared by address with a front end: it keeps a C layout");

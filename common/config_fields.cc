@@ -106,6 +106,7 @@ constinit const config_field config_fields[] = {
     FIELD(PSQL_TIMEOUT, int32),
     FIELD(REQ_DEADLINE, int32),
     FIELD(PEER_SLOTS, int32),
+    FIELD(AMS_CACHE_MB, int32),
 };
 
 #undef FIELD

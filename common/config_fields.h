@@ -27,7 +27,7 @@ struct config_field {
   std::size_t size;
 };
 
-inline constexpr std::size_t kConfigFieldCount = 93;
+inline constexpr std::size_t kConfigFieldCount = 94;
 extern const config_field config_fields[kConfigFieldCount];
 
 // The field called name, or null.

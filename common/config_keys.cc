@@ -100,6 +100,8 @@ constinit const CONFIG_KEY config_keys[] = {
     // The address server's bounds on slow and greedy clients.
     {"REQ_DEADLINE", nullptr, nullptr, 1, config_req_deadline},
     {"PEER_SLOTS", nullptr, nullptr, 1, config_peer_slots},
+    // The bound of the reference lookup cache.
+    {"AMS_CACHE_MB", nullptr, nullptr, 1, config_ams_cache_mb},
 };
 
 namespace {
@@ -228,6 +230,7 @@ constinit const config_write_row config_write_layout[] = {
     {nullptr, "PSQL_TIMEOUT"},
     {nullptr, "REQ_DEADLINE"},
     {nullptr, "PEER_SLOTS"},
+    {nullptr, "AMS_CACHE_MB"},
     // Two opening brackets: the section name the file format has always had.
     {"\n[[PROFILE WIN32_ALT_PATHS]\n", nullptr},
     {nullptr, "ZP4_PATH"},

@@ -6,7 +6,7 @@
 // two functions that store a value into its field and write the field back
 // (common/config_values.h). The row's position is the key's number; the
 // first 80 rows keep the order the file format has always had, CMD_PDF,
-// PSQL_TIMEOUT, REQ_DEADLINE and PEER_SLOTS were added after them.
+// PSQL_TIMEOUT, REQ_DEADLINE, PEER_SLOTS and AMS_CACHE_MB were added after them.
 //
 // Thread-safety: constant data; any thread may read it.
 #pragma once
@@ -50,7 +50,7 @@ struct CONFIG_KEY {
   config_binding binding;
 };
 
-inline constexpr std::size_t kConfigKeyCount = 84;
+inline constexpr std::size_t kConfigKeyCount = 85;
 extern const CONFIG_KEY config_keys[kConfigKeyCount];
 
 // The row of key (exact comparison, in table order, then the program's own
@@ -92,5 +92,5 @@ struct config_write_row {
   const char* section;  // "\n[PROFILE ...]\n", or null
   const char* key;      // null for a section line
 };
-inline constexpr std::size_t kConfigWriteRowCount = 91;
+inline constexpr std::size_t kConfigWriteRowCount = 92;
 extern const config_write_row config_write_layout[kConfigWriteRowCount];

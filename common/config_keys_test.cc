@@ -18,7 +18,7 @@ namespace {
 
 TEST(ConfigKeys, KeepTheirNumbers) {
   // A key's number is its row: the 80 keys in the order files have always
-  // had, then CMD_PDF, PSQL_TIMEOUT, REQ_DEADLINE and PEER_SLOTS.
+  // had, then CMD_PDF, PSQL_TIMEOUT, REQ_DEADLINE, PEER_SLOTS and AMS_CACHE_MB.
   const char* const kOrder[] = {"PH_PERMIT",     "PH_NAM",           "PH_CONTACT",      "PH_ADD",
                                 "PH_POB",        "PH_CTY",           "PH_STC",          "PH_ZIP",
                                 "PH_TEL",        "MA_NAM",           "MA_CONTACT",      "MA_ADD",
@@ -39,7 +39,8 @@ TEST(ConfigKeys, KeepTheirNumbers) {
                                 "FIRM_AT",       "PR_BLDG",          "PR_RR_SHD",       "PR_PO_SHD",
                                 "PHY_MARKUP",    "DEL_LIMIT",        "Z4_DPV_CACHE",    "LOAD_KEYS",
                                 "ZP4_PATH",      "DPV_PATH",         "LAX_PATH",        "LOT_PATH",
-                                "CMD_PDF",       "PSQL_TIMEOUT",     "REQ_DEADLINE",    "PEER_SLOTS"};
+                                "CMD_PDF",       "PSQL_TIMEOUT",     "REQ_DEADLINE",    "PEER_SLOTS",
+                                "AMS_CACHE_MB"};
   static_assert(std::size(kOrder) == kConfigKeyCount);
   for (std::size_t i = 0; i < kConfigKeyCount; ++i) EXPECT_STREQ(config_keys[i].key, kOrder[i]) << i;
 }

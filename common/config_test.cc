@@ -220,6 +220,11 @@ constexpr ReadCase kOtherKeys[] = {
     {"EmptyPsqlTimeoutIgnored", "PSQL_TIMEOUT=\n", 0, 0, "PSQL_TIMEOUT=10\n", ""},
     {"RequestDeadlineRaised", "REQ_DEADLINE=0\n", 0, 1, "REQ_DEADLINE=1\n", "REQ_DEADLINE: 1 (adjusted to minimum)\n"},
     {"PeerSlotsLowered", "PEER_SLOTS=1000\n", 0, 1, "PEER_SLOTS=256\n", "PEER_SLOTS: 256 (adjusted to maximum)\n"},
+    {"AmsCacheOff", "AMS_CACHE_MB=0\n", 1, 1, "AMS_CACHE_MB=0\n", "AMS_CACHE_MB: 0\n"},
+    {"AmsCacheRaised", "AMS_CACHE_MB=-5\n", 0, 1, "AMS_CACHE_MB=0\n", "AMS_CACHE_MB: 0 (adjusted to minimum)\n"},
+    {"AmsCacheLowered", "AMS_CACHE_MB=100000\n", 0, 1, "AMS_CACHE_MB=65536\n",
+     "AMS_CACHE_MB: 65536 (adjusted to maximum)\n"},
+    {"EmptyAmsCacheIgnored", "AMS_CACHE_MB=\n", 0, 0, "AMS_CACHE_MB=256\n", ""},
     {"HostGiven", "SVC_HOST=amsserver\n", 1, 1, "SVC_HOST=amsserver\n", "SVC_HOST: amsserver\n"},
 };
 INSTANTIATE_TEST_SUITE_P(OtherKeys, ConfigReadCases, testing::ValuesIn(kOtherKeys),

@@ -170,6 +170,8 @@ void config_store_bounded(config_setting& s) {
 // server's own share).
 constexpr int32_t kPsqlTimeoutMin = 1;
 constexpr int32_t kPsqlTimeoutMax = 3600;
+// AMS_CACHE_MB: megabytes of the lookup cache, 0 (off) to kAmsCacheMbMax.
+constexpr int32_t kAmsCacheMbMax = 65536;
 void config_store_host(config_setting& s);
 void config_store_pmb_format(config_setting& s);
 void config_write_pmb_format(std::FILE* out, const char* key, const nuv_config_record& r);
@@ -200,6 +202,9 @@ inline constexpr config_binding config_req_deadline{&config_store_bounded<&nuv_c
                                                     &config_write_int_field<&nuv_config_record::REQ_DEADLINE>};
 inline constexpr config_binding config_peer_slots{&config_store_bounded<&nuv_config_record::PEER_SLOTS, 0, 256>,
                                                   &config_write_int_field<&nuv_config_record::PEER_SLOTS>};
+inline constexpr config_binding config_ams_cache_mb{
+    &config_store_bounded<&nuv_config_record::AMS_CACHE_MB, 0, kAmsCacheMbMax>,
+    &config_write_int_field<&nuv_config_record::AMS_CACHE_MB>};
 inline constexpr config_binding config_host{&config_store_host, &config_write_text_field<&nuv_config_record::SVC_HOST>};
 inline constexpr config_binding config_pmb_format{&config_store_pmb_format, &config_write_pmb_format};
 inline constexpr config_binding config_firm_at{&config_store_firm_at, &config_write_firm_at};

@@ -114,6 +114,7 @@ void EveryFieldChanged(nuv_config_record& r) {
   r.PSQL_TIMEOUT = 30;
   r.REQ_DEADLINE = 45;
   r.PEER_SLOTS = 3;
+  r.AMS_CACHE_MB = 64;
   SET(r, ZP4_PATH, "/srv/nuv/zip4");
   SET(r, DPV_PATH, "/srv/nuv/dpv");
   SET(r, LAX_PATH, "/srv/nuv/lacs");
@@ -257,7 +258,7 @@ TEST_F(ConfigTest, DefaultRecordFileText) {
             "\n[PROFILE PUB28_OPTIONS]\n"
             "PMB_FORMAT=H\nFIRM_AT=ATTN\nPR_BLDG=NO\nPR_RR_SHD=YES\nPR_PO_SHD=YES\nPHY_MARKUP=NO\nDEL_LIMIT=0\n"
             "\n[PROFILE SERVER_TUNING]\n"
-            "Z4_DPV_CACHE=0\nLOAD_KEYS=0\nPSQL_TIMEOUT=10\nREQ_DEADLINE=30\nPEER_SLOTS=0\n"
+            "Z4_DPV_CACHE=0\nLOAD_KEYS=0\nPSQL_TIMEOUT=10\nREQ_DEADLINE=30\nPEER_SLOTS=0\nAMS_CACHE_MB=256\n"
             "\n[[PROFILE WIN32_ALT_PATHS]\n"
             "ZP4_PATH=\nDPV_PATH=\nLAX_PATH=\nLOT_PATH=\n");
 }

@@ -89,6 +89,14 @@ inline std::string report_of(const match_case& c) {
   return match_report(*current_record(), true);
 }
 
+// The reports of every case, one after another, matched in the calling
+// thread.
+inline std::string all_reports(const std::vector<match_case>& cases) {
+  std::string out;
+  for (const match_case& c : cases) out += report_of(c);
+  return out;
+}
+
 // The report's NAME=value fields; the notes of the first listed candidate
 // stand in for NOTES when none was chosen.
 inline std::map<std::string, std::string> fields_of(const std::string& report) {

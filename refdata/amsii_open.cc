@@ -9,7 +9,9 @@
 #include "refdata/amsii_connect.h"
 #include "refdata/amsii_settings.h"
 #include "refdata/amsii_status.h"
+#include "common/config.h"
 #include "refdata/ews_load.h"
+#include "refdata/lookup_cache.h"
 
 namespace {
 
@@ -33,6 +35,8 @@ int parse_port(std::string_view text) {
 
 int OpenAMSII(const char* data_dir, const char* host_text, int service_bits, int name_keys, int threshold) {
   NUVLog("OpenAMSII()", nullptr, nullptr);
+  // Off while the data open: the EWS load changes what a statement reads.
+  lookup_cache_close();
   ews_byte.store(0, std::memory_order_relaxed);
   std::string host;
   int port = kAmsiiDefaultPort;
@@ -75,6 +79,7 @@ int OpenAMSII(const char* data_dir, const char* host_text, int service_bits, int
   }
   // A failed open keeps nothing open, so the next open starts clean.
   if (rc != kOpenAmsiiOk) (void)close_ams_db();
+  if (rc == kOpenAmsiiOk) lookup_cache_open(static_cast<std::size_t>(nuv_config.AMS_CACHE_MB) << 20);
   return rc;
 }
 

@@ -13,6 +13,7 @@
 #include "common/log.h"
 #include "refdata/amsii_connect.h"
 #include "refdata/amsii_context.h"
+#include "refdata/lookup_cache.h"
 
 namespace {
 
@@ -31,6 +32,23 @@ void log_statement_failure(int code, const char* location, amsii_thread_context&
 void drain(MYSQL_RES* result) {
   while (mysql_fetch_row(result) != nullptr) {
   }
+}
+
+// The calling thread's result of its last cache hit or store.
+lookup_result& thread_cached_result() {
+  thread_local lookup_result result;
+  return result;
+}
+
+// Stores a count, or the text of a fetch that ran to the end.
+void cache_result(lookup_kind kind, const char* statement, int count, int missing, const char* text) {
+  if (!lookup_cache_takes(statement)) return;
+  lookup_result& r = thread_cached_result();
+  r.clear();
+  r.count = count;
+  r.missing = missing;
+  if (text != nullptr) r.text.assign(text);
+  lookup_cache_store(kind, statement, r);
 }
 
 bool is_word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
@@ -157,10 +175,17 @@ int amsii_escape(char* out, std::size_t cap, std::string_view text) {
 
 int CountAMSII(const char* location, int* missing) {
   amsii_thread_context& ctx = thread_amsii_context();
+  if (lookup_result& hit = thread_cached_result(); lookup_cache_find(lookup_kind::count, ctx.statement, &hit)) {
+    ctx.missing_table = hit.missing;
+    if (missing != nullptr) *missing = hit.missing;
+    return hit.count;
+  }
   const unsigned err = run_statement_buffer(ctx);
   if (err == kMysqlNoSuchTable) {
     ctx.missing_table = 1;
     if (missing != nullptr) *missing = 1;
+    // Kept: the tables of the open data do not change until they are closed.
+    cache_result(lookup_kind::count, ctx.statement, 0, 1, nullptr);
     return 0;
   }
   if (err != 0) {
@@ -185,6 +210,7 @@ int CountAMSII(const char* location, int* missing) {
     rc = kAmsiiBadShape;
   }
   mysql_free_result(result);
+  if (rc >= 0) cache_result(lookup_kind::count, ctx.statement, rc, 0, nullptr);
   return rc;
 }
 
@@ -251,7 +277,15 @@ char* FetchAMSII(const char* location, int* count, char* buffer, std::size_t cap
   }
   *count = 0;
   if (capacity == 0) return buffer;
+  // A cached text that does not fit this buffer runs again, to fail as before.
+  if (lookup_result& hit = thread_cached_result();
+      lookup_cache_find(lookup_kind::rows, ctx.statement, &hit) && hit.text.size() < capacity) {
+    std::memcpy(buffer, hit.text.c_str(), hit.text.size() + 1);
+    *count = hit.count;
+    return buffer;
+  }
   *count = stream_rows(ctx, location, buffer, capacity, "\t", "\r\n", kAmsiiNoResult);
+  if (*count >= 0) cache_result(lookup_kind::rows, ctx.statement, *count, 0, buffer);
   return buffer;
 }
 
@@ -260,10 +294,16 @@ char* FetchAMSII_CD(const char* location, int* count) {
   *count = 0;
   ctx.rows[0] = '\0';
   if (matches_nothing(ctx.statement)) return ctx.rows;
+  if (lookup_result& hit = thread_cached_result(); lookup_cache_find(lookup_kind::list, ctx.statement, &hit)) {
+    std::memcpy(ctx.rows, hit.text.c_str(), hit.text.size() + 1);  // made in a buffer of the same size
+    *count = hit.count;
+    return ctx.rows;
+  }
   *count = stream_rows(ctx, location, ctx.rows, sizeof ctx.rows, ",", ",", kAmsiiBadShape);
   // Every value was followed by a comma; the last one is not.
   const size_t len = std::strlen(ctx.rows);
   if (*count > 0 && len > 0) ctx.rows[len - 1] = '\0';
+  if (*count >= 0) cache_result(lookup_kind::list, ctx.statement, *count, 0, ctx.rows);
   return ctx.rows;
 }
 

@@ -320,54 +320,83 @@ int scope_state_key(const char* location) {
 
 // stored_rows
 
-stored_rows::~stored_rows() {
-  if (result_ != nullptr) mysql_free_result(result_);
+namespace {
+
+// Appends the current row of a result to table.
+void add_row(lookup_result& table, MYSQL_ROW row, const unsigned long* lengths) {
+  for (unsigned f = 0; f < table.fields; ++f) {
+    table.add_value(row[f], row[f] != nullptr ? lengths[f] : 0, row[f] == nullptr);
+  }
 }
 
+// The largest result worth keeping while it is read: a shard's share.
+bool too_large_to_keep(const lookup_result& table) {
+  return table.text.size() > lookup_cache_share();
+}
+
+}  // namespace
+
 int stored_rows::run(sql_statement& s, const char* location, bool missing_ok) {
+  table_.clear();
+  next_row_ = 0;
+  on_row_ = false;
   const int ready = s.finish(location);
   if (ready == kSqlRefused) return kAmsiiStatementFailed;
   if (ready == kSqlNothing) return kAmsiiOk;
   amsii_thread_context& ctx = thread_amsii_context();
+  // A missing table read as no rows is kept as such; a caller that wants
+  // the failure runs the statement itself.
+  if (lookup_cache_find(lookup_kind::table, ctx.statement, &table_) && (table_.missing == 0 || missing_ok)) {
+    if (table_.missing != 0) table_.clear();
+    return kAmsiiOk;
+  }
+  table_.clear();
   const unsigned err = run_statement(ctx);
-  if (err == kMysqlNoSuchTable && missing_ok) return kAmsiiOk;
+  if (err == kMysqlNoSuchTable && missing_ok) {
+    table_.missing = 1;
+    lookup_cache_store(lookup_kind::table, ctx.statement, table_);
+    table_.clear();
+    return kAmsiiOk;
+  }
   if (err != 0) {
     log_failure(static_cast<int>(err), location);
     return kAmsiiStatementFailed;
   }
-  result_ = mysql_store_result(ctx.connection);
-  if (result_ == nullptr) {
+  MYSQL_RES* result = mysql_store_result(ctx.connection);
+  if (result == nullptr) {
     log_failure(kAmsiiNoResult, location);
     return kAmsiiNoResult;
   }
-  rows_ = mysql_num_rows(result_);
-  fields_ = mysql_num_fields(result_);
+  table_.fields = mysql_num_fields(result);
+  while (MYSQL_ROW row = mysql_fetch_row(result)) add_row(table_, row, mysql_fetch_lengths(result));
+  mysql_free_result(result);
+  lookup_cache_store(lookup_kind::table, ctx.statement, table_);
   return kAmsiiOk;
 }
 
 bool stored_rows::next() {
-  if (result_ == nullptr) return false;
-  row_ = mysql_fetch_row(result_);
-  lengths_ = row_ != nullptr ? mysql_fetch_lengths(result_) : nullptr;
-  return row_ != nullptr;
+  on_row_ = next_row_ < table_.rows();
+  if (on_row_) ++next_row_;
+  return on_row_;
 }
 
 bool stored_rows::is_null(unsigned field) const {
-  return row_ == nullptr || field >= fields_ || row_[field] == nullptr;
+  return !on_row_ || field >= table_.fields || table_.is_null(next_row_ - 1, field);
 }
 
 std::string_view stored_rows::text(unsigned field) const {
   if (is_null(field)) return {};
-  return {row_[field], lengths_[field]};
+  return table_.value(next_row_ - 1, field);
 }
 
 int64_t stored_rows::number(unsigned field, int64_t if_null) const {
-  if (is_null(field) || lengths_[field] == 0) return if_null;
-  return std::strtoll(row_[field], nullptr, 10);
+  const std::string_view value = text(field);
+  if (is_null(field) || value.empty()) return if_null;
+  return std::strtoll(value.data(), nullptr, 10);  // the value ends with a NUL
 }
 
 int stored_rows::expect_one(const char* location) {
-  if (rows_ != 1) {
+  if (rows() != 1) {
     sql_log(kAmsiiBadShape, location, "Expecting one row");
     return kAmsiiBadShape;
   }
@@ -376,11 +405,11 @@ int stored_rows::expect_one(const char* location) {
 }
 
 int stored_rows::expect_found(const char* location) {
-  if (rows_ == 0) {
+  if (rows() == 0) {
     sql_log(kAmsiiBadShape, location, "No ROWS");
     return kAmsiiBadShape;
   }
-  if (rows_ > 1) {
+  if (rows() > 1) {
     sql_log(kAmsiiTooManyRows, location, "Too Many ROWS");
     return kAmsiiTooManyRows;
   }
@@ -393,9 +422,9 @@ int stored_rows::write_query_rows(char* out, std::size_t capacity, const char* l
   int count = 0;
   out[0] = '\0';
   while (next()) {
-    for (unsigned f = 0; f < fields_; ++f) {
+    for (unsigned f = 0; f < fields(); ++f) {
       const std::string_view value = text(f);
-      const std::string_view end = f + 1 == fields_ ? std::string_view("\r\n") : std::string_view("\t");
+      const std::string_view end = f + 1 == fields() ? std::string_view("\r\n") : std::string_view("\t");
       if (used + value.size() + end.size() + 1 > capacity) {
         sql_log(kAmsiiBadShape, location, "Buffer Overflow");
         out[0] = '\0';
@@ -423,6 +452,13 @@ row_stream::~row_stream() {
 
 int row_stream::run(const char* location, int no_result_code) {
   amsii_thread_context& ctx = thread_amsii_context();
+  table_.clear();
+  next_row_ = 0;
+  on_row_ = false;
+  at_end_ = false;
+  statement_.clear();
+  if (lookup_cache_find(lookup_kind::table, ctx.statement, &table_) && table_.missing == 0) return kAmsiiOk;
+  table_.clear();
   const unsigned err = run_statement(ctx);
   if (err != 0) {
     log_failure(static_cast<int>(err), location);
@@ -433,30 +469,53 @@ int row_stream::run(const char* location, int no_result_code) {
     log_failure(no_result_code, location);
     return kAmsiiNoResult;
   }
-  fields_ = mysql_num_fields(result_);
+  table_.fields = mysql_num_fields(result_);
+  if (lookup_cache_takes(ctx.statement)) statement_ = ctx.statement;
   return kAmsiiOk;
 }
 
 bool row_stream::next() {
-  if (result_ == nullptr) return false;
-  row_ = mysql_fetch_row(result_);
-  lengths_ = row_ != nullptr ? mysql_fetch_lengths(result_) : nullptr;
-  return row_ != nullptr;
+  if (result_ == nullptr) {  // the cached rows
+    on_row_ = next_row_ < table_.rows();
+    if (on_row_) ++next_row_;
+    return on_row_;
+  }
+  MYSQL_ROW row = mysql_fetch_row(result_);
+  on_row_ = row != nullptr;
+  if (!on_row_) {
+    at_end_ = true;
+    return false;
+  }
+  if (!statement_.empty() && too_large_to_keep(table_)) statement_.clear();
+  if (statement_.empty()) {  // not kept: the current row alone
+    const unsigned fields = table_.fields;
+    table_.clear();
+    table_.fields = fields;
+  }
+  add_row(table_, row, mysql_fetch_lengths(result_));
+  next_row_ = table_.rows();
+  return true;
 }
 
-bool row_stream::is_null(unsigned field) const { return row_ == nullptr || field >= fields_ || row_[field] == nullptr; }
+bool row_stream::is_null(unsigned field) const {
+  return !on_row_ || field >= table_.fields || table_.is_null(next_row_ - 1, field);
+}
 
 std::string_view row_stream::text(unsigned field) const {
   if (is_null(field)) return {};
-  return {row_[field], lengths_[field]};
+  return table_.value(next_row_ - 1, field);
 }
 
 int row_stream::end(const char* location) {
+  if (result_ == nullptr) return kAmsiiOk;
   amsii_thread_context& ctx = thread_amsii_context();
   const unsigned err = ctx.connection != nullptr ? mysql_errno(ctx.connection) : 0;
   if (err != 0) {
     log_failure(static_cast<int>(err), location);
     return kAmsiiStatementFailed;
   }
+  // Read to the end without an error: the whole result may serve again.
+  if (at_end_ && !statement_.empty()) lookup_cache_store(lookup_kind::table, statement_, table_);
+  statement_.clear();
   return kAmsiiOk;
 }

@@ -29,6 +29,7 @@
 #include <string>
 #include <string_view>
 
+#include "refdata/lookup_cache.h"
 #include "refdata/lookup_scope.h"
 
 struct st_mysql_res;
@@ -160,11 +161,11 @@ void copy_text(char* out, std::size_t size, std::string_view text);
 // logging "no current state" with code -1 under location.
 int scope_state_key(const char* location);
 
-// A whole stored result.
+// A whole stored result, answered by the lookup cache when it holds the
+// statement (lookup_cache.h) and stored there after a run that read it all.
 class stored_rows {
  public:
   stored_rows() = default;
-  ~stored_rows();
   stored_rows(const stored_rows&) = delete;
   stored_rows& operator=(const stored_rows&) = delete;
 
@@ -175,8 +176,8 @@ class stored_rows {
   // with no rows.
   [[nodiscard]] int run(sql_statement& s, const char* location, bool missing_ok = false);
 
-  std::size_t rows() const { return rows_; }
-  unsigned fields() const { return fields_; }
+  std::size_t rows() const { return table_.rows(); }
+  unsigned fields() const { return table_.fields; }
   // Moves to the next row; false at the end.
   bool next();
   bool is_null(unsigned field) const;
@@ -196,14 +197,14 @@ class stored_rows {
   [[nodiscard]] int write_query_rows(char* out, std::size_t capacity, const char* location);
 
  private:
-  st_mysql_res* result_ = nullptr;
-  char** row_ = nullptr;
-  unsigned long* lengths_ = nullptr;
-  std::size_t rows_ = 0;
-  unsigned fields_ = 0;
+  lookup_result table_;
+  std::size_t next_row_ = 0;  // the current row is next_row_ - 1
+  bool on_row_ = false;
 };
 
-// A result read row by row as it streams from the server.
+// A result read row by row as it streams from the server, or from the
+// lookup cache when it holds the statement; a stream read to its end
+// without an error is stored there (lookup_cache.h).
 class row_stream {
  public:
   row_stream() = default;
@@ -217,7 +218,7 @@ class row_stream {
   [[nodiscard]] int run(const char* location, int no_result_code = -2);
   // Moves to the next row; false at the end of the rows.
   bool next();
-  unsigned fields() const { return fields_; }
+  unsigned fields() const { return table_.fields; }
   bool is_null(unsigned field) const;
   std::string_view text(unsigned field) const;  // empty for NULL
   // After the last row: 0, or -1 when the stream ended in an error (a lost
@@ -225,8 +226,12 @@ class row_stream {
   [[nodiscard]] int end(const char* location);
 
  private:
-  st_mysql_res* result_ = nullptr;
-  char** row_ = nullptr;
-  unsigned long* lengths_ = nullptr;
-  unsigned fields_ = 0;
+  st_mysql_res* result_ = nullptr;  // null when answered by the cache
+  // The rows read so far (all of them while the stream may be cached,
+  // else the current one only), or the cached rows.
+  lookup_result table_;
+  std::string statement_;  // the statement, while the stream may be cached
+  std::size_t next_row_ = 0;
+  bool on_row_ = false;
+  bool at_end_ = false;
 };

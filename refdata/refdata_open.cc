@@ -13,6 +13,7 @@
 #include "refdata/dpv_tables.h"
 #include "refdata/elot.h"
 #include "refdata/lacs_data.h"
+#include "refdata/lookup_cache.h"
 #include "refdata/rdi.h"
 #include "refdata/restricted_svcs.h"
 #include "refdata/slk.h"
@@ -86,7 +87,10 @@ int ZtOpen(const char* data_dir, const char* host_text, int load_keys, int servi
 int ZtClose() {
   const uint32_t open = open_flags();
   if (open == 0) return kZtOk;
-  if ((open & kOpenAmsii) != 0) (void)close_ams_db();
+  if ((open & kOpenAmsii) != 0) {
+    lookup_cache_close();
+    (void)close_ams_db();
+  }
   dpv_close(served_prefixes());
   if ((open & kOpenElot) != 0) {
     elot_byte.store(0, std::memory_order_relaxed);

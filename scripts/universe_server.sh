@@ -11,6 +11,9 @@
 #                                when nuvsvcd ended instead). Sets
 #                                $config and $server_pid; the EXIT trap
 #                                ends both. nuvsvcd's output: $work/nuvsvcd.out
+#   restart_nuvsvcd              ends nuvsvcd and starts it again on the
+#                                same configuration and port (its memory,
+#                                the lookup cache too, starts empty)
 #   request SOURCE TEXT          one request from the address SOURCE; prints
 #                                the reply without its end marker
 #   wait_server                  waits for nuvsvcd to end; sets $server_status
@@ -43,6 +46,12 @@ start_universe_server() {
   config=$work/config.svc
   cp "$work/universe/cfg/config.svc" "$config"
   printf 'SVC_PORT=%s\nPOOL_THREADS=3\n%s' "$port" "$1" >>"$config"
+  start_nuvsvcd
+}
+
+# nuvsvcd on $config, its output in $work/nuvsvcd.out; waits until it
+# answers ping.
+start_nuvsvcd() {
   "$build/deliverables/nuvsvcd" "$config" >"$work/nuvsvcd.out" 2>&1 &
   server_pid=$!
   until [[ "$(request 127.0.0.1 '<cmd=ping>' 2>/dev/null || true)" == "<SOCKET>" ]]; do
@@ -57,6 +66,12 @@ start_universe_server() {
 
 write_list_description() {
   printf '1 1 5 KEY\r\n9 6 30 DL\r\n10 36 20 CITY\r\n11 56 2 ST\r\n12 58 5 ZIP\r\n33 63 20 ERR\r\n0 82 1 END\r\n' >"$1"
+}
+
+restart_nuvsvcd() {
+  kill -TERM "$server_pid" 2>/dev/null || true
+  wait "$server_pid" 2>/dev/null || true
+  start_nuvsvcd
 }
 
 wait_server() {

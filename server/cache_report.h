@@ -12,10 +12,15 @@
 // | rdi   | RDI tables                                                 |
 // | svc   | the server's own allocations (svc_memory_add)              |
 // | etc   | the rest of the heap in use (never below 0)                |
+// | ams   | the reference lookup cache (lookup_cache_report)           |
 // | tot   | the sum                                                    |
 //
+// then the lookup cache's entries, hits and misses since the data were
+// opened, and its bound in bytes (0: off).
+//
 // Text: "\n\tzp4=%lld\n\tdpv=%lld\n\tlcd=%lld\n\tlot=%lld\n\tlax=%lld\n\tslk=%lld
-// \n\trdi=%lld\n\tsvc=%lld\n\tetc=%lld\n\t_____________\n\n\ttot=%lld\n".
+// \n\trdi=%lld\n\tsvc=%lld\n\tetc=%lld\n\tams=%lld\n\t_____________\n\n\ttot=%lld\n
+// \n\tams: entries=%lld hits=%llu misses=%llu limit=%lld\n".
 //
 // Thread-safety: any thread; the counts are read without a lock and may be
 // a moment old.

@@ -29,7 +29,7 @@ TEST_F(commands, VmemLogsTheCacheReport) {
   const std::size_t at = l.find("*** Cache ***\n\n\tzp4=");
   ASSERT_NE(at, std::string::npos) << l;
   for (const char* line : {"\n\tdpv=", "\n\tlcd=", "\n\tlot=", "\n\tlax=", "\n\tslk=", "\n\trdi=", "\n\tsvc=",
-                           "\n\tetc=", "\n\t_____________\n\n\ttot="}) {
+                           "\n\tetc=", "\n\tams=", "\n\t_____________\n\n\ttot=", "\n\tams: entries="}) {
     EXPECT_NE(l.find(line, at), std::string::npos) << line;
   }
 }

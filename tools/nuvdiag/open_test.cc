@@ -76,7 +76,7 @@ TEST_F(NuvdiagOpen, OpensEveryServiceInMemoryAndPrintsTheCacheReport) {
   const diag_run_result r = run("SVC_ENABLE=120\nZ4_DPV_CACHE=7\n");
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const open_line l = parse(r.out);
-  ASSERT_EQ(l.fields.size(), 10u) << r.out;
+  ASSERT_EQ(l.fields.size(), 15u) << r.out;
   EXPECT_EQ(l.fields[0], "127");  // every open flag
   EXPECT_EQ(l.fields[1], current_data_version());
   const std::string zip4 = kUniverseData + "/zip4";
@@ -92,6 +92,7 @@ TEST_F(NuvdiagOpen, OpensEveryServiceInMemoryAndPrintsTheCacheReport) {
   int64_t sum = 0;
   for (const char* name : {"zp4", "dpv", "lcd", "lot", "lax", "slk", "rdi"}) sum += l.counts.at(name);
   EXPECT_EQ(l.counts.at("tot"), sum);
+  EXPECT_EQ(l.counts.at("ams_limit"), int64_t{256} << 20);  // the default AMS_CACHE_MB
   // The log: the configuration echoed, the open and the close.
   EXPECT_NE(r.err.find("SVC_ENABLE"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("*** AMS-II Closed ***"), std::string::npos) << r.err;
@@ -103,12 +104,22 @@ TEST_F(NuvdiagOpen, TheDefaultSettingsOpenDpvAndSuiteLinkFromTheFiles) {
   const diag_run_result r = run("");
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const open_line l = parse(r.out);
-  ASSERT_EQ(l.fields.size(), 10u) << r.out;
+  ASSERT_EQ(l.fields.size(), 15u) << r.out;
   EXPECT_EQ(l.fields[0], "43");  // AMS-II, DPV, ZIP+4, SuiteLink: SVC_ENABLE 8
   EXPECT_EQ(l.counts.at("zp4"), 0);
   EXPECT_EQ(l.counts.at("dpv"), 0);
   EXPECT_EQ(l.counts.at("lcd"), 6);
   EXPECT_EQ(l.counts.at("lot") + l.counts.at("lax") + l.counts.at("rdi"), 0);
+}
+
+TEST_F(NuvdiagOpen, ALookupCacheOfNoMegabytesIsOff) {
+  const diag_run_result r = run("AMS_CACHE_MB=0\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const open_line l = parse(r.out);
+  ASSERT_EQ(l.fields.size(), 15u) << r.out;
+  for (const char* name : {"ams", "ams_limit", "ams_entries", "ams_hits", "ams_misses"}) {
+    EXPECT_EQ(l.counts.at(name), 0) << name;
+  }
 }
 
 TEST_F(NuvdiagOpen, MissingSuiteLinkDataFailTheOpen) {

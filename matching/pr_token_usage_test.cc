@@ -181,7 +181,10 @@ TEST_F(TrailingUrbanization, FoundInTheDataOnceThenListed) {
 
 TEST_F(TrailingUrbanization, FullListLogsAndGoesOn) {
   on_candidate([](thread_record& r, phy_candidate& c) {
-    // One place left: the entry fills the list, which is logged.
+    // One place left: the entry fills the list, which is logged. The
+    // entries are emptied first, so that none the searches before this
+    // candidate kept already holds the range.
+    for (urb_match& m : r.urb.trlurb) m = urb_match{};
     r.urb.counts.trlurb = URB_LIST_SIZE - 1;
     const int first = c.last_name_token + 1;
     EXPECT_EQ(trlurb_match(r, c, first, first + 1), 1);

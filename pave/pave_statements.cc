@@ -138,7 +138,7 @@ statement_record pwiz_3600r(const nuv_config_record& config, const statement_tal
   const int64_t step = cards ? 0 : letters ? ounce_step_fcm_letters(w) : kFlatOunceRate * ounce_step_flats(w);
 
   // Texts of the cards, letters and flats groups by column; only the class's group is computed.
-  std::array<std::array<column_texts, kFirstClassColumns>, 3> rows{};
+  std::array<std::array<column_texts, kFirstClassColumns>, 3> rows;  // not rows{}: it crashes clang 14
   int64_t presort = 0;
   int64_t sixth = 0;
   if (group != first_class_group::none) {

@@ -119,6 +119,20 @@ bool firm_reads_as_delivery(const std::string& firm) {
   return false;
 }
 
+// Whether a word of the street is a station word (a suffix whose standard
+// form is STA): beside a PO box such a line is taken for the box's station,
+// not for a street, and neither line is then read as the delivery line.
+bool names_a_station(const truth_line& t) {
+  std::istringstream words(t.street + " " + t.suffix);
+  for (std::string w; words >> w;) {
+    char kind = 0;
+    int length = 0;
+    const char* standard = ams_xlate(w.c_str(), XLATE_SUFFIX, &kind, &length);
+    if (standard != nullptr && std::string_view(standard, static_cast<std::size_t>(length)) == "STA") return true;
+  }
+  return false;
+}
+
 // The street rule: "code", "nocode" or "either" for the written street and
 // number in the streets of its search area; only streets whose ranges reach
 // the number count.
@@ -241,7 +255,10 @@ expectation decide_expectation(const perturbed_record& r, const truth_line& trut
                          firm_unused_cost(truth.firm) > 15;
     return uncoded(dropped ? "nocode" : "either");
   }
-  // Of a street line and a PO box line the lower one is coded.
+  // Of a street line and a PO box line the lower one is coded; a street
+  // of a station name beside the box is left to either.
+  const bool dual = r.order == line_order::box_below_street || r.order == line_order::box_above_street;
+  if (dual && names_a_station(truth)) return uncoded("either");
   if (r.order == line_order::box_below_street) return truth_code(r.dual_box);
   const bool zip_known = r.t.zip == truth.zip;
   // A lacs line converts through its old line within its own ZIP; with

@@ -63,6 +63,8 @@ constexpr const char* kTruth[] = {
     "32\tpoint\tS\t\t33\t\tWILLOW\tAVE\t\t\t\t\tROCHESTER\tNY\t14602\t1023\t33\tC001\tY\tN\tN\tN\tR\tA0023\t002\t",
     // A firm whose name holds a number.
     "33\tpoint\tF\tACME 2000\t9004\t\tHUDSON\tST\t\t\t\t\tROCHESTER\tNY\t14601\t1054\t04\tC001\tY\tN\tN\tN\tB\tA0024\t002\t",
+    // A street of a station name in a ZIP with PO boxes.
+    "34\tpoint\tS\t\t521\t\tSTATION\tST\t\t\t\t\tROCHESTER\tNY\t14601\t1055\t21\tC001\tY\tN\tN\tN\tR\tA0025\t002\t",
 };
 
 std::vector<truth_row> hand_made_truth() {
@@ -205,6 +207,8 @@ const kind_case kKindCases[] = {
      "code\t14601\t0049\t49\tY"},
     {"dual_box_above", "dual", 1, {1}, "\t\t\tPO BOX 49\t123 MAIN ST\tROCHESTER\tNY\t14601",
      "code\t14601\t1001\t23\tY"},
+    {"dual_station_street", "dual", 34, {1}, "\t\t\tPO BOX 49\t521 STATION ST\tROCHESTER\tNY\t14601",
+     "either\t14601\t\t\t"},
 };
 
 class PerturbKind : public testing::TestWithParam<kind_case> {};

@@ -252,6 +252,7 @@ class config_reader {
 char* ReadConfig(const char* path, int echo, char* message, int program_mask) {
   char* out = message != nullptr ? message : g_own_message;
   out[0] = '\0';
+  config_clear_validation_warnings();
   if (path == nullptr || path[0] == '\0') {
     std::snprintf(out, kConfigMessageSize, "%s", "\nERROR: No config file specified\n");
     return out;

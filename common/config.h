@@ -32,7 +32,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include "common/export.h"
 
@@ -173,6 +175,11 @@ inline constexpr std::size_t kConfigMessageSize = 512;
 // Bad values, failed includes and over-long lines are logged warnings, not
 // failures.
 NUV_EXPORT char* ReadConfig(const char* path, int echo, char* message, int program_mask);
+
+// The validation warnings ("WARNING: Key=%s Value=%s Failed Validation")
+// logged by the last ReadConfig, its included files' too, in the order
+// logged, so that a program can also show them to its user.
+const std::vector<std::string>& config_validation_warnings();
 
 // Saves nuv_config to path, replacing the file only once it is written
 // whole; every setting that a key can set is written so that ReadConfig of

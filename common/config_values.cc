@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "common/config_profile.h"
 #include "common/log.h"
@@ -46,9 +48,18 @@ void config_log(const char* format, ...) {
 
 void config_log_key(const char* key, const char* text) { config_log("%s: %s", key, text); }
 
+namespace {
+std::vector<std::string> g_validation_warnings;  // of the last ReadConfig
+}  // namespace
+
 void config_log_failed(const char* key, const char* value) {
   config_log("WARNING: Key=%s Value=%s Failed Validation", key, value);
+  g_validation_warnings.push_back(std::string("WARNING: Key=") + key + " Value=" + value + " Failed Validation");
 }
+
+void config_clear_validation_warnings() { g_validation_warnings.clear(); }
+
+const std::vector<std::string>& config_validation_warnings() { return g_validation_warnings; }
 
 int cfg_max_len(const char* value, const char* max_len) {
   if (value == nullptr || max_len == nullptr) return 0;

@@ -61,6 +61,9 @@ void config_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void config_log_key(const char* key, const char* text);
 // Logs "WARNING: Key=%s Value=%s Failed Validation".
 void config_log_failed(const char* key, const char* value);
+// Empties config_validation_warnings (common/config.h) at the start of a
+// ReadConfig.
+void config_clear_validation_warnings();
 
 // Conversions shared by the stores.
 // Copies value into a field of field_size bytes, cut to field_size - 1.

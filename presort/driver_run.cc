@@ -45,8 +45,8 @@ bool driver_run::pack(const pack_level& level, const char* text) {
   return true;
 }
 
-bool driver_run::set_up(int64_t minimum, driver_outcome* outcome) {
-  if (!class_setup(run_, data_, &automation_, outcome)) return false;
+bool driver_run::set_up(int64_t minimum, driver_outcome* outcome, const zone_table* zones) {
+  if (!class_setup(run_, data_, &automation_, outcome, zones)) return false;
   if (automation_ < minimum) {
     outcome->end = driver_end::insufficient;
     outcome->pieces_read = automation_;

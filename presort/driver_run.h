@@ -108,8 +108,9 @@ class driver_run {
 
  protected:
   // The set-up and the class minimum: false with *outcome set (failed, or
-  // insufficient below `minimum` automation pieces).
-  [[nodiscard]] bool set_up(int64_t minimum, driver_outcome* outcome);
+  // insufficient below `minimum` automation pieces). With `zones` the
+  // reader rejects the pieces that have no zone in it.
+  [[nodiscard]] bool set_up(int64_t minimum, driver_outcome* outcome, const zone_table* zones = nullptr);
   // Makes the keys, the engine, the presorted list writer, the label writer
   // and the report (its head is the driver's to set).
   void make_writers(const driver_limits& limits, qrpt_footer_kind footer);

@@ -169,8 +169,9 @@ TEST_F(PeriodicalsFlatsRun, SmallSacksPlaceEveryPiece) {
   }
 }
 
-// The class minimum, a missing zone chart, and a piece of a prefix not in
-// use (099, which has no zone) end the run as they should.
+// The class minimum and a missing zone chart end the run as they should; the
+// pieces of a prefix not in use (099, which has no zone) are rejected and
+// the run goes on.
 TEST_F(PeriodicalsFlatsRun, MinimumAndZonesEndTheRun) {
   constexpr const char* kInsufficient = "-abort- Insufficient pieces --  Menu->Logs->Mail Preparation";
   std::string unused = presort_testing::zone_chart("120");
@@ -179,11 +180,12 @@ TEST_F(PeriodicalsFlatsRun, MinimumAndZonesEndTheRun) {
     int automation;
     std::string chart;
     const char* end;  // the start of the last message
+    int code;         // the exit code
   } cases[] = {
-      {199, presort_testing::zone_chart("120"), kInsufficient},
-      {200, presort_testing::zone_chart("120"), "-done- grps="},
-      {300, "", "-abort- Hint: Load the USPS ZoneChart (See page 12 "},
-      {300, unused, "-abort- perFlats.container_zone(09901)"},
+      {199, presort_testing::zone_chart("120"), kInsufficient, 1},
+      {200, presort_testing::zone_chart("120"), "-done- grps=", 0},
+      {300, "", "-abort- Hint: Load the USPS ZoneChart (See page 12 ", 1},
+      {300, unused, "-done- grps=", 0},
   };
   for (const auto& c : cases) {
     config("", c.chart);
@@ -191,7 +193,23 @@ TEST_F(PeriodicalsFlatsRun, MinimumAndZonesEndTheRun) {
     const std::vector<std::string> messages = run();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back().rfind(c.end, 0), 0u) << messages.back() << "\n" << log();
-    EXPECT_EQ(end_.code, c.automation == 200 ? 0 : 1) << c.automation;
+    EXPECT_EQ(end_.code, c.code) << c.automation;
+  }
+}
+
+// A piece whose prefix is not in use (000) cannot be priced by zone: the
+// reader rejects it with its reason and the run places every other piece,
+// whichever tree it would have gone to.
+TEST_F(PeriodicalsFlatsRun, PieceOfPrefixNotInUseIsRejected) {
+  const struct {
+    const char* name;
+    char category;
+  } cases[] = {{"automation", '7'}, {"non-automation", '1'}};
+  for (const auto& c : cases) {
+    config("");
+    const int records = list({{250, '7', "10001"}, {1, c.category, "00012"}, {30, '1', "10001"}});
+    expect_done(records - 1, records);
+    EXPECT_EQ(output("rejects.csv"), "251,251,4,no zone for ZIP prefix\r\n") << c.name;
   }
 }
 

@@ -199,6 +199,16 @@ TEST_F(PeriodicalsLettersRun, WithoutZoneChartTheHintAborts) {
   EXPECT_EQ(end_.code, 1);
 }
 
+// A piece to 00012 (prefix 000 is not in use, so it has no zone) is
+// rejected with its reason instead of ending the run.
+TEST_F(PeriodicalsLettersRun, PieceOfPrefixNotInUseIsRejected) {
+  config("");
+  const int records = list({{250, '7', "10001"}, {1, '7', "00012"}, {30, '1', "10001"}});
+  presort_testing::driver_run_test::expect_done(run(), "Periodical Letters", records - 1, records);
+  EXPECT_EQ(output("rejects.csv"), "251,251,4,no zone for ZIP prefix\r\n");
+  EXPECT_NE(log().find("no zone for ZIP prefix"), std::string::npos) << log();
+}
+
 TEST_F(PeriodicalsLettersRun, UnwritableLabelsAbortTheRun) {
   config("");
   list({{300, '7', "10001"}});

@@ -124,8 +124,12 @@ per_run::per_run(const class_run& run, const char* driver, per_report_layout lay
     : driver_run(run, driver), layout_(std::move(layout)), label_step_(label_step) {}
 
 bool per_run::start(const driver_limits& limits, driver_outcome* outcome) {
-  if (!set_up(kPeriodicalsMinimum, outcome)) return false;
-  if (LoadZoneChart(kZoneChartFolder, run_.entry_zip, chart_) != 0) {
+  // The chart is read before the list, so that the reader rejects the
+  // pieces it cannot price; a missing chart still ends the run only after
+  // the class minimum.
+  const bool charted = LoadZoneChart(kZoneChartFolder, run_.entry_zip, chart_) == 0;
+  if (!set_up(kPeriodicalsMinimum, outcome, charted ? &chart_ : nullptr)) return false;
+  if (!charted) {
     outcome->end = driver_end::no_zone_chart;
     outcome->pieces_read = automation_;
     return false;

@@ -13,8 +13,9 @@
 // Zone code of a report line: a one- or two-character zone text as it is;
 // "ICD" as "ID", "SCF" as "SC", "ADC" as "AD".
 //
-// A placed piece whose prefix has no zone (not in the chart, or a prefix
-// not in use) ends the run: a price cannot be given to it.
+// A piece whose prefix has no zone (a prefix not in use) is rejected by the
+// reader ("no zone for ZIP prefix" in rejects.csv); one that still reaches
+// a container without a zone class ends the run.
 //
 // Report end (after the totals): a page with the short head when more than
 // 36 lines are counted, the rate summary (41-character rows, counts

@@ -45,7 +45,8 @@ mail_class run_mail_class(const presort_class& cls, bool news) {
   return cls.cls == kClassPeriodicals && news ? kClassPeriodicalsNews : cls.cls;
 }
 
-bool class_setup(const class_run& run, presort_run_data& data, int64_t* automation, driver_outcome* failed) {
+bool class_setup(const class_run& run, presort_run_data& data, int64_t* automation, driver_outcome* failed,
+                 const zone_table* zones) {
   std::FILE* rejects = platform::open_file(run.output.namer(kRejectsFile).c_str(), "wb");
   if (rejects == nullptr) {
     NUVLogErr(errno, "init()", kRejectsFile, std::strerror(errno));
@@ -60,6 +61,7 @@ bool class_setup(const class_run& run, presort_run_data& data, int64_t* automati
   args.list = run.list;
   args.filter = run.filter;
   args.rejects = rejects;
+  args.zones = zones;
   *automation = presort_init(args, data);
   // Every rejected record must reach the file: a failed close is a failed set-up.
   const bool closed = platform::close_stream(rejects);

@@ -95,8 +95,9 @@ int class_options(const presort_class& cls, bool news);
 mail_class run_mail_class(const presort_class& cls, bool news);
 
 // The set-up every driver runs first (presort/core/presort_setup.h), with
-// rejects.csv created in the work directory (the current one). True with
+// rejects.csv created in the work directory (the current one) and the
+// optional zone chart the reader rejects unzoned pieces by. True with
 // the automation count in *automation; false with *failed set to the
 // driver's failure ("CLASS.rejects_open()" or "CLASS.init()").
 [[nodiscard]] bool class_setup(const class_run& run, presort_run_data& data, int64_t* automation,
-                               driver_outcome* failed);
+                               driver_outcome* failed, const zone_table* zones = nullptr);

@@ -308,6 +308,10 @@ void finish_outputs() {
     shell::abort_program(std::string("Unknown presort CLASS (") + nuv_config.CLASS + ")", "CLASS Failure");
   }
   shell::ipc_write(cls->title);
+  // A value that failed validation was left out or cut: name it to the user
+  // too. Decision: after the title (still the first message), as a "-wait- "
+  // text, which every reader of the pipe relays and none takes as the last.
+  for (const std::string& warning : config_validation_warnings()) shell::ipc_write("-wait- " + warning);
   class_run run;
   run.name = cls->name;
   run.origin = g_run.origin;

@@ -217,6 +217,34 @@ TEST_F(PresortRun, ClassTitleThenSetUpThenItsEnd) {
   }
 }
 
+// A configuration value that fails validation is named on the pipe as well
+// as in the log, after the class title; the run goes on to its end.
+TEST_F(PresortRun, ValueFailingValidationIsNamedOnThePipe) {
+  constexpr const char* kInsufficient = "-abort- Insufficient pieces --  Menu->Logs->Mail Preparation";
+  const struct {
+    const char* name;
+    const char* settings;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"none", "CRIS_SORT=YES\n", {}},
+      {"flag", "CRIS_SORT=Y\n", {"WARNING: Key=CRIS_SORT Value=Y Failed Validation"}},
+      {"two in order",
+       "NON_AUTO=yes\nCRIS_SORT=Y\n",
+       {"WARNING: Key=NON_AUTO Value=yes Failed Validation", "WARNING: Key=CRIS_SORT Value=Y Failed Validation"}},
+  };
+  for (const auto& c : cases) {
+    config(std::string(kGoodConfig) + "CLASS=FCM_LTRS\nMAILERID=123456\n" + c.settings);
+    std::vector<std::string> args = job_args();
+    args.insert(args.end(), {"-f", "255"});
+    const run_result r = run(args);
+    std::vector<std::string> expected = {"First-Class Letters"};
+    for (const std::string& w : c.warnings) expected.push_back("-wait- " + w);
+    expected.push_back(kInsufficient);
+    EXPECT_EQ(r.messages, expected) << c.name;
+    for (const std::string& w : c.warnings) EXPECT_NE(work_log().find(w), std::string::npos) << c.name;
+  }
+}
+
 TEST_F(PresortRun, HeaderBecomesTheFirstLineOfTheList) {
   nuvtest::write_file(job_file("input.hdr"), "key,result,name\n");
   // A list the run finishes: 500 First-Class letters, the class minimum.

@@ -118,6 +118,8 @@ const char* reject_reason_text(int reason) {
       return "AUTO-PRESORT Integrity Failure";
     case kRejectIntegrity:
       return "PRESORT Integrity Failure";
+    case kRejectNoZone:
+      return "no zone for ZIP prefix";
     default:
       return "";
   }

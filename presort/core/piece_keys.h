@@ -41,6 +41,7 @@ enum reject_reason : int {
   kRejectNotSelected = 1,    // "not selected": category 0 or its filter bit off
   kRejectAutoIntegrity = 2,  // "AUTO-PRESORT Integrity Failure"
   kRejectIntegrity = 3,      // "PRESORT Integrity Failure" (also a category other than 0 to 8)
+  kRejectNoZone = 4,         // "no zone for ZIP prefix": Periodicals, a prefix the zone chart cannot price
 };
 
 // The text of a reject reason; "" for kRejectNone and unknown codes.

@@ -28,7 +28,7 @@ bool selected(int category, int32_t filter) { return category > 0 && (uint32_t(f
 
 // Takes one record: a piece in its tree, or a line of rejects.csv.
 int64_t take_record(const csv_store& record, int64_t offset, int32_t filter, std::FILE* rejects,
-                    presort_pieces& pieces) {
+                    const zone_table* zones, presort_pieces& pieces) {
   const std::string_view code = record.field(kOvCod);
   int piece_class = piece_class_of_category(code.empty() ? '\0' : code[0]);
   int reason = kRejectNone;
@@ -42,6 +42,10 @@ int64_t take_record(const csv_store& record, int64_t offset, int32_t filter, std
     PIECE piece;
     piece.offset = offset;
     reason = read_piece_keys(record, &piece_class, &piece);
+    if (reason == kRejectNone && zones != nullptr && !zone_of_zip(*zones, piece.zip5)) {
+      reason = kRejectNoZone;
+      NUVLog(reject_reason_text(reason), std::string(record.field(kOvKey)).c_str(), piece.zip5);
+    }
     if (reason == kRejectNone) {
       const bool automation = piece_class == kPieceAutomation;
       LIMB** tree = automation ? &pieces.automation : &pieces.nonautomation;
@@ -72,7 +76,8 @@ void release_pieces(presort_pieces& pieces) {
   pieces.non_auto = false;
 }
 
-int64_t read_delimited(std::FILE* list, int32_t filter, std::FILE* rejects, presort_pieces& pieces) {
+int64_t read_delimited(std::FILE* list, int32_t filter, std::FILE* rejects, presort_pieces& pieces,
+                       const zone_table* zones) {
   csv_store record;
   const int longest = csv_longest(kListCsv, nuv_config.SPC_DELIM);
   char text[160];
@@ -90,7 +95,7 @@ int64_t read_delimited(std::FILE* list, int32_t filter, std::FILE* rejects, pres
       return fail(kReadOverflow, text, nullptr);
     }
     ++pieces.records;
-    if (const int64_t r = take_record(record, int64_t(offset), filter, rejects, pieces); r < 0) return r;
+    if (const int64_t r = take_record(record, int64_t(offset), filter, rejects, zones, pieces); r < 0) return r;
   }
   if (std::ferror(list)) return fail(kReadListError, "ERROR: read_delimited.fread()", nullptr);
   if (std::fflush(rejects) != 0) return fail(kReadRejectsError, "ERROR: rejects.csv write", kRejectsFile);

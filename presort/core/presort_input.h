@@ -9,6 +9,8 @@
 // rejects.csv: category 0, a category whose filter bit (category - 1) is
 // off, a first field that does not begin with 0 to 8, or an integrity
 // failure. Every record read is counted once, as a piece or as a reject.
+// Given a zone chart (Periodicals), a piece whose ZIP prefix has no zone
+// in it (a prefix not in use) is rejected too: no price can be given to it.
 //
 // Thread-safety: one read belongs to one thread; the orders read
 // nuv_config, which does not change during a run.
@@ -18,6 +20,7 @@
 #include <cstdio>
 
 #include "common/limb.h"
+#include "presort/core/zone_chart.h"
 
 // Results of read_delimited below 0.
 enum presort_read_result : int {
@@ -50,7 +53,8 @@ void release_pieces(presort_pieces& pieces);
 
 // Reads `list` from its current position to its end into `pieces`
 // (REQUIRES: empty), writing rejected records to `rejects`. filter is the
-// -f bitmap. Returns the number of automation pieces, or a
+// -f bitmap; `zones`, when given, rejects the pieces without a zone. Returns the number of automation pieces, or a
 // presort_read_result (logged with NUVLogErr under "read_delimited()"); on
 // a failure the pieces read so far stay in `pieces` for release.
-[[nodiscard]] int64_t read_delimited(std::FILE* list, int32_t filter, std::FILE* rejects, presort_pieces& pieces);
+[[nodiscard]] int64_t read_delimited(std::FILE* list, int32_t filter, std::FILE* rejects, presort_pieces& pieces,
+                                     const zone_table* zones = nullptr);

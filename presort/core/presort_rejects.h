@@ -6,9 +6,10 @@
 //   1       the record's key (LIST_RECORD field 0)
 //   2       its record number in the input list, from 1
 //   3       the reason code (piece_keys.h: 1 not selected, 2 and 3
-//           integrity failures)
+//           integrity failures, 4 no zone)
 //   4       the reason text ("not selected", "AUTO-PRESORT Integrity
-//           Failure", "PRESORT Integrity Failure")
+//           Failure", "PRESORT Integrity Failure", "no zone for ZIP
+//           prefix")
 #pragma once
 
 #include <cstdint>

@@ -38,7 +38,7 @@ int64_t presort_init(const presort_init_args& args, presort_run_data& run) {
     if (run.entry_adc.code == 0) return fail(kInitNoAdc, "ADC ERROR: Entry Zip(" + std::string(args.entry_zip) + ")");
   }
 
-  const int64_t automation = read_delimited(args.list, args.filter, args.rejects, run.pieces);
+  const int64_t automation = read_delimited(args.list, args.filter, args.rejects, run.pieces, args.zones);
   if (automation < 0) return fail(kInitListError, "ERROR: LoadPAVEList()");
   NUVLog("List Detail", ("Automated Count (" + std::to_string(automation) + ")").c_str(), nullptr);
   return automation;

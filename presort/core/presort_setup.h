@@ -52,6 +52,7 @@ struct presort_init_args {
   std::FILE* list = nullptr;     // the coded list, at its start
   int32_t filter = 0;            // the -f bitmap
   std::FILE* rejects = nullptr;  // rejects.csv
+  const zone_table* zones = nullptr;  // Periodicals: the zone chart the reader rejects unzoned pieces by
 };
 
 // Runs the steps above into `run` (REQUIRES: fresh). Returns the automation

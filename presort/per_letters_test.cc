@@ -19,6 +19,7 @@
 #include "presort/driver_run_testing.h"
 #include "tests/support/test_support.h"
 #include "presort/per_run.h"
+#include "presort/presort_check.h"
 
 namespace {
 
@@ -305,6 +306,24 @@ TEST_F(PeriodicalsLettersRun, MixedZoneContainerIsListed) {
   char row[96];
   std::snprintf(row, sizeof row, "MB %7d%7d%7d%7d%7d%7d%7d%7d%7d%7d%7d", 0, 0, 0, 0, 0, 20, 0, 30, 0, 0, 0);
   EXPECT_NE(output("q_rprt.txt").find(row), std::string::npos) << output("q_rprt.txt");
+}
+
+// A 3-digit pack of 5-digit packages too small to split (7 pieces): a tray
+// ends when the next package no longer fits, short of the maximum, and the
+// presort check takes such a run.
+TEST_F(PeriodicalsLettersRun, WholePackagesLeaveRoomInTheTray) {
+  config("");
+  std::vector<std::string> zips;
+  for (int z = 1; z <= 40; ++z) zips.push_back(std::to_string(10000 + z));
+  std::vector<presort_testing::list_part> parts = {{200, '7', "12208"}};
+  for (const std::string& zip : zips) parts.push_back({7, '1', zip.c_str()});
+  const int records = list(parts);
+  const int containers = presort_testing::driver_run_test::expect_done(run(), "Periodical Letters", records, records);
+  const std::vector<report_tray> want = {{"3DG", '1', 245}, {"3DG", '1', 35}};
+  EXPECT_EQ(report_trays(lines(output("q_rprt.txt")), true), want) << output("q_rprt.txt");
+  const presort_check_result check = presort_check(dir_.path() + "/job", tables_folder());
+  EXPECT_TRUE(check.ok) << check.violation;
+  EXPECT_EQ(check.containers, containers);
 }
 
 // Non-automation trays: what of a pack goes into a tray keeps the tray

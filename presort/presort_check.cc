@@ -798,7 +798,12 @@ void check_limits(const finished_run& run) {
       if (l.total > maximum) fail(where + " above the maximum " + std::to_string(maximum));
       check_letter_tray_minimum(run, i, minimum, maximum, where);
       const bool more = i + 1 < run.labels.size() && run.labels[i + 1].code == l.code;
-      if (more && !mixed && !route && l.total != maximum) fail(where + " not full before the next tray of its label");
+      // Periodicals non-automation trays take whole packages (a package too
+      // small to split waits for the next tray) and keep the next tray its
+      // minimum, so they may close short of the maximum.
+      if (more && !mixed && !route && !periodicals_nonauto_tray_cin(l.cin) && l.total != maximum) {
+        fail(where + " not full before the next tray of its label");
+      }
     }
     // Carrier-route trays take route groups of 10 or more, origin 3-digit
     // trays any number, First-Class non-automation AADC trays whole trays

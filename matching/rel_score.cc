@@ -308,6 +308,10 @@ int score_candidate(thread_record& r, const scored_candidate& c, std::int16_t* r
   bonus_clear();
   const bool diagnostic = r.request.diagnostic != 0;
   if (diagnostic) casslog_reset();
+  // One token usage serves every candidate scored from a street (its
+  // highrise rows, its building default): what the scoring of one takes of
+  // it (an unused directional) must not hide that token from the next.
+  const usage_positions usage = r.search.positions;
 
   forced_zip4_retention(r, c);
   record_flags(r, c);
@@ -326,6 +330,7 @@ int score_candidate(thread_record& r, const scored_candidate& c, std::int16_t* r
   const int value = rel_average(r, c) - log.penalty_total + log.bonus_total;
   *rel = static_cast<std::int16_t>(value);
   aliases_and_abbreviations(r, c);
+  r.search.positions = usage;
 
   if (diagnostic) {
     stop_flags(a);

@@ -13,7 +13,9 @@ checkout=$(cd "$(dirname "$0")/.." && pwd)
 
 # shellcheck source=../scripts/universe_server.sh
 . "$checkout/scripts/universe_server.sh"
-start_universe_server ""
+# The lookup cache off: a repeated address would be answered from memory
+# while the database is down, and every request here must reach it.
+start_universe_server $'AMS_CACHE_MB=0\n'
 
 db=$work/universe/db
 record_request=$'<<1>>JOHN DOE\n50 W 34TH ST::NEW YORK NY 10001'

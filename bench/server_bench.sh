@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Address server benchmark: a private universe (scripts/universe.sh), nuvsvcd
-# on it with POOL_THREADS and PERS_THREADS set to the core count, then
+# on it with POOL_THREADS, PERS_THREADS and PEER_SLOTS set to the core
+# count (every client connection comes from this one host), then
 # server_bench at each client thread count, first over burst connections
 # (blocks of 512), then with single record-form requests. Prints the
 # machine, the configuration, the universe and one line per run.
@@ -52,7 +53,7 @@ mkdir -p "$build/bench-server"
 # shellcheck source=../scripts/universe_server.sh
 . "$checkout/scripts/universe_server.sh"
 list=$build/bench-server/$scale-list.tsv
-NUV_UNIVERSE_SCALE=$scale start_universe_server "POOL_THREADS=$cores"$'\n'"PERS_THREADS=$cores"$'\n'
+NUV_UNIVERSE_SCALE=$scale start_universe_server "POOL_THREADS=$cores"$'\n'"PERS_THREADS=$cores"$'\n'"PEER_SLOTS=$cores"$'\n'
 if [[ "$scale" == bundled ]]; then
   # The match cases: NAME, ADDRESS (lines joined by "::").
   grep -v '^#' "$checkout/testdata/universe/match_cases.tsv" | tail -n +2 | cut -f1,2 >"$list"
@@ -85,7 +86,7 @@ echo "memory: $(awk '/MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo
 echo "build: $build ($(grep -m1 CMAKE_BUILD_TYPE "$build/CMakeCache.txt" | cut -d= -f2))"
 echo "== configuration"
 # The last value of a key is the one that holds.
-for key in POOL_THREADS PERS_THREADS Z4_DPV_CACHE SVC_ENABLE; do grep "^$key=" "$config" | tail -1; done
+for key in POOL_THREADS PERS_THREADS PEER_SLOTS Z4_DPV_CACHE SVC_ENABLE; do grep "^$key=" "$config" | tail -1; done
 echo "== universe"
 echo "scale=$scale list=$list lines=$lines"
 [[ -f "$work/universe/summary.txt" ]] && head -1 "$work/universe/summary.txt"

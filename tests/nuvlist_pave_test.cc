@@ -98,7 +98,7 @@ class NuvlistPave : public testing::Test {
   void expect_every_piece_sacked(const FlatsEntryCase& c) {
     const std::string name = std::string(c.entry) + " options " + std::to_string(c.options);
     ASSERT_EQ(ExecuteProject("UPDATE stgi1001 SET f7=''", false), 0);
-    ASSERT_EQ(call(c.entry, 1250, c.options), coded_) << name << "\n" << log();
+    ASSERT_EQ(call(c.entry, flats_weight_, c.options), coded_) << name << "\n" << log();
     const auto lines = pave_testing::report_lines(nuvtest::read_file(root_.file("tmp/q_rprt.txt")));
     ASSERT_FALSE(lines.empty()) << name;
     long placed = 0;
@@ -148,6 +148,7 @@ class NuvlistPave : public testing::Test {
   int32_t coded_ = 0;
   std::string origin_ = "ALBANY NY 12208";
   std::string entry_zip_ = pave_testing::kEntryZip;
+  int32_t flats_weight_ = 1250;  // ten-thousandths of a pound
 };
 
 TEST_F(NuvlistPave, EachEntryByBothNames) {
@@ -214,7 +215,8 @@ TEST_F(NuvlistPave, FlatsSchemePackagesRideInTheirOwnSacks) {
   ASSERT_NO_FATAL_FAILURE(generate(5000));
   origin_ = "BAGDAD KY 40003";
   entry_zip_ = "40003";
-  nuvtest::write_file(root_.file("config.svc"), "MAILERID=123456\nCLASS=STD_FLTS\nWSP_LBS=0.25\n");
+  flats_weight_ = 2500;
+  nuvtest::write_file(root_.file("config.svc"), "MAILERID=123456\nCLASS=STD_FLTS\n");
   expect_flats_entries_sack_every_piece(true);
 }
 

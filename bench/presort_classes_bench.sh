@@ -5,8 +5,9 @@
 # under a message-pipe listener (nuvdiag pipe ravuzid). Prints the machine,
 # the data and one line per class:
 #
-#   class=C pieces=N placed=N seconds=S pieces_per_s=N peak_rss_mib=N
+#   class=C pieces=N placed=N seconds=S pieces_per_s=N peak_rss_mib=N load=L
 #
+# (L: the 1-minute load average after the run).
 # pieces are the list's records (read and rejected ones alike), placed the
 # done message's pcs; seconds and peak RSS are the presort process's own.
 # A class whose run does not reconcile ("Reconcile" records = the list's
@@ -18,7 +19,8 @@
 #
 #   bench/presort_classes_bench.sh [CLASS...]         e.g. taskset -c 6,7 bench/presort_classes_bench.sh
 #
-# CLASS: the classes to run (default all six), each optionally followed by
+# CLASS: the classes to run (default all six, and the flats classes with
+# CRIS_SORT=YES and with WSP_LBS=0.25), each optionally followed by
 # ':' and configuration lines joined by ',' (STD_FLTS:CRIS_SORT=YES,WSP_LBS=0.25).
 # NUV_BUILD_DIR: the build
 # folder (default build-bench, a Release build with NUV_BUILD_BENCH=ON and
@@ -32,7 +34,11 @@
 set -euo pipefail
 
 classes=("$@")
-((${#classes[@]})) || classes=(FCM_LTRS FCM_FLTS STD_LTRS STD_FLTS PER_LTRS PER_FLTS)
+# The flats classes run again with carrier routes and at a quarter pound:
+# their 3-digit scheme sacks are checked here at full size, since runs of
+# this size are too slow for the test suite.
+((${#classes[@]})) || classes=(FCM_LTRS FCM_FLTS STD_LTRS STD_FLTS PER_LTRS PER_FLTS STD_FLTS:CRIS_SORT=YES
+  PER_FLTS:CRIS_SORT=YES STD_FLTS:WSP_LBS=0.25 PER_FLTS:WSP_LBS=0.25)
 checkout=$(cd "$(dirname "$0")/.." && pwd)
 build=${NUV_BUILD_DIR:-build-bench}
 [[ "$build" == /* ]] || build="$checkout/$build"
@@ -76,6 +82,7 @@ fi
 echo "== machine"
 echo "cpu: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) of $(nproc --all) cores usable"
 echo "memory: $(awk '/MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo)"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 minutes; the machine may be shared)"
 echo "build: $build ($(grep -m1 CMAKE_BUILD_TYPE "$build/CMakeCache.txt" | cut -d= -f2))"
 echo "== data"
 echo "zips: $zips"
@@ -140,7 +147,7 @@ for run in "${classes[@]}"; do
     continue
   fi
   read -r seconds rss_kib <"$job/stats"
-  awk -v c="$run" -v n="$records" -v p="$placed" -v s="$seconds" -v r="$rss_kib" 'BEGIN {
-    printf "class=%s pieces=%d placed=%d seconds=%.2f pieces_per_s=%.0f peak_rss_mib=%.0f\n", c, n, p, s, n / s, r / 1024 }'
+  awk -v c="$run" -v n="$records" -v p="$placed" -v s="$seconds" -v r="$rss_kib" -v l="$(cut -d' ' -f1 /proc/loadavg)" 'BEGIN {
+    printf "class=%s pieces=%d placed=%d seconds=%.2f pieces_per_s=%.0f peak_rss_mib=%.0f load=%s\n", c, n, p, s, n / s, r / 1024, l }'
 done
 exit "$failed"

@@ -368,8 +368,11 @@ class per_letters_driver {
     return true;
   }
 
-  // The size of a new tray by the pieces left for its destination; a
-  // 1-foot tray holds no more than the 1-foot maximum.
+  // The size of a new tray by the pieces left for its destination, which
+  // for these trays is the package the tray opens with (what bundle_fit
+  // weighs a split against).
+  // Decision: a '1' tray's room is the 1-foot maximum, not PER_TRAY, so no
+  // tray labelled 1-foot ever holds more than a 1-foot tray takes.
   int32_t na_room(int32_t destination_left) {
     tray_ = {};
     tray_.size = limits_.emm ? 'E' : destination_left > limits_.one_foot_max ? '2' : '1';

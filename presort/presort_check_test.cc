@@ -196,6 +196,31 @@ TEST_F(GeneratedRuns, EveryConfigurationPassesTheCheck) {
   }
 }
 
+// Flats at a quarter pound and with carrier routes, where the 3-digit
+// schemes of the generated tables are sacked: every package rides in the
+// sack of its own destination and scheme (the check's endorsement rule),
+// no package is logged short, and the check passes. The same classes at
+// 100,000 pieces are bench/presort_classes_bench.sh's runs, which check
+// the same; they are too slow for this suite.
+TEST_F(GeneratedRuns, FlatsSchemePackagesRideInTheirOwnSacks) {
+  const generated_run runs[] = {
+      {"std_flats_quarter_pound", "MAILERID=123456\nCLASS=STD_FLTS\nWSP_LBS=0.25\n", {}},
+      {"per_flats_quarter_pound", "MAILERID=123456\nCLASS=PER_FLTS\nWSP_LBS=0.25\n", {}},
+      {"std_flats_carrier_routes", "MAILERID=123456\nCLASS=STD_FLTS\nCRIS_SORT=YES\n", {}},
+      {"per_flats_carrier_routes", "MAILERID=123456\nCLASS=PER_FLTS\nCRIS_SORT=YES\n", {}},
+  };
+  for (const generated_run& run : runs) {
+    const std::string job = dir_->path() + "/" + run.name;
+    EXPECT_EQ(presort(run, job).rfind("-done- ", 0), 0u) << run.name;
+    const presort_check_result r = presort_check(job, tables());
+    EXPECT_TRUE(r.ok) << run.name << ": " << r.violation;
+    EXPECT_NE(nuvtest::read_file(job + "/presort/q_rprt.txt").find("3DGS"), std::string::npos) << run.name;
+    const std::string log = nuvtest::read_file(job + "/presort/ravov.log");
+    EXPECT_EQ(log.find("Short Bundle"), std::string::npos) << run.name;
+    EXPECT_EQ(log.find("small-bundle"), std::string::npos) << run.name;
+  }
+}
+
 // Trays or sacks below twice the package size (the smallest the
 // configuration allows) still end with every piece placed: the done
 // message's pieces and the rejects make up the list. (First-Class flat

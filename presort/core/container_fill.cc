@@ -189,8 +189,12 @@ class pack_filler {
         if (container_.count == 0 && sink_.room != nullptr) {
           container_.room = sink_.room(sink_.context, pack_, g, int32_t(package_left(members, i)));
         }
+        // Sacks too judge a split against the package (tray mode): a package
+        // of several groups, such as an ADC package cut by 3-digit prefix,
+        // never starts in a sack that cannot take it whole. Only the route
+        // runs (flat_sacks.h) judge it against the group.
         const bundle_request request{engine_.settings.class_code == kClassFirstClass,
-                                     sack_,
+                                     false,
                                      int32_t(pack_left),
                                      int32_t(package_left(members, i)),
                                      g.remaining,

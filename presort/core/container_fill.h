@@ -105,7 +105,10 @@ struct fill_tally {
 // package_minimum rule frees (grouping_engine.h). Each
 // closed container is checked with check_container_fill (against the
 // engine's container minimum) and every package part in it with
-// short_bundle_check. Returns the number of containers closed, or a
+// short_bundle_check. bundle_fit judges every split against the package;
+// `sack` says the containers are sacks, whose builders log their own small
+// packages (for trays the small-package log is written here). Returns the
+// number of containers closed, or a
 // grouping_result of the collection; tally.pieces == placed + unplaced.
 [[nodiscard]] int fill_level(grouping_engine& engine, LEVEL level, bool sack, const char* caller,
                              const container_sink& sink, fill_tally* tally);

@@ -175,6 +175,17 @@ class Filling : public LoggedTest {
     return build_packs(engine, {"Pack_TEST()", "add_test_pack", pack, rule, level});
   }
 
+  // Groups the pieces at `grouped`, split by `split`, and packs every group
+  // in one pack of `packed`; returns the groups made, or -100 when that one
+  // pack was not made.
+  int group_into_one_pack(grouping_engine& engine, piece_set& pieces, piece_key_kind key, split_rule split,
+                          LEVEL grouped, pack_key_kind pack, LEVEL packed) {
+    const group_level groups{"Group_TEST()", "add_test_group", key, split, grouped, grouped, true};
+    const int made = build_groups(engine, pieces.tree(), groups, nullptr);
+    if (build_packs(engine, {"Pack_TEST()", "add_test_pack", pack, pack_rule::one_pack, packed}) != 1) return -100;
+    return made;
+  }
+
   // Packages of 15 pieces of 10001, 10002 and 10003 in one 3-digit pack
   // at LEVEL_AUTO_5DG.
   void pack_three_packages_of_15(grouping_engine& engine) {
@@ -265,6 +276,28 @@ TEST_F(Filling, NothingFittingAnEmptyContainerLeavesThePackCounted) {
   EXPECT_NE(log().find("ERROR: nothing fits an empty container"), std::string::npos);
 }
 
+// A package of several groups (an ADC package cut by 3-digit prefix, left
+// over into the mixed ADC sack) goes whole into a sack or waits for the
+// next one: judged by its first group alone, the package of 2 + 2 + 4
+// pieces started in the 6 pieces left of a sack of 12 and ended as two
+// short parts of 4.
+TEST_F(Filling, SackTakesAPackageOfSeveralGroupsWhole) {
+  for (int i = 0; i < 6; ++i) pieces_.add("10001");  // ADC 100: one package of 6
+  for (const char* zip : {"11001", "11001", "11101", "11101", "11201", "11201", "11201", "11201"}) {
+    pieces_.add(zip);  // ADC 110: one package of 8 in three groups
+  }
+  grouping_engine engine(kPresortPolicy, lists_.keys(), settings(kClassPeriodicals, 6, 0, 12));
+  ASSERT_EQ(group_into_one_pack(engine, pieces_, piece_key_kind::adc, split_rule::by_prefix, LEVEL_AUTO_ADC,
+                                pack_key_kind::adc, LEVEL_AUTO_MADC),
+            4);
+  placement where;
+  fill_tally tally;
+  ASSERT_EQ(fill_level(engine, LEVEL_AUTO_MADC, true, "sack()", where.sink(), &tally), 2);
+  EXPECT_EQ(tally.placed, 14);
+  EXPECT_EQ(where.container_counts, (std::vector<int32_t>{6, 8}));
+  EXPECT_EQ(log().find("ERROR"), std::string::npos) << log();
+}
+
 // Under the Periodicals flats rule an origin mixed ADC package has no
 // bundle minimum, so a sack below twice the package size takes it in parts.
 TEST_F(Filling, OriginMixedPackagesFreeOfTheBundleMinimum) {
@@ -279,11 +312,8 @@ TEST_F(Filling, OriginMixedPackagesFreeOfTheBundleMinimum) {
     engine_settings s = settings(kClassPeriodicals, 6, 0, 9);
     if (c.free) s.package_minimum = package_minimum_rule::mixed_levels_free;
     grouping_engine engine(kPresortPolicy, lists_.keys(), s);
-    const group_level groups{"Group_TEST()", "add_test_group", piece_key_kind::five_digit, split_rule::whole_run,
-                             LEVEL_AUTO_OMX, LEVEL_AUTO_OMX, true};
-    ASSERT_EQ(build_groups(engine, pieces.tree(), groups, nullptr), 1);
-    ASSERT_EQ(build_packs(engine, {"Pack_TEST()", "add_test_pack", pack_key_kind::five_digit, pack_rule::one_pack,
-                                   LEVEL_AUTO_OMX}),
+    ASSERT_EQ(group_into_one_pack(engine, pieces, piece_key_kind::five_digit, split_rule::whole_run, LEVEL_AUTO_OMX,
+                                  pack_key_kind::five_digit, LEVEL_AUTO_OMX),
               1);
     placement where;
     fill_tally tally;

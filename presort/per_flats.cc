@@ -264,6 +264,11 @@ class per_flats_driver {
       static_cast<per_flats_driver*>(context)->closed(container, count);
     };
     sink.context = this;
+    // Only the automation sacks below the origin mixed ADC level are held to
+    // the sack limits when closed: the origin mixed ADC and mixed ADC sacks
+    // take whatever is left, however few, and non-automation sacks are not
+    // checked.
+    sink.fill_check = level < LEVEL_AUTO_OMX;
     fill_tally tally;
     if (fill_level(per_.engine(), level, true, kSackCaller, sink, &tally) < 0) return false;
     return !per_.failed();

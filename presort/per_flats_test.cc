@@ -109,12 +109,16 @@ class PeriodicalsFlatsRun : public presort_testing::driver_run_test {
 
 // Carrier-route sacks, the five destination levels with the origin mixed ADC
 // sack between ADC and mixed ADC, and the non-automation levels; with and
-// without NEWS (class 3 and 2), which the origin mixed ADC CIN shows.
+// without NEWS (class 3 and 2), which the origin mixed ADC CIN shows. The
+// origin mixed ADC sacks close below the sack minimum, and non-automation
+// sacks (the light 3-digit one of the entry SCF) are closed unchecked: no
+// light sack is logged.
 TEST_F(PeriodicalsFlatsRun, RoutesLevelsAndOriginMixedSacks) {
   const struct {
     const char* news;
     int omx_cin;
-  } cases[] = {{"NEWS=NO\n", 381}, {"NEWS=YES\n", 481}};
+    int nonauto_three_cin;
+  } cases[] = {{"NEWS=NO\n", 381, 379}, {"NEWS=YES\n", 481, 479}};
   for (const auto& c : cases) {
     config(std::string("CRIS_SORT=YES\nWSP_LBS=0.25\nSACK_MAX=35\nPUBNAM=THE WEEKLY\n") + c.news);
     const int records = list({
@@ -137,9 +141,10 @@ TEST_F(PeriodicalsFlatsRun, RoutesLevelsAndOriginMixedSacks) {
     // SACK_MAX 35 is read as 40: 160 pieces of a quarter pound.
     for (const char* text : {"minimum 24 (unless SCF) -- maximum 160",
                              "Carrier Route package size = 6", "5DG/3DG/ADC package size = 6",
-                             "Presort 5DG/3DG/ADC package size = 6", "SCF Light Container OK - "}) {
+                             "Presort 5DG/3DG/ADC package size = 6"}) {
       EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
     }
+    EXPECT_EQ(log.find("Light Container"), std::string::npos) << log;
     const std::string report = output("q_rprt.txt");
     for (const char* text : {"PER FLTS -- DMM 707.23/707.25", "PER FLTS -- Non-automated DMM 707.22", "THE WEEKLY",
                              " CRD  10001", " CR3  100", " OMX ", " MADC ", "R006", "Non-Auto"}) {
@@ -155,6 +160,14 @@ TEST_F(PeriodicalsFlatsRun, RoutesLevelsAndOriginMixedSacks) {
     int omx = 0;
     for (int cin : label_cins()) omx += cin == c.omx_cin ? 1 : 0;
     EXPECT_EQ(omx, 2) << c.news << labels;  // the automation and the non-automation one
+    bool light_three = false;
+    const std::vector<int> cins = label_cins();
+    const std::vector<std::string> label_lines = lines(labels);
+    for (size_t i = 0; i < cins.size() && i < label_lines.size(); ++i) {
+      light_three =
+          light_three || (cins[i] == c.nonauto_three_cin && label_lines[i].find("Tot 10 ") != std::string::npos);
+    }
+    EXPECT_TRUE(light_three) << c.news << labels;  // the entry SCF's 10 pieces still get their sack
   }
 }
 

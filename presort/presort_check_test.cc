@@ -199,7 +199,9 @@ TEST_F(GeneratedRuns, EveryConfigurationPassesTheCheck) {
 // Flats at a quarter pound and with carrier routes, where the 3-digit
 // schemes of the generated tables are sacked: every package rides in the
 // sack of its own destination and scheme (the check's endorsement rule),
-// no package is logged short, and the check passes. The same classes at
+// no container or package error is logged (the origin mixed ADC sacks,
+// which take what the origin has left, are not held to the minimum when
+// closed), and the check passes. The same classes at
 // 100,000 pieces are bench/presort_classes_bench.sh's runs, which check
 // the same; they are too slow for this suite.
 TEST_F(GeneratedRuns, FlatsSchemePackagesRideInTheirOwnSacks) {
@@ -215,9 +217,7 @@ TEST_F(GeneratedRuns, FlatsSchemePackagesRideInTheirOwnSacks) {
     const presort_check_result r = presort_check(job, tables());
     EXPECT_TRUE(r.ok) << run.name << ": " << r.violation;
     EXPECT_NE(nuvtest::read_file(job + "/presort/q_rprt.txt").find("3DGS"), std::string::npos) << run.name;
-    const std::string log = nuvtest::read_file(job + "/presort/ravov.log");
-    EXPECT_EQ(log.find("Short Bundle"), std::string::npos) << run.name;
-    EXPECT_EQ(log.find("small-bundle"), std::string::npos) << run.name;
+    EXPECT_EQ(nuvtest::container_errors(nuvtest::read_file(job + "/presort/ravov.log")), "") << run.name;
   }
 }
 

@@ -137,8 +137,7 @@ class NuvlistPave : public testing::Test {
       }
     }
     EXPECT_EQ(log().find("Lost pieces"), std::string::npos);
-    EXPECT_EQ(log().find("Short Bundle"), std::string::npos) << log();
-    EXPECT_EQ(log().find("small-bundle"), std::string::npos) << log();
+    EXPECT_EQ(nuvtest::container_errors(log()), "");
   }
 
   pave_testing::pave_root root_;
@@ -204,7 +203,7 @@ TEST_F(NuvlistPave, FlatsEntriesSackEveryGeneratedPiece) {
 // The same over the tables presortgen makes of the ZIP excerpt, whose
 // 3-digit schemes span several prefixes, with 5,000 pieces at a quarter
 // pound entered at the list's origin: every package rides in the sack of
-// its own scheme and no package is logged short. The 100,000-piece runs
+// its own scheme and no container or package error is logged. The 100,000-piece runs
 // of these classes are too slow for this suite.
 TEST_F(NuvlistPave, FlatsSchemePackagesRideInTheirOwnSacks) {
   std::filesystem::remove_all(root_.file("bin"));

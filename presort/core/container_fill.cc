@@ -256,8 +256,10 @@ class pack_filler {
   void close() {
     if (container_.count > 0) {
       const engine_settings& s = engine_.settings;
-      check_container_fill(caller_, pack_.level, container_.count, s.container_minimum, s.container_maximum,
-                           pack_.scf, container_.number);
+      if (sink_.fill_check) {
+        check_container_fill(caller_, pack_.level, container_.count, s.container_minimum, s.container_maximum,
+                             pack_.scf, container_.number);
+      }
       if (sink_.close != nullptr) sink_.close(sink_.context, pack_, container_.number, container_.count);
       ++tally_.containers;
     }

@@ -87,6 +87,9 @@ struct container_sink {
   int32_t (*room)(void* context, const PACK& pack, const SORT_GROUP& group, int32_t destination_left) = nullptr;
   // The tray builder named in the small-package log; null: "tray".
   const char* builder = nullptr;
+  // False: closed containers get no check_container_fill (a level whose
+  // last container takes what is left, whatever its count).
+  bool fill_check = true;
 };
 
 // What filling one level did.
@@ -104,8 +107,8 @@ struct fill_tally {
 // bundle minimum is the package size, 0 for the groups the engine's
 // package_minimum rule frees (grouping_engine.h). Each
 // closed container is checked with check_container_fill (against the
-// engine's container minimum) and every package part in it with
-// short_bundle_check. bundle_fit judges every split against the package;
+// engine's container minimum; not when the sink turns it off) and every
+// package part in it with short_bundle_check. bundle_fit judges every split against the package;
 // `sack` says the containers are sacks, whose builders log their own small
 // packages (for trays the small-package log is written here). Returns the
 // number of containers closed, or a

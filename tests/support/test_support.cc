@@ -60,6 +60,18 @@ void write_file(const std::string& path, const std::string& contents) {
   out << contents;
 }
 
+std::string container_errors(const std::string& log) {
+  std::istringstream in(log);
+  std::string errors;
+  for (std::string line; std::getline(in, line);) {
+    const bool error = line.find("ERROR") != std::string::npos;
+    if (error && (line.find("ontainer") != std::string::npos || line.find("undle") != std::string::npos)) {
+      errors += line + "\n";
+    }
+  }
+  return errors;
+}
+
 program_result run_program(const std::vector<std::string>& argv, const std::string& input) {
   temp_dir dir;
   const std::string out_path = dir.file("out"), err_path = dir.file("err");

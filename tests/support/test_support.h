@@ -41,6 +41,11 @@ class scoped_env {
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& contents);
 
+// The lines of a presort or PAVE log that report a container or package
+// error (light or heavy containers, short and small bundles), each with
+// its line end; empty when there are none.
+std::string container_errors(const std::string& log);
+
 // Connection settings of the test database server that the CTest fixture
 // "testdb" starts. Fails the calling test when the server is not running.
 struct test_db {

@@ -38,6 +38,19 @@ TEST(AddressMemo, KeepsWhatTheCacheDoesNotForTheAddressAlone) {
   EXPECT_FALSE(lookup_cache_find(lookup_kind::rows, "SELECT 1", &found));
 }
 
+TEST(AddressMemo, TakesWhatIsTooLargeForAShardWithoutStretchingTheShard) {
+  lookup_cache_open(kLookupCacheShards * 1024);
+  {
+    const address_lookups_scope address;
+    lookup_result found;
+    lookup_cache_store(lookup_kind::rows, "SELECT wide", text_result(std::string(4096, 'w')));
+    EXPECT_EQ(lookup_cache_report().entries, 0);
+    EXPECT_LE(lookup_cache_report().bytes, lookup_cache_report().limit);
+    EXPECT_TRUE(address_memo_find(lookup_kind::rows, "SELECT wide", &found));
+  }
+  lookup_cache_close();
+}
+
 TEST(AddressMemo, KeepsNoWriteAndNothingBeyondItsBound) {
   const address_lookups_scope address;
   lookup_result found;

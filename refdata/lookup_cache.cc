@@ -35,6 +35,9 @@ struct alignas(64) cache_shard {
 std::array<cache_shard, kLookupCacheShards> shards;
 std::atomic<std::size_t> limit_bytes{0};
 
+// A shard's part of the bound.
+std::size_t shard_share() { return limit_bytes.load(std::memory_order_relaxed) / kLookupCacheShards; }
+
 // The map's buckets use the low bits of the hash; the shard takes higher ones.
 cache_shard& shard_of(const std::string& key) { return shards[(lookup_key_hash{}(key) >> 20) % kLookupCacheShards]; }
 
@@ -145,7 +148,7 @@ bool store_shared(lookup_kind kind, std::string_view statement, const lookup_res
   const std::string& key = lookup_key(kind, statement);
   cache_shard& s = shard_of(key);
   std::unique_lock lock(s.mutex);
-  const std::size_t share = lookup_cache_share();
+  const std::size_t share = shard_share();
   auto [it, added] = s.entries.try_emplace(key);
   if (!added) return true;  // stored by another thread meanwhile
   cache_entry& e = it->second;
@@ -173,8 +176,7 @@ void lookup_cache_store(lookup_kind kind, std::string_view statement, const look
 }
 
 std::size_t lookup_cache_share() {
-  const std::size_t shard_share = limit_bytes.load(std::memory_order_relaxed) / kLookupCacheShards;
-  return std::max(shard_share, address_memo_open() ? kAddressMemoBytes : 0);
+  return std::max(shard_share(), address_memo_open() ? kAddressMemoBytes : 0);
 }
 
 void lookup_cache_open(std::size_t bytes) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "common/thread_context.h"
 #include "common/xlate.h"
@@ -51,6 +52,22 @@ bool occurrence_fits(const char* text, const char* at, const char* word, int typ
   }
 }
 
+// Whether the text holds the word where `type` asks for it, at all: what
+// every first occurrence that fits needs, so that most words of the table
+// skip the search for their first occurrence.
+bool could_fit(std::string_view text, std::string_view word, int type) {
+  switch (type) {
+    case SUFFIX_AT_START:
+      return text.starts_with(word);
+    case SUFFIX_AT_END:
+      return text.ends_with(word);
+    case SUFFIX_AT_START_OR_END:
+      return text.starts_with(word) || text.ends_with(word);
+    default:
+      return true;
+  }
+}
+
 }  // namespace
 
 const char* ams_xlate(const char* word, int flags, char* kind, int* length) {
@@ -89,7 +106,9 @@ char* suffix_list(char* out, std::size_t out_size, const char* text, int* count,
   out[0] = '\0';
   if (text == nullptr) return out;
   std::size_t used = 0;
+  const std::string_view whole(text);
   for (const XLATE_WORD& row : suffix_variants) {
+    if (!could_fit(whole, row.word, type)) continue;
     const char* at = std::strstr(text, row.word);
     if (at == nullptr || !occurrence_fits(text, at, row.word, type)) continue;
     const char* full = ams_suffix_word(row.value);

@@ -12,16 +12,12 @@
 
 namespace {
 
-// The universe's services but EWS (match_cases_test.cc).
-constexpr int kServices = 248;
-
 TEST(CachedMatchCases, ColdAndWarmPassesReportWhatTheDatabaseGives) {
-  const universe_test::universe_engine session{kServices};
+  const universe_test::universe_engine session{match_cases::kServicesButEws};
   const std::vector<match_cases::match_case> cases = match_cases::load();
   ASSERT_FALSE(cases.empty());
-  lookup_cache_close();
-  const std::string expected = match_cases::all_reports(cases);
-  ASSERT_NE(expected.find("OBSERVATION=29 MATCHED"), std::string::npos) << expected << session.log();
+  const std::string expected = match_cases::cache_off_reports(cases, session.log());
+  ASSERT_FALSE(expected.empty());
 
   lookup_cache_open(std::size_t{256} << 20);
   EXPECT_EQ(match_cases::all_reports(cases), expected);

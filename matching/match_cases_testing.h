@@ -13,6 +13,8 @@
 // before the last columns, which are then not checked.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -23,6 +25,7 @@
 #include "matching/match_report.h"
 #include "matching/match_testing.h"
 #include "matching/thread_record.h"
+#include "refdata/lookup_cache.h"
 #include "tests/support/test_support.h"
 
 namespace match_cases {
@@ -95,6 +98,23 @@ inline std::string all_reports(const std::vector<match_case>& cases) {
   std::string out;
   for (const match_case& c : cases) out += report_of(c);
   return out;
+}
+
+// The universe's services but EWS (match_cases_test.cc).
+inline constexpr int kServicesButEws = 248;
+
+// The reports of every case with the lookup cache off, which the cache's
+// tests compare with: what the database alone gives. Empty when they lack
+// the report of a matched street (the data did not open), said with the
+// session's log.
+inline std::string cache_off_reports(const std::vector<match_case>& cases, const std::string& log) {
+  lookup_cache_close();
+  std::string reports = all_reports(cases);
+  if (reports.find("OBSERVATION=29 MATCHED") == std::string::npos) {
+    ADD_FAILURE() << "no matched street with the cache off:\n" << reports << log;
+    reports.clear();
+  }
+  return reports;
 }
 
 // The report's NAME=value fields; the notes of the first listed candidate

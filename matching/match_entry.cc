@@ -12,6 +12,7 @@
 #include "matching/record_text.h"
 #include "matching/reply_writers.h"
 #include "matching/thread_record.h"
+#include "refdata/address_lookups.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ void match_address(char* address, char* name, char* name2) {
   thread_record* record = current_record();
   if (record == nullptr) return;
   thread_record& r = *record;
+  const address_lookups_scope lookups;
   upper_case(name);
   upper_case(name2);
   reset_address(r);

@@ -16,6 +16,7 @@
 #include "refdata/amsii_context.h"
 #include "refdata/amsii_settings.h"
 #include "refdata/local_infile.h"
+#include "refdata/statement_tally.h"
 
 namespace {
 
@@ -251,6 +252,7 @@ bool amsii_connection_lost(unsigned error) {
 
 unsigned amsii_query(const char* statement, unsigned long length) {
   amsii_thread_context& ctx = thread_amsii_context();
+  statement_tally_note(std::string_view(statement, length));
   unsigned error = CR_SERVER_GONE_ERROR;
   if (ctx.connection != nullptr) {
     if (mysql_real_query(ctx.connection, statement, length) == 0) return 0;

@@ -1,11 +1,14 @@
 #include "refdata/lookup_cache.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <functional>
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
+
+#include "refdata/address_lookups.h"
 
 namespace {
 
@@ -16,12 +19,7 @@ struct cache_entry {
   std::atomic<bool> referenced{false};
 };
 
-struct key_hash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
-};
-
-using entry_map = std::unordered_map<std::string, cache_entry, key_hash, std::equal_to<>>;
+using entry_map = std::unordered_map<std::string, cache_entry, lookup_key_hash, std::equal_to<>>;
 using entry_node = entry_map::value_type;
 
 struct alignas(64) cache_shard {
@@ -37,16 +35,11 @@ struct alignas(64) cache_shard {
 std::array<cache_shard, kLookupCacheShards> shards;
 std::atomic<std::size_t> limit_bytes{0};
 
-// The calling thread's key: the kind, then the statement.
-const std::string& key_of(lookup_kind kind, std::string_view statement) {
-  thread_local std::string key;
-  key.assign(1, static_cast<char>(kind));
-  key.append(statement);
-  return key;
-}
+// A shard's part of the bound.
+std::size_t shard_share() { return limit_bytes.load(std::memory_order_relaxed) / kLookupCacheShards; }
 
 // The map's buckets use the low bits of the hash; the shard takes higher ones.
-cache_shard& shard_of(const std::string& key) { return shards[(key_hash{}(key) >> 20) % kLookupCacheShards]; }
+cache_shard& shard_of(const std::string& key) { return shards[(lookup_key_hash{}(key) >> 20) % kLookupCacheShards]; }
 
 // The bytes an entry holds: its node and bookkeeping, then its texts.
 std::size_t entry_bytes(const std::string& key, const lookup_result& r) {
@@ -87,6 +80,13 @@ void empty_all(std::size_t new_limit, bool reset_counts) {
 
 }  // namespace
 
+const std::string& lookup_key(lookup_kind kind, std::string_view statement) {
+  thread_local std::string key;
+  key.assign(1, static_cast<char>(kind));
+  key.append(statement);
+  return key;
+}
+
 std::string_view lookup_result::value(std::size_t row, unsigned field) const {
   const std::size_t i = row * fields + field;
   // Each value is followed by a NUL in text, so that it reads as a C text.
@@ -111,12 +111,15 @@ void lookup_result::clear() {
 }
 
 bool lookup_cache_takes(std::string_view statement) {
-  return limit_bytes.load(std::memory_order_relaxed) != 0 && statement.starts_with("SELECT");
+  return (limit_bytes.load(std::memory_order_relaxed) != 0 || address_memo_open()) && statement.starts_with("SELECT");
 }
 
 bool lookup_cache_find(lookup_kind kind, std::string_view statement, lookup_result* out) {
   if (!lookup_cache_takes(statement)) return false;
-  const std::string& key = key_of(kind, statement);
+  // The address's own memo holds only what the shared entries do not.
+  if (address_memo_find(kind, statement, out)) return true;
+  if (limit_bytes.load(std::memory_order_relaxed) == 0) return false;
+  const std::string& key = lookup_key(kind, statement);
   cache_shard& s = shard_of(key);
   std::shared_lock lock(s.mutex);
   const auto it = s.entries.find(std::string_view(key));
@@ -138,14 +141,16 @@ bool lookup_cache_find(lookup_kind kind, std::string_view statement, lookup_resu
   return true;
 }
 
-void lookup_cache_store(lookup_kind kind, std::string_view statement, const lookup_result& result) {
-  if (!lookup_cache_takes(statement)) return;
-  const std::string& key = key_of(kind, statement);
+namespace {
+
+// Stores the entry in its shard; false when it is not kept there.
+bool store_shared(lookup_kind kind, std::string_view statement, const lookup_result& result) {
+  const std::string& key = lookup_key(kind, statement);
   cache_shard& s = shard_of(key);
   std::unique_lock lock(s.mutex);
-  const std::size_t share = lookup_cache_share();
+  const std::size_t share = shard_share();
   auto [it, added] = s.entries.try_emplace(key);
-  if (!added) return;  // stored by another thread meanwhile
+  if (!added) return true;  // stored by another thread meanwhile
   cache_entry& e = it->second;
   e.result = result;
   e.result.text.shrink_to_fit();
@@ -154,18 +159,35 @@ void lookup_cache_store(lookup_kind kind, std::string_view statement, const look
   e.bytes = entry_bytes(it->first, e.result);
   if (e.bytes > share) {
     s.entries.erase(it);
-    return;
+    return false;
   }
   make_room(s, e.bytes, share);
   s.ring.push_back(&*it);
   s.bytes += e.bytes;
+  return true;
 }
 
-std::size_t lookup_cache_share() { return limit_bytes.load(std::memory_order_relaxed) / kLookupCacheShards; }
+}  // namespace
 
-void lookup_cache_open(std::size_t bytes) { empty_all(bytes, true); }
+void lookup_cache_store(lookup_kind kind, std::string_view statement, const lookup_result& result) {
+  if (!lookup_cache_takes(statement)) return;
+  const bool shared = limit_bytes.load(std::memory_order_relaxed) != 0 && store_shared(kind, statement, result);
+  if (!shared) address_memo_store(kind, statement, result);
+}
 
-void lookup_cache_close() { empty_all(0, false); }
+std::size_t lookup_cache_share() {
+  return std::max(shard_share(), address_memo_open() ? kAddressMemoBytes : 0);
+}
+
+void lookup_cache_open(std::size_t bytes) {
+  empty_all(bytes, true);
+  address_memo_forget_all();
+}
+
+void lookup_cache_close() {
+  empty_all(0, false);
+  address_memo_forget_all();
+}
 
 lookup_cache_counts lookup_cache_report() {
   lookup_cache_counts c;

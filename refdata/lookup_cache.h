@@ -17,6 +17,11 @@
 // rule, so an entry read since the hand last passed stays and the hot
 // entries remain. An entry larger than a shard's share is not stored.
 //
+// Within an address scope (address_lookups.h) a result that the shards do
+// not keep (the cache is off, or it is larger than a shard's share) is kept
+// by the thread for the rest of the address: find asks that memo first, and
+// hits there are not counted; takes and share then count the memo in.
+//
 // Life: lookup_cache_open at the end of a successful open of the AMS-II
 // data sets the bound and empties the cache; lookup_cache_close (every
 // close and the start of every open) empties it and turns it off, so a
@@ -30,6 +35,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,8 +73,18 @@ struct lookup_result {
   void clear();
 };
 
-// True when the cache is on and the statement is one it keeps (begins
-// with "SELECT").
+// The key of a result: the kind's letter, then the statement. Built in a
+// buffer of the calling thread that the next call overwrites.
+const std::string& lookup_key(lookup_kind kind, std::string_view statement);
+
+// Hashes keys as texts, so that a map of keys is searched by a view.
+struct lookup_key_hash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+};
+
+// True when the cache is on, or an address scope is open on the calling
+// thread, and the statement is one it keeps (begins with "SELECT").
 bool lookup_cache_takes(std::string_view statement);
 
 // Copies the cached result of (kind, statement) into *out and returns true
@@ -81,8 +97,10 @@ bool lookup_cache_find(lookup_kind kind, std::string_view statement, lookup_resu
 // evict entries of the same shard.
 void lookup_cache_store(lookup_kind kind, std::string_view statement, const lookup_result& result);
 
-// A shard's share of the bound: the largest entry the cache stores (0 when
-// off). Readers of a long stream stop keeping its rows beyond it.
+// The largest entry the cache stores: a shard's share of the bound, or
+// kAddressMemoBytes when that is larger and an address scope is open on
+// the calling thread (0 when off and no scope is open). Readers of a long
+// stream stop keeping its rows beyond it.
 std::size_t lookup_cache_share();
 
 // Empties the cache, sets its bound to `bytes` (0: off) and starts its

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/config.h"
+#include "refdata/address_lookups.h"
 #include "refdata/amsii_context.h"
 #include "refdata/amsii_query.h"
 #include "refdata/amsii_test_support.h"
@@ -189,21 +190,23 @@ std::string run_stream(const char* sql) {
 struct RunnerCase {
   const char* name;
   runner run;
+  lookup_kind kind;
   const char* sql;
   bool kept;  // a second run is a hit
 };
 const RunnerCase kRunnerCases[] = {
-    {"Count", run_count, "SELECT count(*) FROM zp5_0", true},
-    {"CountOfAMissingTable", run_count, "SELECT count(*) FROM zp5_5", true},
-    {"CountOfTwoRowsFailsEachTime", run_count, "SELECT zp5 FROM zp5_0 WHERE apz < 3", false},
-    {"Fetch", run_fetch, "SELECT apz, zp5, NULL, '' FROM zp5_0 ORDER BY apz", true},
-    {"FetchThatOverflowsASmallBuffer", run_fetch_small, "SELECT apz, zp5 FROM zp5_0 ORDER BY apz", false},
-    {"FetchNoRows", run_fetch, "SELECT zp5 FROM zp5_0 WHERE apz < 0", true},
-    {"CommaList", run_list, "SELECT apz FROM zp5_0 ORDER BY apz", true},
-    {"StoredRows", run_stored, "SELECT apz, NULL, '' FROM zp5_0 ORDER BY apz", true},
-    {"StoredRowsOfAMissingTable", run_stored, "SELECT apz FROM zp5_5", true},
-    {"StreamedRows", run_stream, "SELECT apz, zp5, NULL FROM zp5_0 ORDER BY apz", true},
-    {"AFailedStatement", run_fetch, "SELECT nothing FROM zp5_0", false},
+    {"Count", run_count, lookup_kind::count, "SELECT count(*) FROM zp5_0", true},
+    {"CountOfAMissingTable", run_count, lookup_kind::count, "SELECT count(*) FROM zp5_5", true},
+    {"CountOfTwoRowsFailsEachTime", run_count, lookup_kind::count, "SELECT zp5 FROM zp5_0 WHERE apz < 3", false},
+    {"Fetch", run_fetch, lookup_kind::rows, "SELECT apz, zp5, NULL, '' FROM zp5_0 ORDER BY apz", true},
+    {"FetchThatOverflowsASmallBuffer", run_fetch_small, lookup_kind::rows, "SELECT apz, zp5 FROM zp5_0 ORDER BY apz",
+     false},
+    {"FetchNoRows", run_fetch, lookup_kind::rows, "SELECT zp5 FROM zp5_0 WHERE apz < 0", true},
+    {"CommaList", run_list, lookup_kind::list, "SELECT apz FROM zp5_0 ORDER BY apz", true},
+    {"StoredRows", run_stored, lookup_kind::table, "SELECT apz, NULL, '' FROM zp5_0 ORDER BY apz", true},
+    {"StoredRowsOfAMissingTable", run_stored, lookup_kind::table, "SELECT apz FROM zp5_5", true},
+    {"StreamedRows", run_stream, lookup_kind::table, "SELECT apz, zp5, NULL FROM zp5_0 ORDER BY apz", true},
+    {"AFailedStatement", run_fetch, lookup_kind::rows, "SELECT nothing FROM zp5_0", false},
 };
 
 class CachedRunners : public testing::TestWithParam<RunnerCase> {
@@ -223,6 +226,25 @@ TEST_P(CachedRunners, AMissAndAHitGiveWhatTheDatabaseGives) {
   EXPECT_EQ(counts.hits, c.kept ? 1u : 0u);
   EXPECT_EQ(counts.misses, c.kept ? 1u : 2u);
 }
+// With the cache off, the address's own memo answers a statement that the
+// address runs again, and forgets it with the address.
+TEST_P(CachedRunners, WithinOneAddressTheCacheOffAnswersARepeatFromMemory) {
+  const RunnerCase& c = GetParam();
+  lookup_cache_close();
+  const std::string direct = c.run(c.sql);
+  const std::uint64_t hits = lookup_cache_report().hits;
+  lookup_result kept;
+  {
+    const address_lookups_scope address;
+    EXPECT_EQ(c.run(c.sql), direct);
+    EXPECT_EQ(address_memo_find(c.kind, c.sql, &kept), c.kept);
+    EXPECT_EQ(c.run(c.sql), direct);
+  }
+  EXPECT_EQ(lookup_cache_report().hits, hits) << "the shared entries are off";
+  const address_lookups_scope next;
+  EXPECT_FALSE(address_memo_find(c.kind, c.sql, &kept));
+}
+
 INSTANTIATE_TEST_SUITE_P(Runners, CachedRunners, testing::ValuesIn(kRunnerCases),
                          [](const auto& i) { return std::string(i.param.name); });
 

@@ -1,5 +1,6 @@
 #include "refdata/zip4_record.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -11,11 +12,14 @@ namespace zf = zip4_format;
 
 namespace {
 
+// to_chars, not printf: ranges are decoded for every candidate of a match,
+// and the format parser was a few percent of a match answered from memory.
+// Any 64-bit number fits kZip4TextSize.
 void write_number(int64_t value, char* out) {
   if (value == 0) {
     std::memcpy(out, "-DR-", 5);
   } else {
-    std::snprintf(out, kZip4TextSize, "%lld", static_cast<long long>(value));
+    *std::to_chars(out, out + kZip4TextSize - 1, value).ptr = '\0';
   }
 }
 

@@ -126,6 +126,36 @@ int tie_alias(thread_record& r) {
   return taken < 0 || tied ? 0 : tie_promote(r, taken, ":a");
 }
 
+bool changes_street(const considered_candidate& k) {
+  return delivery_changes(k) != 0 || flag(k, BIT_ORTHOGRAPHIC);
+}
+
+bool other_street(const match_candidate& a, const match_candidate& b) {
+  return std::strcmp(a.zip, b.zip) != 0 || std::strcmp(a.street, b.street) != 0 ||
+         std::strcmp(a.predir, b.predir) != 0 || std::strcmp(a.suffix, b.suffix) != 0 ||
+         std::strcmp(a.postdir, b.postdir) != 0;
+}
+
+// Whether the first candidate, which changes the street as written, has a
+// rival of another street that reads the input as well: one stopped only
+// for changing it twice, within 1 REL; or, when the first moves the ZIP,
+// any close one in the written ZIP. The DPV, gap and name rules then pick
+// no winner: a delivery point or a small gap does not tell which reading
+// the input meant (1321 RDIGE RD beside RIDGE DR; 1540 MAPLE moved away
+// from the written ZIP's MAPLE CIR SE).
+bool contested(thread_record& r) {
+  const resolution_record& rr = r.candidates.resolution;
+  const considered_candidate& first = rr.candidates[0];
+  if (!changes_street(first)) return false;
+  for (int i = 1; i < rr.considered; ++i) {
+    const considered_candidate& k = rr.candidates[i];
+    if (!other_street(listed(r, 0), listed(r, i))) continue;
+    if (within(rr, i, 1) && flag(k, STOP_BIT_K9)) return true;
+    if (flag(first, BIT_ZIP_CHANGE) && !flag(k, BIT_ZIP_CHANGE) && exact(k)) return true;
+  }
+  return false;
+}
+
 // The rules for two or more deliverable candidates, in their order; each
 // checks its own condition.
 constexpr int (*kChangeRules[])(thread_record&) = {
@@ -143,6 +173,7 @@ int deliverable_rules(thread_record& r) {
     if (rule(r) == 1) return 1;
   }
   const resolution_record& rr = r.candidates.resolution;
+  if (contested(r)) return 0;
   if (rr.several_routes == 0 && tie_dpv(r) == 1) return 1;
   if (rr.directionals_not_adjacent == 0 && tie_gap(r) == 1) return 1;
   if (rr.alternate_highrise == 0 && rr.alias == 0 && tie_name(r) == 1) return 1;

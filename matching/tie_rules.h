@@ -48,6 +48,8 @@ constexpr std::uint8_t DELIVERY_CHANGE_MASK = 0x3f;
 // Bits 48-55, the CASS stops, are flag byte 6.
 constexpr int STOP_BYTE = 6;
 constexpr int STOP_BIT_K5 = 50;
+// The stop of a candidate that changes the street twice (K9).
+constexpr int STOP_BIT_K9 = 53;
 
 inline bool flag(const address_flag_set_bytes& flags, int n) { return address_flag_bit(flags, n); }
 inline bool flag(const considered_candidate& k, int n) { return flag(k.address_flags, n); }

@@ -223,6 +223,34 @@ int tie_perfect(thread_record& r) {
   return 0;
 }
 
+bool street_sibling_contests(thread_record& r, const match_candidate& chosen) {
+  // Decision: a sibling counts down to 6 REL below the chosen one: a left-out directional or a
+  // stop for two changes costs a sibling 5 (1830 PINE: PINE AVE 98, E PINE RD 93).
+  constexpr int kSiblingMargin = 6;
+  const auto street_type = [](const match_candidate& c) { return c.type_notes[0] == 'S' || c.type_notes[0] == 'H'; };
+  const auto holds_number = [](const match_candidate& c) {
+    return address_flag_bit(c.address_flags, BIT_EXACT) && !address_flag_bit(c.address_flags, BIT_NO_ZIP4);
+  };
+  const std::uint8_t changes = chosen.address_flags[DELIVERY_CHANGE_BYTE] & DELIVERY_CHANGE_MASK;
+  if (!street_type(chosen) || (changes == 0 && !address_flag_bit(chosen.address_flags, BIT_ORTHOGRAPHIC))) {
+    return false;
+  }
+  candidate_state& s = r.candidates;
+  for (int i = 0; i < s.counters.count; ++i) {
+    match_candidate& c = s.items[i];
+    if (&c == &chosen || !street_type(c) || !holds_number(c) || c.rel < chosen.rel - kSiblingMargin) continue;
+    // The written ZIP's streets come first: one moved away is no sibling of one that stayed.
+    if (address_flag_bit(c.address_flags, BIT_ZIP_CHANGE) && !address_flag_bit(chosen.address_flags, BIT_ZIP_CHANGE)) {
+      continue;
+    }
+    if (std::strcmp(c.street, chosen.street) != 0 || !other_street(c, chosen)) continue;
+    // Only a delivery point there makes it a reading of the input: the DPV rule keeps the other.
+    const char letter = dpv_letter(r, c);
+    if (letter == 'Y' || letter == 'S' || letter == 'D') return true;
+  }
+  return false;
+}
+
 int tie_break(thread_record& r) {
   resolution_record& rr = r.candidates.resolution;
   if (already_decided(rr)) {

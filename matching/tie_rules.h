@@ -71,6 +71,11 @@ inline bool within(const resolution_record& rr, int i, int margin) {
 // The match_candidate at list index i (position i + 1).
 match_candidate& listed(thread_record& r, int i);
 
+// The DPV letter of a candidate at its delivery point: 'Y', 'S', 'D', 'N'
+// or a blank, the first character of its footnote text; its DPV result is
+// looked up (dpv_interface) when not yet computed, and kept.
+char dpv_letter(thread_record& r, match_candidate& c);
+
 // The index of the only considered candidate that `pick` accepts; -1 when
 // none or several do.
 template <typename Pick>

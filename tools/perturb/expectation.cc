@@ -281,11 +281,12 @@ expectation decide_expectation(const perturbed_record& r, const truth_line& trut
     const std::string rule = street_rule(street_of(r.t), street_of(truth), r.t.primary, area,
                                          c.index.city_streets(truth.city, truth.state), c.index);
     if (rule != "code") return uncoded(rule.c_str());
-  } else if (!zip_known && (c.index.city_zips(truth.city, truth.state).size() > 1 ||
+  } else if (!zip_known && (c.index.city_zips(truth.city, truth.state).size() > 1 || r.t.city != truth.city ||
                              c.index.has_box_section(r.t.zip, truth.street))) {
-    // A box or route number of a city of several ZIPs; or the written ZIP,
-    // of another city, has the same box section or route: the input may
-    // name a box there.
+    // A box or route number of a city of several ZIPs; or of a city written
+    // with a non-postal name, which may stand for several post offices
+    // (QUEENS); or the written ZIP, of another city, has the same box
+    // section or route: the input may name a box there.
     return uncoded("either");
   }
   return e;

@@ -154,6 +154,8 @@ const kind_case kKindCases[] = {
      "code\t14601\t1001\t23\tY"},
     {"alias_city_route_no_zip", "no_zip,alias_city", 26, {0}, "\t\t\tRR 2 BOX 7\t\tWHEATLAND\tNY\t",
      "either\t14546\t\t\t"},
+    {"alias_city_wrong_zip_holding_the_name", "wrong_zip,alias_city", 6, {0, 0, 0},
+     "\t\t\t88 PARK AVE E\t\tBRIGHTON\tNY\t14601", "either\t14602\t\t\t"},
     {"alias_city_wrong_zip", "wrong_zip,alias_city", 1, {0, 0, 0}, "\t\t\t123 MAIN ST\t\tBRIGHTON\tNY\t14602",
      "nocode\t14601\t\t\t"},
     {"unit_hash", "unit_forms", 11, {0}, "\t\t\t9000 HUDSON ST #1\t\tROCHESTER\tNY\t14601", "code\t14601\t1051\t01\tY"},

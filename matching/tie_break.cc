@@ -224,9 +224,13 @@ int tie_perfect(thread_record& r) {
 }
 
 bool street_sibling_contests(thread_record& r, const match_candidate& chosen) {
-  // Decision: a sibling counts down to 6 REL below the chosen one: a left-out directional or a
-  // stop for two changes costs a sibling 5 (1830 PINE: PINE AVE 98, E PINE RD 93).
-  constexpr int kSiblingMargin = 6;
+  // Decision: a sibling counts down to 8 REL below the chosen one: a left-out directional or a
+  // stop for two changes costs a sibling 5 (1830 PINE: PINE AVE 98, E PINE RD 93), a written
+  // directional it contradicts 8 beside a ZIP move (1219 W RIVER ST: W RIVER DR 92, E RIVER ST 84).
+  // One stopped for that directional (K5) counts down to 20 below: long forms cost it 12 more
+  // (1456 EAST PINE ROAD: E PINE LN 92, W PINE RD 75).
+  constexpr int kSiblingMargin = 8;
+  constexpr int kStoppedSiblingMargin = 20;
   const auto street_type = [](const match_candidate& c) { return c.type_notes[0] == 'S' || c.type_notes[0] == 'H'; };
   const auto holds_number = [](const match_candidate& c) {
     return address_flag_bit(c.address_flags, BIT_EXACT) && !address_flag_bit(c.address_flags, BIT_NO_ZIP4);
@@ -238,7 +242,12 @@ bool street_sibling_contests(thread_record& r, const match_candidate& chosen) {
   candidate_state& s = r.candidates;
   for (int i = 0; i < s.counters.count; ++i) {
     match_candidate& c = s.items[i];
-    if (&c == &chosen || !street_type(c) || !holds_number(c) || c.rel < chosen.rel - kSiblingMargin) continue;
+    // One that contradicts a written directional is a rival only of a chosen one that changes a
+    // directional or suffix too: beside a spelling alone it is the worse reading (45 N LAMRA BLVD).
+    const bool contradicted = address_flag_bit(c.address_flags, STOP_BIT_K5);
+    if (contradicted && changes == 0) continue;
+    const int margin = contradicted ? kStoppedSiblingMargin : kSiblingMargin;
+    if (&c == &chosen || !street_type(c) || !holds_number(c) || c.rel < chosen.rel - margin) continue;
     // The written ZIP's streets come first: one moved away is no sibling of one that stayed.
     if (address_flag_bit(c.address_flags, BIT_ZIP_CHANGE) && !address_flag_bit(chosen.address_flags, BIT_ZIP_CHANGE)) {
       continue;

@@ -35,8 +35,10 @@ int tie_break(thread_record& r);
 // spelling), has a sibling among every candidate the address produced: a
 // candidate of another street of the same name (another ZIP, directional
 // or suffix) that holds the number with a delivery point there (DPV Y, S
-// or D, looked up when not yet known), within 6 REL below it, whatever it
-// was stopped for; one that moves the ZIP counts only beside a chosen one
+// or D, looked up when not yet known), within 8 REL below it, whatever it was
+// stopped for (one stopped for a directional the input contradicts counts
+// down to 20 below, and only beside a chosen one that changes a
+// directional or suffix); one that moves the ZIP counts only beside a chosen one
 // that moves it too. The input then reads as either street, and the
 // address is not coded.
 bool street_sibling_contests(thread_record& r, const match_candidate& chosen);

@@ -3,8 +3,8 @@
 # universe of SCALE (scripts/universe.sh through universe_server.sh, built
 # afresh), a list of 100,000 records of perturb's default mix drawn from its
 # truth, then accuracy in-process over the universe's configuration and
-# through nuvsvcd on it (POOL_THREADS and PERS_THREADS set to the core
-# count). Prints the machine, the universe and both reports; the lists,
+# through nuvsvcd on it (POOL_THREADS, PERS_THREADS and PEER_SLOTS set to
+# the core count). Prints the machine, the universe and both reports; the lists,
 # expectations, misses and result lines stay in BUILD/bench-accuracy/SCALE.
 #
 #   bench/accuracy.sh [SCALE]
@@ -37,7 +37,9 @@ mkdir -p "$build/bench-accuracy"
 
 # shellcheck source=../scripts/universe_server.sh
 . "$checkout/scripts/universe_server.sh"
-NUV_UNIVERSE_SCALE=$scale start_universe_server "POOL_THREADS=$cores"$'\n'"PERS_THREADS=$cores"$'\n'
+# The one client of the run holds every slot (PEER_SLOTS; by default a peer
+# holds half of them and the other connections are denied).
+NUV_UNIVERSE_SCALE=$scale start_universe_server "POOL_THREADS=$cores"$'\n'"PERS_THREADS=$cores"$'\n'"PEER_SLOTS=$cores"$'\n'
 universe=$work/universe
 truth=$universe/truth.tsv
 [[ -f "$truth" ]] || truth=$universe/truth.tsv.gz

@@ -66,6 +66,27 @@ int fcmn_near_word(const char* word1, int length1, const char* word2, int length
   return extra == 'S' || fcmn_is_vowel(extra) || (n > 0 && extra == longer[n - 1]) ? 90 : 0;
 }
 
+int fcmn_one_slip(const char* word1, const char* word2) {
+  const std::size_t len1 = std::strlen(word1);
+  const std::size_t len2 = std::strlen(word2);
+  const char* shorter = len1 <= len2 ? word1 : word2;
+  const char* longer = len1 <= len2 ? word2 : word1;
+  const std::size_t n = len1 <= len2 ? len1 : len2;
+  std::size_t i = 0;
+  while (i < n && shorter[i] == longer[i]) ++i;
+  if (len1 == len2) {
+    if (i == n) return 0;
+    // One letter replaced: the rest equal; two swapped: the pair crossed, the rest equal.
+    if (std::strcmp(shorter + i + 1, longer + i + 1) == 0) return 1;
+    return i + 1 < n && shorter[i] == longer[i + 1] && shorter[i + 1] == longer[i] &&
+                   std::strcmp(shorter + i + 2, longer + i + 2) == 0
+               ? 1
+               : 0;
+  }
+  // One letter more in the longer word, at the first difference.
+  return n + 1 == (len1 <= len2 ? len2 : len1) && std::strcmp(shorter + i, longer + i + 1) == 0 ? 1 : 0;
+}
+
 int fcmn_word_score(const char* word1, const char* word2) {
   if (std::strcmp(word1, word2) == 0) return 100;
   const int len1 = static_cast<int>(std::strlen(word1));

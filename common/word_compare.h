@@ -41,6 +41,11 @@ int fcmn_sound_alike(char a, char b, int word_length);
 // before it. Else 0. The lengths are those of the words.
 int fcmn_near_word(const char* word1, int length1, const char* word2, int length2);
 
+// 1 when the words are one typing slip apart: one letter inserted, left
+// out or replaced, or two adjacent letters swapped (CEADR for CEDAR, WISON
+// for WILSON); 0 when they are equal or further apart.
+int fcmn_one_slip(const char* word1, const char* word2);
+
 // 100 for equal words; 70 when the shorter has at least 3 characters and
 // abbreviates the longer; 90 when both have at least 2 characters and are
 // near (fcmn_near_word); otherwise similarity(word1, word2).

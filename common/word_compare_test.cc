@@ -77,6 +77,16 @@ TEST(NearWord, OneSoundAlikeLetterOrOneMoreLetter) {
   EXPECT_EQ(fcmn_near_word("AVE", -1, "AVES", 4), 0);
 }
 
+TEST(OneSlip, OneLetterInsertedLeftOutReplacedOrTwoSwapped) {
+  constexpr PairCase kCases[] = {
+      {"CEADR", "CEDAR", 1},   {"IWLSON", "WILSON", 1}, {"TAYLRO", "TAYLOR", 1}, {"WISON", "WILSON", 1},
+      {"WILSON", "WISON", 1},  {"MITH", "SMITH", 1},    {"SMITHS", "SMITH", 1},  {"BFOWN", "BROWN", 1},
+      {"FARTER", "CARTER", 1}, {"CARTER", "CARTER", 0}, {"CRATRE", "CARTER", 0}, {"WILSN", "WILLSON", 0},
+      {"ABC", "BCA", 0},       {"", "A", 1},            {"", "", 0},             {"BROWN", "BRAWNY", 0},
+  };
+  for (const PairCase& c : kCases) EXPECT_EQ(fcmn_one_slip(c.a, c.b), c.expected) << trace(c);
+}
+
 TEST(WordScore, EqualAbbreviationNearOrSimilar) {
   constexpr PairCase kCases[] = {
       {"MAIN", "MAIN", 100},   {"CROSSING", "XING", 70}, {"XING", "CROSSING", 70}, {"MKT", "MARKET", 70},

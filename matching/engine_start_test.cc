@@ -39,8 +39,9 @@ TEST(EngineStart, CityByNameScoresSoundAlikeCitiesWithTheNameWordScorer) {
   EXPECT_EQ(method, 2) << db.log();
   EXPECT_EQ(rows, 1);
   // Name, name key, city key, then score, first and last token, third and
-  // the unmatched words: BUFALO sounds like BUFFALO, similarity 84.
-  EXPECT_EQ(text, "BUFFALO\t7\t6\t84\t3\t3\t0\t\t\t\r\n");
+  // the unmatched words: BUFALO is BUFFALO with one letter left out, a
+  // typing slip that scores as a near spelling, 90.
+  EXPECT_EQ(text, "BUFFALO\t7\t6\t90\t3\t3\t0\t\t\t\r\n");
 }
 
 }  // namespace

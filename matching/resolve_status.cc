@@ -101,6 +101,12 @@ int settle_stop(thread_record& r, int code) {
 int settle_match(thread_record& r, int position) {
   const match_candidate& c = *r.candidates.list[position - 1];
   if (has_stop(c.address_flags)) return settle_stop(r, candidate_stop_code(c));
+  if (street_sibling_contests(r, c)) {
+    r.words.observation = OBS_CLOSE_TIE;
+    r.candidates.resolution.outcome = -1;
+    r.words.chosen = -1;
+    return 0;
+  }
   r.words.observation = OBS_MATCHED;
   r.candidates.resolution.outcome = static_cast<std::int16_t>(position);
   r.words.chosen = static_cast<std::int16_t>(position);

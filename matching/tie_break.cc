@@ -126,6 +126,36 @@ int tie_alias(thread_record& r) {
   return taken < 0 || tied ? 0 : tie_promote(r, taken, ":a");
 }
 
+bool changes_street(const considered_candidate& k) {
+  return delivery_changes(k) != 0 || flag(k, BIT_ORTHOGRAPHIC);
+}
+
+bool other_street(const match_candidate& a, const match_candidate& b) {
+  return std::strcmp(a.zip, b.zip) != 0 || std::strcmp(a.street, b.street) != 0 ||
+         std::strcmp(a.predir, b.predir) != 0 || std::strcmp(a.suffix, b.suffix) != 0 ||
+         std::strcmp(a.postdir, b.postdir) != 0;
+}
+
+// Whether the first candidate, which changes the street as written, has a
+// rival of another street that reads the input as well: one stopped only
+// for changing it twice, within 1 REL; or, when the first moves the ZIP,
+// any close one in the written ZIP. The DPV, gap and name rules then pick
+// no winner: a delivery point or a small gap does not tell which reading
+// the input meant (1321 RDIGE RD beside RIDGE DR; 1540 MAPLE moved away
+// from the written ZIP's MAPLE CIR SE).
+bool contested(thread_record& r) {
+  const resolution_record& rr = r.candidates.resolution;
+  const considered_candidate& first = rr.candidates[0];
+  if (!changes_street(first)) return false;
+  for (int i = 1; i < rr.considered; ++i) {
+    const considered_candidate& k = rr.candidates[i];
+    if (!other_street(listed(r, 0), listed(r, i))) continue;
+    if (within(rr, i, 1) && flag(k, STOP_BIT_K9)) return true;
+    if (flag(first, BIT_ZIP_CHANGE) && !flag(k, BIT_ZIP_CHANGE) && exact(k)) return true;
+  }
+  return false;
+}
+
 // The rules for two or more deliverable candidates, in their order; each
 // checks its own condition.
 constexpr int (*kChangeRules[])(thread_record&) = {
@@ -143,6 +173,7 @@ int deliverable_rules(thread_record& r) {
     if (rule(r) == 1) return 1;
   }
   const resolution_record& rr = r.candidates.resolution;
+  if (contested(r)) return 0;
   if (rr.several_routes == 0 && tie_dpv(r) == 1) return 1;
   if (rr.directionals_not_adjacent == 0 && tie_gap(r) == 1) return 1;
   if (rr.alternate_highrise == 0 && rr.alias == 0 && tie_name(r) == 1) return 1;
@@ -190,6 +221,43 @@ int tie_perfect(thread_record& r) {
     if (flag(rr.candidates[i], BIT_VISIBLY_PERFECT)) return tie_promote(r, i, ":p");
   }
   return 0;
+}
+
+bool street_sibling_contests(thread_record& r, const match_candidate& chosen) {
+  // Decision: a sibling counts down to 8 REL below the chosen one: a left-out directional or a
+  // stop for two changes costs a sibling 5 (1830 PINE: PINE AVE 98, E PINE RD 93), a written
+  // directional it contradicts 8 beside a ZIP move (1219 W RIVER ST: W RIVER DR 92, E RIVER ST 84).
+  // One stopped for that directional (K5) counts down to 20 below: long forms cost it 12 more
+  // (1456 EAST PINE ROAD: E PINE LN 92, W PINE RD 75).
+  constexpr int kSiblingMargin = 8;
+  constexpr int kStoppedSiblingMargin = 20;
+  const auto street_type = [](const match_candidate& c) { return c.type_notes[0] == 'S' || c.type_notes[0] == 'H'; };
+  const auto holds_number = [](const match_candidate& c) {
+    return address_flag_bit(c.address_flags, BIT_EXACT) && !address_flag_bit(c.address_flags, BIT_NO_ZIP4);
+  };
+  const std::uint8_t changes = chosen.address_flags[DELIVERY_CHANGE_BYTE] & DELIVERY_CHANGE_MASK;
+  if (!street_type(chosen) || (changes == 0 && !address_flag_bit(chosen.address_flags, BIT_ORTHOGRAPHIC))) {
+    return false;
+  }
+  candidate_state& s = r.candidates;
+  for (int i = 0; i < s.counters.count; ++i) {
+    match_candidate& c = s.items[i];
+    // One that contradicts a written directional is a rival only of a chosen one that changes a
+    // directional or suffix too: beside a spelling alone it is the worse reading (45 N LAMRA BLVD).
+    const bool contradicted = address_flag_bit(c.address_flags, STOP_BIT_K5);
+    if (contradicted && changes == 0) continue;
+    const int margin = contradicted ? kStoppedSiblingMargin : kSiblingMargin;
+    if (&c == &chosen || !street_type(c) || !holds_number(c) || c.rel < chosen.rel - margin) continue;
+    // The written ZIP's streets come first: one moved away is no sibling of one that stayed.
+    if (address_flag_bit(c.address_flags, BIT_ZIP_CHANGE) && !address_flag_bit(chosen.address_flags, BIT_ZIP_CHANGE)) {
+      continue;
+    }
+    if (std::strcmp(c.street, chosen.street) != 0 || !other_street(c, chosen)) continue;
+    // Only a delivery point there makes it a reading of the input: the DPV rule keeps the other.
+    const char letter = dpv_letter(r, c);
+    if (letter == 'Y' || letter == 'S' || letter == 'D') return true;
+  }
+  return false;
 }
 
 int tie_break(thread_record& r) {

@@ -15,6 +15,7 @@
 // belongs to the calling thread.
 #pragma once
 
+struct match_candidate;
 struct thread_record;
 
 // Runs the rules over the resolution record that resolution_setup filled.
@@ -28,6 +29,19 @@ struct thread_record;
 // The DPV rule may look up the DPV results of close candidates
 // (dpv_interface), which needs the DPV data open for a numeric add-on.
 int tie_break(thread_record& r);
+
+// Whether the street candidate `chosen`, which changes the street as
+// written (a directional or suffix changed, added or left out, or the
+// spelling), has a sibling among every candidate the address produced: a
+// candidate of another street of the same name (another ZIP, directional
+// or suffix) that holds the number with a delivery point there (DPV Y, S
+// or D, looked up when not yet known), within 8 REL below it, whatever it was
+// stopped for (one stopped for a directional the input contradicts counts
+// down to 20 below, and only beside a chosen one that changes a
+// directional or suffix); one that moves the ZIP counts only beside a chosen one
+// that moves it too. The input then reads as either street, and the
+// address is not coded.
+bool street_sibling_contests(thread_record& r, const match_candidate& chosen);
 
 // How alike two texts are by their common runs, 0 to 100: 0 when either
 // is empty, 100 when they are equal, else the sum, over every position in

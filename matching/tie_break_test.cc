@@ -136,6 +136,24 @@ const TieCase kTies[] = {
      {{.rel = 90, .type_notes = "S ", .bits = X, .dpv = 128},
       {.rel = 90, .type_notes = "S ", .bits = X, .dpv = 3, .street = "OAK"}},
      0, OBS_TIED, -1, nullptr},
+    // A first that changes the street against a rival of another street that reads the input as well.
+    {"dpv_contested_by_twice_changed_rival",
+     {{.rel = 85, .type_notes = "S ", .bits = {BIT_EXACT, BIT_ORTHOGRAPHIC, BIT_DIR_SUFFIX_MISSING}, .dpv = 3},
+      {.rel = 84, .type_notes = "S K9", .bits = {BIT_EXACT, BIT_ORTHOGRAPHIC, BIT_SUFFIX_CHANGE, STOP_BIT_K9},
+       .street = "OAK"}},
+     0, OBS_CLOSE_TIE, -1, nullptr},
+    {"gap_contested_from_the_written_zip",
+     {{90, "S ", {BIT_EXACT, BIT_ZIP_CHANGE, BIT_ORTHOGRAPHIC}},
+      {.rel = 87, .type_notes = "S ", .bits = {BIT_EXACT, BIT_DIR_SUFFIX_MISSING}, .street = "OAK"}},
+     0, OBS_CLOSE_TIE, -1, nullptr},
+    {"gap_zip_change_alone_not_contested",
+     {{90, "S ", {BIT_EXACT, BIT_ZIP_CHANGE}},
+      {.rel = 87, .type_notes = "S ", .bits = {BIT_EXACT, BIT_DIR_SUFFIX_MISSING}, .street = "OAK"}},
+     1, OBS_NONE, 0, ":t"},
+    {"gap_same_street_twice_changed_not_contested",
+     {{.rel = 85, .type_notes = "S ", .bits = {BIT_EXACT, BIT_ORTHOGRAPHIC}},
+      {.rel = 84, .type_notes = "S K9", .bits = {BIT_EXACT, BIT_ORTHOGRAPHIC, BIT_SUFFIX_CHANGE, STOP_BIT_K9}}},
+     1, OBS_NONE, 0, ":t"},
     // Name rule: the similarity, then the runs the name shares with the input.
     {"name_similarity",
      {{.rel = 90, .type_notes = "S ", .bits = X, .street = "MAINE", .pool = 0},
@@ -206,6 +224,54 @@ TEST_P(TieBreak, PromotesItsWinner) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, TieBreak, testing::ValuesIn(kTies),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// A chosen street that changes the input beside a sibling of the same name:
+// the chosen one is offered first, the sibling second with its predir.
+struct SiblingCase {
+  const char* name;
+  std::vector<Offered> offered;
+  const char* sibling_predir;
+  bool contested;
+};
+
+const std::vector<int> kLeftOutSuffix = {BIT_EXACT, BIT_DIR_SUFFIX_MISSING};
+// A sibling with a delivery point at the number (DPV 3 reads Y).
+Offered sibling(int rel, const char* notes, std::vector<int> bits, std::uint8_t dpv = 3) {
+  return {.rel = rel, .type_notes = notes, .bits = std::move(bits), .dpv = dpv};
+}
+const SiblingCase kSiblings[] = {
+    {"left_out_suffix_beside_directional_sibling", {{98, "S E", kLeftOutSuffix}, sibling(93, "S E", kLeftOutSuffix)},
+     "E", true},
+    {"stopped_sibling_still_counts",
+     {{92, "S S", {BIT_EXACT, BIT_SUFFIX_CHANGE}}, sibling(87, "S EK5", {BIT_EXACT, BIT_DIR_SUFFIX_MISSING, K5})}, "S",
+     true},
+    {"exact_chosen_stands", {{100, "S ", X}, sibling(95, "S E", kLeftOutSuffix)}, "E", false},
+    {"sibling_without_a_delivery_point", {{98, "S E", kLeftOutSuffix}, sibling(95, "S E", kLeftOutSuffix, 0)}, "E",
+     false},
+    {"sibling_without_the_number", {{98, "S E", kLeftOutSuffix}, sibling(93, "S <NSN>", {BIT_NSN})}, "E", false},
+    {"sibling_too_far_below", {{98, "S E", kLeftOutSuffix}, sibling(89, "S E", kLeftOutSuffix)}, "E", false},
+    {"sibling_at_the_margin", {{98, "S E", kLeftOutSuffix}, sibling(90, "S E", kLeftOutSuffix)}, "E", true},
+    {"contradicted_sibling_further_below",
+     {{92, "S ZS", {BIT_EXACT, BIT_SUFFIX_CHANGE, BIT_ZIP_CHANGE}}, sibling(75, "S EK5", {BIT_EXACT, K5})}, "W", true},
+    {"contradicted_sibling_beside_a_spelling_alone",
+     {{92, "S O", {BIT_EXACT, BIT_ORTHOGRAPHIC}}, sibling(90, "S OK5", {BIT_EXACT, BIT_ORTHOGRAPHIC, K5})}, "S", false},
+    {"sibling_moved_beside_written_zip",
+     {{98, "S E", kLeftOutSuffix}, sibling(95, "S ZE", {BIT_EXACT, BIT_DIR_SUFFIX_MISSING, BIT_ZIP_CHANGE})}, "E",
+     false},
+    {"same_street_other_range", {{98, "S E", kLeftOutSuffix}, sibling(95, "S E", kLeftOutSuffix)}, "", false},
+};
+
+class StreetSibling : public testing::TestWithParam<SiblingCase> {};
+
+TEST_P(StreetSibling, ContestsAChangedStreet) {
+  const SiblingCase& c = GetParam();
+  thread_record& r = record_with(c.offered);
+  put(r.candidates.items[1].predir, c.sibling_predir);
+  EXPECT_EQ(street_sibling_contests(r, r.candidates.items[0]), c.contested);
+}
+
+INSTANTIATE_TEST_SUITE_P(Siblings, StreetSibling, testing::ValuesIn(kSiblings),
                          [](const auto& i) { return std::string(i.param.name); });
 
 // An earlier promotion stands: the first, tagged, is above the others.

@@ -29,21 +29,27 @@ bool takes_part(const resolution_record& rr, int i, const match_candidate& c) {
   return within(rr, i, 1) && exact(k) && (k.address_flags[STOP_BYTE] & STOPS_BUT_K5) == 0 && numeric_zip4(c.zip4);
 }
 
-std::uint8_t look_up(const thread_record& r, const match_candidate& c, const considered_candidate& k) {
+std::uint8_t look_up(const thread_record& r, const match_candidate& c) {
   // The record type letter and its flag letter: 'D' for a default range.
-  const char type[3] = {k.record_type, flag(k, BIT_DEFAULT_RANGE) ? 'D' : '\0', '\0'};
+  const char type[3] = {c.type_notes[0], flag(c.address_flags, BIT_DEFAULT_RANGE) ? 'D' : '\0', '\0'};
   return dpv_interface(type, c.carrier_route, c.zip, c.zip4, c.primary, c.unit, c.secondary,
-                       observation_name(r.words.observation), r.words.pmb[0] != '\0', flag(k, BIT_UNIQUE_ZIP));
+                       observation_name(r.words.observation), r.words.pmb[0] != '\0',
+                       flag(c.address_flags, BIT_UNIQUE_ZIP));
 }
 
 // 'Y', 'S', 'D', 'N' or a blank: the first character of the footnote text.
-char confirmation(const match_candidate& c, const considered_candidate& k) {
+char confirmation(const match_candidate& c) {
   char footnotes[kDpvFootnoteSize];
-  const char type = flag(k, BIT_UNIQUE_ZIP) ? 'U' : k.record_type;
+  const char type = flag(c.address_flags, BIT_UNIQUE_ZIP) ? 'U' : c.type_notes[0];
   return dpv_footnotes(footnotes, sizeof footnotes, c.dpv_result, type, nullptr, nullptr)[0];
 }
 
 }  // namespace
+
+char dpv_letter(thread_record& r, match_candidate& c) {
+  if (c.dpv_result == kDpvNotComputed) c.dpv_result = look_up(r, c);
+  return confirmation(c);
+}
 
 int tie_dpv(thread_record& r) {
   resolution_record& rr = r.candidates.resolution;
@@ -53,13 +59,9 @@ int tie_dpv(thread_record& r) {
   for (int i = 0; i < rr.considered; ++i) {
     match_candidate& c = listed(r, i);
     if (!takes_part(rr, i, c)) continue;
-    considered_candidate& k = rr.candidates[i];
-    if (c.dpv_result == kDpvNotComputed) {
-      c.dpv_result = look_up(r, c, k);
-      k.dpv_low = c.dpv_result & kDpvConfirmed;
-    }
+    const char letter = dpv_letter(r, c);
+    rr.candidates[i].dpv_low = c.dpv_result & kDpvConfirmed;
     if (c.dpv_result == DPV_ENDS_RULE) return 0;
-    const char letter = confirmation(c, k);
     if (letter == 'Y') {
       ++confirmed;
       winner = i;

@@ -48,6 +48,8 @@ constexpr std::uint8_t DELIVERY_CHANGE_MASK = 0x3f;
 // Bits 48-55, the CASS stops, are flag byte 6.
 constexpr int STOP_BYTE = 6;
 constexpr int STOP_BIT_K5 = 50;
+// The stop of a candidate that changes the street twice (K9).
+constexpr int STOP_BIT_K9 = 53;
 
 inline bool flag(const address_flag_set_bytes& flags, int n) { return address_flag_bit(flags, n); }
 inline bool flag(const considered_candidate& k, int n) { return flag(k.address_flags, n); }
@@ -68,6 +70,11 @@ inline bool within(const resolution_record& rr, int i, int margin) {
 
 // The match_candidate at list index i (position i + 1).
 match_candidate& listed(thread_record& r, int i);
+
+// The DPV letter of a candidate at its delivery point: 'Y', 'S', 'D', 'N'
+// or a blank, the first character of its footnote text; its DPV result is
+// looked up (dpv_interface) when not yet computed, and kept.
+char dpv_letter(thread_record& r, match_candidate& c);
 
 // The index of the only considered candidate that `pick` accepts; -1 when
 // none or several do.

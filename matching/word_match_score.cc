@@ -46,13 +46,31 @@ bool sound_alike(const char* word, const char* token, bool skip_first_letter) {
   return word_key != 0 && word_key == fcmn_word_key(token, FCMN_KEY_BY_SHAPE);
 }
 
-// The fuzzy comparisons (types general, fuzzy and joined): a near spelling,
-// else the similarity, 20 less when the two do not sound alike. 0 when
-// below the type's threshold.
+// Decision: one typing slip (a letter more, less or other, or two letters
+// swapped) in a word of 5 letters or more, the slipped one keeping 4, reads
+// as a near spelling; the similarity counts a swap as two edits and a
+// slipped consonant loses the sound-alike, which left CEADR and WISON
+// without their street. The first letter may only have swapped places
+// with the second: another first letter is the retry's to judge (DRAUN
+// for BRAUN), and GRIDGE is RIDGE as much as BRIDGE.
+bool typing_slip(const char* word, int word_len, const char* token, int token_len) {
+  constexpr int kLongest = 5;
+  constexpr int kShortest = 4;
+  const int longer = word_len > token_len ? word_len : token_len;
+  const int shorter = word_len > token_len ? token_len : word_len;
+  if (longer < kLongest || shorter < kShortest || !fcmn_is_alpha(word) || !fcmn_is_alpha(token)) return false;
+  if (word[0] != token[0] && (word_len != token_len || word[0] != token[1] || word[1] != token[0])) return false;
+  return fcmn_one_slip(word, token) == 1;
+}
+
+// The fuzzy comparisons (types general, fuzzy and joined): a near spelling
+// or one typing slip, else the similarity, 20 less when the two do not
+// sound alike. 0 when below the type's threshold.
 int fuzzy_score(int type, const char* word, const char* token, bool skip_first_letter) {
   const int word_len = static_cast<int>(std::strlen(word));
   const int token_len = static_cast<int>(std::strlen(token));
-  if (word_len > 1 && token_len > 1 && fcmn_near_word(word, word_len, token, token_len) == 90) {
+  if ((word_len > 1 && token_len > 1 && fcmn_near_word(word, word_len, token, token_len) == 90) ||
+      typing_slip(word, word_len, token, token_len)) {
     return type == WORD_MATCH_JOINED ? discounted(90) : 90;
   }
   int s = similarity(word, token);

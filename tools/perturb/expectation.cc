@@ -266,9 +266,14 @@ expectation decide_expectation(const perturbed_record& r, const truth_line& trut
   if (truth.kind == "lacs" && !zip_known) return uncoded("nocode");
   // A non-postal name is no postal city: with another ZIP written, both the
   // city and the ZIP of the last line are changed, more than a match may
-  // make.
+  // make; but a street of the name in the written ZIP may be what the
+  // input names (1041 WHITE in CANAL STREET 10151, which holds WHITE TRL).
   if (has_kind(r, "alias_city") && r.t.city != truth.city && !r.t.zip.empty() && !zip_known) {
-    return uncoded("nocode");
+    const auto& there = c.index.zip_streets(r.t.zip);
+    const bool named_there = street_like(truth) && std::any_of(there.begin(), there.end(), [&](const street_name& s) {
+                               return s.name == truth.street;
+                             });
+    return uncoded(named_there ? "either" : "nocode");
   }
   const bool city_known =
       r.t.city == truth.city || (has_kind(r, "alias_city") && r.t.state == truth.state && !r.t.city.empty());
@@ -281,11 +286,12 @@ expectation decide_expectation(const perturbed_record& r, const truth_line& trut
     const std::string rule = street_rule(street_of(r.t), street_of(truth), r.t.primary, area,
                                          c.index.city_streets(truth.city, truth.state), c.index);
     if (rule != "code") return uncoded(rule.c_str());
-  } else if (!zip_known && (c.index.city_zips(truth.city, truth.state).size() > 1 ||
+  } else if (!zip_known && (c.index.city_zips(truth.city, truth.state).size() > 1 || r.t.city != truth.city ||
                              c.index.has_box_section(r.t.zip, truth.street))) {
-    // A box or route number of a city of several ZIPs; or the written ZIP,
-    // of another city, has the same box section or route: the input may
-    // name a box there.
+    // A box or route number of a city of several ZIPs; or of a city written
+    // with a non-postal name, which may stand for several post offices
+    // (QUEENS); or the written ZIP, of another city, has the same box
+    // section or route: the input may name a box there.
     return uncoded("either");
   }
   return e;

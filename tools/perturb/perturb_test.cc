@@ -152,6 +152,10 @@ const kind_case kKindCases[] = {
     {"alias_city", "alias_city", 1, {0}, "\t\t\t123 MAIN ST\t\tBRIGHTON\tNY\t14601", "code\t14601\t1001\t23\tY"},
     {"alias_city_no_zip", "no_zip,alias_city", 1, {0}, "\t\t\t123 MAIN ST\t\tBRIGHTON\tNY\t",
      "code\t14601\t1001\t23\tY"},
+    {"alias_city_route_no_zip", "no_zip,alias_city", 26, {0}, "\t\t\tRR 2 BOX 7\t\tWHEATLAND\tNY\t",
+     "either\t14546\t\t\t"},
+    {"alias_city_wrong_zip_holding_the_name", "wrong_zip,alias_city", 6, {0, 0, 0},
+     "\t\t\t88 PARK AVE E\t\tBRIGHTON\tNY\t14601", "either\t14602\t\t\t"},
     {"alias_city_wrong_zip", "wrong_zip,alias_city", 1, {0, 0, 0}, "\t\t\t123 MAIN ST\t\tBRIGHTON\tNY\t14602",
      "nocode\t14601\t\t\t"},
     {"unit_hash", "unit_forms", 11, {0}, "\t\t\t9000 HUDSON ST #1\t\tROCHESTER\tNY\t14601", "code\t14601\t1051\t01\tY"},
@@ -217,7 +221,7 @@ TEST_P(PerturbKind, WritesTheListLineAndExpectation) {
   const kind_case& k = GetParam();
   const std::vector<truth_row> rows = hand_made_truth();
   const street_index index(rows);
-  const city_alias_map aliases = {{"ROCHESTER|NY", {"BRIGHTON"}}};
+  const city_alias_map aliases = {{"ROCHESTER|NY", {"BRIGHTON"}}, {"SCOTTSVILLE|NY", {"WHEATLAND"}}};
   const kind_context context{index, aliases};
   const truth_line& truth = rows[static_cast<std::size_t>(k.truth_id - 1)].t;
   perturbed_record r;

@@ -37,7 +37,10 @@ mkdir -p "$build/bench-accuracy"
 
 # shellcheck source=../scripts/universe_server.sh
 . "$checkout/scripts/universe_server.sh"
-NUV_UNIVERSE_SCALE=$scale start_universe_server "POOL_THREADS=$cores"$'\n'"PERS_THREADS=$cores"$'\n'
+# Every client connection comes from the one loopback peer, which may hold
+# every slot (by default a peer holds half of them).
+NUV_UNIVERSE_SCALE=$scale start_universe_server \
+  "POOL_THREADS=$cores"$'\n'"PERS_THREADS=$cores"$'\n'"PEER_SLOTS=$cores"$'\n'
 universe=$work/universe
 truth=$universe/truth.tsv
 [[ -f "$truth" ]] || truth=$universe/truth.tsv.gz

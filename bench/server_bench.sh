@@ -52,7 +52,10 @@ mkdir -p "$build/bench-server"
 # shellcheck source=../scripts/universe_server.sh
 . "$checkout/scripts/universe_server.sh"
 list=$build/bench-server/$scale-list.tsv
-NUV_UNIVERSE_SCALE=$scale start_universe_server "POOL_THREADS=$cores"$'\n'"PERS_THREADS=$cores"$'\n'
+# Every client connection comes from the one loopback peer, which may hold
+# every slot (by default a peer holds half of them).
+NUV_UNIVERSE_SCALE=$scale start_universe_server \
+  "POOL_THREADS=$cores"$'\n'"PERS_THREADS=$cores"$'\n'"PEER_SLOTS=$cores"$'\n'
 if [[ "$scale" == bundled ]]; then
   # The match cases: NAME, ADDRESS (lines joined by "::").
   grep -v '^#' "$checkout/testdata/universe/match_cases.tsv" | tail -n +2 | cut -f1,2 >"$list"
@@ -85,7 +88,7 @@ echo "memory: $(awk '/MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo
 echo "build: $build ($(grep -m1 CMAKE_BUILD_TYPE "$build/CMakeCache.txt" | cut -d= -f2))"
 echo "== configuration"
 # The last value of a key is the one that holds.
-for key in POOL_THREADS PERS_THREADS Z4_DPV_CACHE SVC_ENABLE; do grep "^$key=" "$config" | tail -1; done
+for key in POOL_THREADS PERS_THREADS PEER_SLOTS Z4_DPV_CACHE SVC_ENABLE; do grep "^$key=" "$config" | tail -1; done
 echo "== universe"
 echo "scale=$scale list=$list lines=$lines"
 [[ -f "$work/universe/summary.txt" ]] && head -1 "$work/universe/summary.txt"

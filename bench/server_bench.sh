@@ -15,7 +15,7 @@
 # cold and a warm burst run, and a cold and a warm single run over its first
 # NUV_BENCH_SINGLE_RECORDS records (after a restart too); each line is
 # preceded by "pass=cold" or "pass=warm", and the peak resident memory of
-# nuvsvcd (VmHWM) ends the report.
+# that nuvsvcd (VmHWM) and the load average follow the pair.
 #
 # SCALE: bundled (the test universe, its match cases as the list) or a
 # generated scale, small|state|national (the default: state; its truth list
@@ -102,9 +102,11 @@ if [[ -n "$list_file" ]]; then
       for pass in cold warm; do
         echo "pass=$pass $("$bench" "127.0.0.1:$port" "$list" "$mode" "$n" "$count")"
       done
+      # Each restart starts a new process: its peak is that of these runs.
+      echo "nuvsvcd mode=$mode threads=$n $(grep VmHWM "/proc/$server_pid/status" | tr -s ' \t' ' ')" \
+        "load:$(cut -d' ' -f1-3 /proc/loadavg)"
     done
   done
-  echo "== nuvsvcd peak memory: $(grep VmHWM "/proc/$server_pid/status" | tr -s ' \t' ' ')"
   exit 0
 fi
 for n in "${threads[@]}"; do "$bench" "127.0.0.1:$port" "$list" burst "$n" "$records"; done

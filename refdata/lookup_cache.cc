@@ -201,3 +201,15 @@ lookup_cache_counts lookup_cache_report() {
   }
   return c;
 }
+
+std::vector<std::string> lookup_cache_statements() {
+  std::vector<std::string> statements;
+  for (cache_shard& s : shards) {
+    std::shared_lock lock(s.mutex);
+    // The key is the kind's letter, then the statement.
+    for (const entry_node& e : s.entries) statements.push_back(e.first.substr(1));
+  }
+  std::sort(statements.begin(), statements.end());
+  statements.erase(std::unique(statements.begin(), statements.end()), statements.end());
+  return statements;
+}

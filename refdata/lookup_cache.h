@@ -120,3 +120,7 @@ struct lookup_cache_counts {
   std::uint64_t misses = 0;
 };
 lookup_cache_counts lookup_cache_report();
+
+// The statements of the entries held now, each once, in no set order (the
+// query plan checks read them after a run).
+std::vector<std::string> lookup_cache_statements();

@@ -36,10 +36,10 @@ void add_streets_of_word(universe& u, const std::string& word, int count, const 
   }
 }
 
-void add_street(universe& u, const std::string& name) {
+void add_street(universe& u, const std::string& name, const std::string& zip = "10001") {
   u_street s;
   s.id = "s" + std::to_string(u.states[0].streets.size());
-  s.zip = "10001";
+  s.zip = zip;
   s.name = name;
   s.suffix = "ST";
   u.states[0].streets.push_back(s);
@@ -117,19 +117,24 @@ thread_local std::vector<std::string> kept_streets;
 
 int keep_street(thread_record&, const CLUE& clue);
 
-// HOLLY ST in the written ZIP 10001, 300 streets of HOLLY's key in 10002,
-// both searched (a city's ZIPs around the written one): the key's 301 rows
-// are too many for the two ZIPs, but the one row of the written ZIP is
-// searched there. Without a written ZIP the key is shed.
+// HOLLY ST in the written ZIP 10001 and a crowd of streets of HOLLY's key
+// in 10002, both searched (a city's ZIPs around the written one). 300
+// streets named "HOLLY XY" make the key's 301 rows too many for the two
+// ZIPs; 200 streets named HOLLY ST pass the count but score more clues than
+// the search holds. Either way the one row of the written ZIP is searched
+// there; without a written ZIP the key gives nothing.
 struct WrittenZipCase {
   const char* name;
+  int crowd;
+  bool same_name;  // the crowd are HOLLY ST streets, else HOLLY XY
   bool zip_written;
   std::vector<std::string> kept;
 };
 
 const WrittenZipCase kWrittenZipCases[] = {
-    {"KeyTooCommonInTheAreaIsSearchedInTheWrittenZip", true, {"HOLLY"}},
-    {"KeyTooCommonWithoutAWrittenZipIsShed", false, {}},
+    {"KeyTooCommonInTheAreaIsSearchedInTheWrittenZip", 300, false, true, {"HOLLY"}},
+    {"KeyTooCommonWithoutAWrittenZipIsShed", 300, false, false, {}},
+    {"MoreCluesThanTheSearchHoldsAreSearchedInTheWrittenZip", 200, true, true, {"HOLLY"}},
 };
 
 class StreetKeyWrittenZip : public testing::TestWithParam<WrittenZipCase> {};
@@ -141,7 +146,11 @@ TEST_P(StreetKeyWrittenZip, CountsTheKeyAgainInTheWrittenZip) {
   other.zip = "10002";
   u.states[0].zips.push_back(other);
   add_street(u, "HOLLY");
-  add_streets_of_word(u, "HOLLY", 300, "10002");
+  if (c.same_name) {
+    for (int i = 0; i < c.crowd; ++i) add_street(u, "HOLLY", "10002");
+  } else {
+    add_streets_of_word(u, "HOLLY", c.crowd, "10002");
+  }
   const amsii_test::scoped_universe db(u, amsii_test::current_version());
   const lastline_test::engine_session session(db.name());
   thread_record& r = matched("10 HOLLY ST::NEW YORK NY 10001");
@@ -154,6 +163,7 @@ TEST_P(StreetKeyWrittenZip, CountsTheKeyAgainInTheWrittenZip) {
   EXPECT_EQ(street_key_search(r, &keep_street), static_cast<int>(c.kept.size())) << session.log();
   EXPECT_EQ(kept_streets, c.kept);
   EXPECT_EQ(r.data_failure, 0);
+  EXPECT_EQ(session.log().find("TOO MANY CANDIDATES"), std::string::npos) << session.log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Areas, StreetKeyWrittenZip, testing::ValuesIn(kWrittenZipCases),

@@ -62,6 +62,11 @@ void tokenize_line(thread_record& r);
 // token line `line` (the line index is not otherwise used).
 void key_priorities(thread_record& r, int line, int first, int last);
 
+// Whether tokens first..last begin with an ordinal and end with a plain
+// number ("6TH AVE 820"): outside Puerto Rico the ordinal is then the
+// street's name and the number after it the primary number, not a unit.
+bool ordinal_name_before_number(const thread_record& r, int first, int last);
+
 // 1 when tokens first..last read as a street into `reading`, else 0.
 int street_parse(thread_record& r, street_reading& reading, int first, int last);
 

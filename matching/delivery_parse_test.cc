@@ -31,6 +31,8 @@ struct StreetCase {
 
 constexpr StreetCase kStreets[] = {
     {"NumberAfterName", "MAIN ST 123", "123", "", "MAIN", "ST", "", 1},
+    // An ordinal first is the name when a plain number ends the line.
+    {"NumberAfterOrdinalName", "6TH AVE 820", "820", "", "6TH", "AVE", "", 1},
     {"FractionAfterName", "MAIN ST 12 1/2", "12 1/2", "", "MAIN", "ST", "", 1},
     {"FractionBeforeName", "12 1/2 OAK AVE", "12 1/2", "", "OAK", "AVE", "", 0},
     {"HyphenatedNumber", "123-45 QUEENS BLVD", "123-45", "", "QUEENS", "BLVD", "", 0},
@@ -312,6 +314,29 @@ TEST_F(LineStatus, StreetLineWithNumberAfterNameIsAsked) {
   const thread_record& r = matchtest::match("MAIN ST 123::ANYTOWN NY 12345");
   EXPECT_EQ(asked, std::vector<std::string>{"MAIN ST 123"});
   EXPECT_EQ(r.lines.lines[0].status, 1);
+}
+
+// The number after the name of a line the data know as no building or
+// firm name is the primary number: no name word and no key of its own.
+TEST_F(LineStatus, NumberAfterTheNameOfNoKnownNameIsThePrimary) {
+  matchtest::scoped_stages stages(stages_with_count());
+  struct Case {
+    const char* line;
+    int rows;  // of the line as a primary name
+    int number_token;
+    bool primary;
+  };
+  for (const Case& c : {Case{"BROADWAY 1250", 0, 1, true}, Case{"6TH AVE 820", 0, 2, true},
+                        Case{"BROADWAY 1250", 3, 1, false}}) {
+    SCOPED_TRACE(std::string(c.line) + " rows " + std::to_string(c.rows));
+    count_rows = c.rows;
+    const thread_record& r = matchtest::match(std::string(c.line) + "::NEW YORK NY 10001");
+    const input_token& number = r.tokens[c.number_token];
+    EXPECT_EQ(number.name_word, c.primary ? 0 : 1);
+    EXPECT_EQ(number.name_number, c.primary ? 0 : 1);
+    EXPECT_EQ(number.key_priority < 0, c.primary);
+    EXPECT_EQ(token_list_has(r.analysis.lists.name_word, c.number_token), !c.primary);
+  }
 }
 
 TEST_F(LineStatus, FirstLineWithoutRoleIsAsked) {

@@ -45,6 +45,12 @@ void mark_moved_directional(thread_record& r, candidate_address& a) {
   flags_set(45);
 }
 
+// A written directional that stands against the candidate's: a stop.
+void mark_directional_stop(thread_record& r, candidate_address& a) {
+  note_add(a, "K5");
+  address_flag_set(r, 50);
+}
+
 void mark_directional_variant(thread_record& r, candidate_address& a, int penalty) {
   note_add(a, "P");
   address_flag_set(r, 34);
@@ -67,16 +73,15 @@ void score_directional(thread_record& r, candidate_address& a, const phy_candida
   if (position == -1) {
     mark_missing_element(r, a, 47);
     charge_penalty(r, rule.missing_penalty, 5);
-    if (take_unused_directional(r) != 0) {
-      note_add(a, "K5");
-      address_flag_set(r, 50);
-    }
+    if (take_unused_directional(r) != 0) mark_directional_stop(r, a);
     return;
   }
   const int token = position < -1 ? -(position + 2) : position;
   if (token < 0 || token >= r.analysis.token_count) return;
   if (position < -1 && std::strcmp(r.tokens[token].std_form, mine) != 0) {
     mark_directional_variant(r, a, rule.variant_penalty);
+    // As for the exact searches: another post-directional is another street.
+    if (!rule.before_name) mark_directional_stop(r, a);
   }
   // A pre-directional is moved when it was written after the name began, a
   // post-directional when it was written before the name: a
@@ -101,6 +106,11 @@ struct exact_directional_rule {
   int missing_points;
   int other_penalty;    // the input has another directional
   int extra_penalty;    // the input has a directional the record lacks
+  // Decision: a post-directional names a section of the city (PARK AVE S,
+  // M ST SW), so another one, even one compass step away, is another
+  // street and stops the candidate; a pre-directional one step away (NW for
+  // W 34TH ST) stays a changed directional.
+  bool adjacent_stops;
 };
 
 // One directional of rec against the input token at `position` (-1 none;
@@ -121,10 +131,7 @@ void score_exact_directional(thread_record& r, candidate_address& a, const phy_c
     // record's: one the input wrote and no role took stands against it
     // (75 E 34TH ST for W 34TH ST), a stop as for the candidates of the
     // key search.
-    if (take_unused_directional(r) != 0) {
-      note_add(a, "K5");
-      address_flag_set(r, 50);
-    }
+    if (take_unused_directional(r) != 0) mark_directional_stop(r, a);
     return;
   }
   // A grid word holds its number and direction together: its standard
@@ -138,10 +145,7 @@ void score_exact_directional(thread_record& r, candidate_address& a, const phy_c
     flags_set(44);
   }
   charge_penalty(r, rule.other_penalty, 5);
-  if (dir_adjacent(mine, input) == 0) {
-    note_add(a, "K5");
-    address_flag_set(r, 50);
-  }
+  if (rule.adjacent_stops || dir_adjacent(mine, input) == 0) mark_directional_stop(r, a);
 }
 
 // Whether the orthographic change (bit 38) counts towards the excessive
@@ -355,9 +359,9 @@ void directionals_suffix(thread_record& r, candidate_address& a, const phy_candi
   // A directional joined into the name (9) or split off grid words (7)
   // costs less where the input lacks it.
   const bool joined = method == VARIANT_DIRECTIONAL_WORD;
-  score_exact_directional(r, a, rec, rec.a.predir, predir, {joined ? 41 : 42, joined ? 2 : 5, 44, 43});
+  score_exact_directional(r, a, rec, rec.a.predir, predir, {joined ? 41 : 42, joined ? 2 : 5, 44, 43, false});
   const bool grid = method == VARIANT_GRID;
-  score_exact_directional(r, a, rec, rec.a.postdir, postdir, {grid ? 38 : 37, grid ? 2 : 5, 40, 39});
+  score_exact_directional(r, a, rec, rec.a.postdir, postdir, {grid ? 38 : 37, grid ? 2 : 5, 40, 39, true});
 
   const int suffix = p.suffix;
   if (rec.a.suffix[0] == '\0') {

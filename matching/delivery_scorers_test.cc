@@ -50,8 +50,10 @@ const DirectionalCase kCases[] = {
     {"GridPostdirMissing", VARIANT_GRID, "", "", "W", nullptr, nullptr, nullptr, {38}, 2, "E"},
     {"InputPredirTheCandidateLacks", kPub28Exact, "", "", "", "N", nullptr, nullptr, {43}, 5, "E"},
     {"InputPostdirTheCandidateLacks", kPub28Exact, "", "", "", nullptr, nullptr, "W", {39}, 5, "E"},
-    // One compass step apart: a changed directional, no K5 stop.
+    // One compass step apart: a changed pre-directional, no K5 stop; a
+    // post-directional names another street (PARK AVE SW for PARK AVE S).
     {"AdjacentPredir", kPub28Exact, "N", "", "", "NE", nullptr, nullptr, {44}, 5, "P"},
+    {"AdjacentPostdir", kPub28Exact, "", "", "S", nullptr, nullptr, "SW", {40}, 5, "PK5"},
     {"OppositePredir", kPub28Exact, "N", "", "", "S", nullptr, nullptr, {44}, 5, "PK5"},
     {"OppositePostdir", kPub28Exact, "", "", "W", nullptr, nullptr, "E", {40}, 5, "PK5"},
     {"BothDirectionalsChanged", kPub28Exact, "N", "", "W", "S", nullptr, "E", {44, 40}, 10, "PK5K5"},
@@ -148,6 +150,7 @@ struct AnalysisCase {
   int input_postdir;
   std::vector<int> penalties;
   const char* notes;
+  const char* written = nullptr;  // another directional one step away, taken as a variant
 };
 
 const AnalysisCase kAnalysisCases[] = {
@@ -156,6 +159,8 @@ const AnalysisCase kAnalysisCases[] = {
     {"PredirWrittenAfterTheName", "N", "", 3, -1, {45}, "T"},
     {"PostdirWrittenBeforeTheName", "", "S", -1, 0, {36}, "T"},
     {"PostdirMissing", "", "S", -1, -1, {37}, "E"},
+    {"PredirOneStepAway", "W", "", 0, -1, {44}, "P", "NW"},
+    {"PostdirOneStepAwayIsAnotherStreet", "", "S", -1, 3, {40}, "PK5", "SW"},
 };
 
 class DirectionalsAlt : public testing::TestWithParam<AnalysisCase> {};
@@ -175,6 +180,12 @@ TEST_P(DirectionalsAlt, ChargesAShiftOnlyForTheOtherSide) {
   for (int t = 0; t < 4; ++t) p.taken[t] = 1;  // no untaken directional to take
   take(r, p.predir, c.input_predir, c.input_predir >= 0 ? c.predir : nullptr);
   take(r, p.postdir, c.input_postdir, c.input_postdir >= 0 ? c.postdir : nullptr);
+  if (c.written != nullptr) {
+    // The usage's later rounds store a directional one step away as -2 - token.
+    std::int8_t& taken = c.input_predir >= 0 ? p.predir : p.postdir;
+    std::snprintf(r.tokens[taken].std_form, sizeof r.tokens[taken].std_form, "%s", c.written);
+    taken = static_cast<std::int8_t>(-2 - taken);
+  }
   phy_candidate rec{};
   rec.match_method = 15;
   rec.first_name_token = rec.last_name_token = 2;

@@ -16,6 +16,14 @@ bool token_list_has(const token_list& list, int token) {
   return false;
 }
 
+void token_list_remove(token_list& list, int token) {
+  int kept = 0;
+  for (int i = 0; i < list.count; ++i) {
+    if (list.tokens[i] != token) list.tokens[kept++] = list.tokens[i];
+  }
+  list.count = static_cast<std::uint8_t>(kept);
+}
+
 namespace {
 void trim(token_list& list, int delivery_last) {
   while (list.count > 0 && list.tokens[list.count - 1] > delivery_last) --list.count;

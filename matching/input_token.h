@@ -126,6 +126,10 @@ struct delivery_token_lists {
 // True when list holds token.
 bool token_list_has(const token_list& list, int token);
 
+// Removes token from list (the others keep their order); nothing when the
+// list does not hold it.
+void token_list_remove(token_list& list, int token);
+
 // Drops entries from the end of the number marker, hash, street word, unit,
 // name word and number lists while the last is above delivery_last, so that
 // no list points into the last line.

@@ -14,11 +14,16 @@ namespace {
 
 // Whether number token t belongs to a street name: after a suffix word or
 // a name word on its line (in Puerto Rico: after CALLE or AVE taken as a
-// street prefix).
+// street prefix). A directional written as its word (EAST 14 ST) is a name
+// word too, but the number after it names a numbered street as after E:
+// it keeps its ordinal form (14TH), or the street is never found.
 std::uint8_t name_number(const thread_record& r, int t) {
   if (r.tokens[t].line_first != 0) return 0;
   const input_token& before = r.tokens[t - 1];
-  if (r.common.puerto_rico == 0) return (before.word_flags & WORD_SUFFIX) != 0 || before.name_word != 0;
+  if (r.common.puerto_rico == 0) {
+    const bool directional = (before.word_flags & WORD_DIRECTIONAL) != 0;
+    return (before.word_flags & WORD_SUFFIX) != 0 || (before.name_word != 0 && !directional);
+  }
   return (before.pr_flags & PR_STREET_PREFIX) == PR_STREET_PREFIX &&
          (same_text(before.pr_value, "CALLE") || same_text(before.pr_value, "AVE"));
 }

@@ -147,6 +147,24 @@ TEST(Pub28FormTokens, NumberAfterSuffixBelongsToTheName) {
   EXPECT_EQ(r.tokens[2].form_count, 0);  // no ordinal form for a name number
 }
 
+// A numbered street after a directional, written as its letter or its
+// word, is read alike; after a name word the number belongs to the name.
+TEST(Pub28FormTokens, NumberAfterADirectionalIsANumberedStreet) {
+  struct Case {
+    const char* line;
+    int name_number;
+    const char* form;  // the ordinal form of token 2; "" none
+  };
+  for (const Case& c : {Case{"150 E 14 ST", 0, "14TH"}, Case{"150 EAST 14 ST", 0, "14TH"},
+                        Case{"150 MAIN 14 ST", 1, ""}}) {
+    SCOPED_TRACE(c.line);
+    const thread_record& r = matchtest::match(std::string(c.line) + "::NEW YORK NY 10002");
+    EXPECT_EQ(r.tokens[2].name_number, c.name_number);
+    EXPECT_EQ(r.tokens[2].name_word, 1);
+    EXPECT_STREQ(r.tokens[2].form_count > 0 ? r.tokens[2].form_text[0] : "", c.form);
+  }
+}
+
 TEST(Pub28FormTokens, WordAfterUnitDesignatorIsNoNumber) {
   const thread_record& r = matchtest::match("12 MAIN ST APT B::ANYTOWN NY 12345");
   EXPECT_EQ(r.tokens[4].kind, KIND_SHORT_WORD);

@@ -89,7 +89,7 @@ char* fetch_street_rows(const thread_record& r, int state_key, int column, int* 
 }
 
 // Scores and ranks the fetched rows. Returns 0 or STREET_KEY_TOO_MANY
-// (logged).
+// (not logged: the caller may search a narrower area).
 int rank_rows(const thread_record& r, const char* rows, int retry) {
   query_rows_reader reader(rows);
   std::string_view f[kStreetFields];
@@ -98,10 +98,7 @@ int rank_rows(const thread_record& r, const char* rows, int retry) {
     int street_key = 0;
     if (n != kStreetFields || !read_field_int(f[1], &zip_key) || !read_field_int(f[2], &street_key)) continue;
     CLUE* clue = clue_new();
-    if (clue == nullptr) {
-      NUVLogErr(STREET_KEY_TOO_MANY, kSelect, "TOO MANY CANDIDATES", nullptr);
-      return STREET_KEY_TOO_MANY;
-    }
+    if (clue == nullptr) return STREET_KEY_TOO_MANY;
     char name[CLUE_NAME_SIZE];
     copy_field(f[3], name, sizeof name);
     char key_text[8];
@@ -110,10 +107,7 @@ int rank_rows(const thread_record& r, const char* rows, int retry) {
     std::memcpy(clue->name, name, sizeof name);
     clue->second_key = zip_key;
     clue->row_key = street_key;
-    if (clue_rank(clue) == 0) {
-      NUVLogErr(STREET_KEY_TOO_MANY, kSelect, "TOO MANY CANDIDATES", nullptr);
-      return STREET_KEY_TOO_MANY;
-    }
+    if (clue_rank(clue) == 0) return STREET_KEY_TOO_MANY;
   }
   return 0;
 }
@@ -183,6 +177,44 @@ int key_count(thread_record& r, int state_key, int column, bounded_text* diagnos
                              key_count_marks{true, "/SKIP-KEY"}, diagnostic);
 }
 
+namespace {
+
+// Fetches and ranks the rows of the kept keys of both columns into an empty
+// clue set; 0, or the failure (a fetch failure logged).
+int fetch_and_rank(thread_record& r, int state_key, const int (&rows_of)[2], int retry) {
+  clue_reset();
+  for (int column = 1; column <= 2; ++column) {
+    if (rows_of[column - 1] == 0) continue;
+    int count = 0;
+    const char* rows = fetch_street_rows(r, state_key, column, &count);
+    if (count < 0) {
+      sql_log(STREET_KEY_FETCH_FAILED, kSelect, "FetchAMSII()");
+      r.data_failure = 1;
+      return STREET_KEY_FETCH_FAILED;
+    }
+    if (const int rc = rank_rows(r, rows, retry); rc != 0) return rc;
+  }
+  return 0;
+}
+
+// Restricts the fetch of every kept key to the written ZIP; false when the
+// context covers no more than that ZIP or every key is restricted already.
+bool narrow_to_written_zip(thread_record& r) {
+  if (written_zip_within(r.scope) < 0) return false;
+  street_key_state& k = r.search.street_keys;
+  bool narrowed = false;
+  for (int column = 0; column < 2; ++column) {
+    for (int i = 0; i < k.key_count; ++i) {
+      if (k.row_counts[column][i] == 0 || k.in_written_zip[column][i] != 0) continue;
+      k.in_written_zip[column][i] = 1;
+      narrowed = true;
+    }
+  }
+  return narrowed;
+}
+
+}  // namespace
+
 int key_select(thread_record& r, int retry, street_clue_sink sink) {
   const int state_key = r.scope.state_key;
   if (state_key < 0) return 0;
@@ -196,18 +228,13 @@ int key_select(thread_record& r, int retry, street_clue_sink sink) {
     }
     rows_of[column - 1] = n;
   }
-  clue_reset();
-  for (int column = 1; column <= 2; ++column) {
-    if (rows_of[column - 1] == 0) continue;
-    int count = 0;
-    const char* rows = fetch_street_rows(r, state_key, column, &count);
-    if (count < 0) {
-      sql_log(STREET_KEY_FETCH_FAILED, kSelect, "FetchAMSII()");
-      r.data_failure = 1;
-      return STREET_KEY_FETCH_FAILED;
-    }
-    if (const int rc = rank_rows(r, rows, retry); rc != 0) return rc;
-  }
+  int rc = fetch_and_rank(r, state_key, rows_of, retry);
+  // More rows of the area scored than the clues hold: the keys are searched
+  // in the written ZIP alone, as a key too common there is (1919 JEFFERSON
+  // RD in a city group of many JEFFERSON streets).
+  if (rc == STREET_KEY_TOO_MANY && narrow_to_written_zip(r)) rc = fetch_and_rank(r, state_key, rows_of, retry);
+  if (rc == STREET_KEY_TOO_MANY) NUVLogErr(STREET_KEY_TOO_MANY, kSelect, "TOO MANY CANDIDATES", nullptr);
+  if (rc != 0) return rc;
   const int ranked = clue_collect();
   CLUE* const* clues = clue_ranked_array();
   for (int i = 0; i < ranked; ++i) {

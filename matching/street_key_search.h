@@ -91,7 +91,9 @@ int key_count(thread_record& r, int state_key, int column, bounded_text* diagnos
 int street_clue_score(const thread_record& r, CLUE* clue, const char* name, const char* key_text, int retry);
 
 // Counts, fetches and scores the streets of the current key set (of the
-// range next_street_key set), then
+// range next_street_key set); when more rows of a context of several ZIPs
+// entered with a ZIP score than the clue set holds, the kept keys are
+// fetched and scored again from that ZIP alone (in_written_zip). Then it
 // hands each kept clue, in rank order, to sink (may be null) with its
 // range row (Aps2Rng; a clue whose range row cannot be read is passed
 // over). Returns the number of kept clues (0 also without a current

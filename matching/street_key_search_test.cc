@@ -23,23 +23,23 @@ constexpr int kNY = 0;  // state key of NY in every universe here
 
 int16_t key_of(const char* word) { return fcmn_word_key(word, FCMN_KEY_BY_SHAPE); }
 
-// count streets of 10001 named "WORD XY" with distinct two-letter second
+// count streets of `zip` named "WORD XY" with distinct two-letter second
 // words, found by the key of WORD in key1.
-void add_streets_of_word(universe& u, const std::string& word, int count) {
+void add_streets_of_word(universe& u, const std::string& word, int count, const std::string& zip = "10001") {
   for (int i = 0; i < count; ++i) {
     u_street s;
-    s.id = word + std::to_string(i);
-    s.zip = "10001";
+    s.id = word + zip + std::to_string(i);
+    s.zip = zip;
     s.name = word + " " + static_cast<char>('A' + i / 26) + static_cast<char>('A' + i % 26);
     s.keys = u_key_override{false, key_of(word.c_str()), 0};
     u.states[0].streets.push_back(s);
   }
 }
 
-void add_street(universe& u, const std::string& name) {
+void add_street(universe& u, const std::string& name, const std::string& zip = "10001") {
   u_street s;
   s.id = "s" + std::to_string(u.states[0].streets.size());
-  s.zip = "10001";
+  s.zip = zip;
   s.name = name;
   s.suffix = "ST";
   u.states[0].streets.push_back(s);
@@ -100,6 +100,75 @@ TEST_P(StreetKeyShedding, BeforeAnyRowIsFetched) {
 INSTANTIATE_TEST_SUITE_P(Keys, StreetKeyShedding, testing::ValuesIn(kShedCases),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// The key the universe stores for a value: the number that `select` (a
+// statement ending "WHERE column=") gives for it; -1 none.
+int stored_key(const char* select, const char* value) {
+  sql_statement s;
+  s.add(select).literal(value);
+  stored_rows rows;
+  if (rows.run(s, "stored_key") != 0 || !rows.next()) return -1;
+  return static_cast<int>(rows.number(0, -1));
+}
+
+// The ZIP key of a ZIP of NY.
+int zip_key_of(const char* zip) { return stored_key("SELECT apz FROM zp5_0 WHERE zp5=", zip); }
+
+thread_local std::vector<std::string> kept_streets;
+
+int keep_street(thread_record&, const CLUE& clue);
+
+// HOLLY ST in the written ZIP 10001 and a crowd of streets of HOLLY's key
+// in 10002, both searched (a city's ZIPs around the written one). 300
+// streets named "HOLLY XY" make the key's 301 rows too many for the two
+// ZIPs; 200 streets named HOLLY ST pass the count but score more clues than
+// the search holds. Either way the one row of the written ZIP is searched
+// there; without a written ZIP the key gives nothing.
+struct WrittenZipCase {
+  const char* name;
+  int crowd;
+  bool same_name;  // the crowd are HOLLY ST streets, else HOLLY XY
+  bool zip_written;
+  std::vector<std::string> kept;
+};
+
+const WrittenZipCase kWrittenZipCases[] = {
+    {"KeyTooCommonInTheAreaIsSearchedInTheWrittenZip", 300, false, true, {"HOLLY"}},
+    {"KeyTooCommonWithoutAWrittenZipIsShed", 300, false, false, {}},
+    {"MoreCluesThanTheSearchHoldsAreSearchedInTheWrittenZip", 200, true, true, {"HOLLY"}},
+};
+
+class StreetKeyWrittenZip : public testing::TestWithParam<WrittenZipCase> {};
+
+TEST_P(StreetKeyWrittenZip, CountsTheKeyAgainInTheWrittenZip) {
+  const WrittenZipCase& c = GetParam();
+  universe u = amsii_test::small_universe();
+  u_zip other = u.states[0].zips[0];
+  other.zip = "10002";
+  u.states[0].zips.push_back(other);
+  add_street(u, "HOLLY");
+  if (c.same_name) {
+    for (int i = 0; i < c.crowd; ++i) add_street(u, "HOLLY", "10002");
+  } else {
+    add_streets_of_word(u, "HOLLY", c.crowd, "10002");
+  }
+  const amsii_test::scoped_universe db(u, amsii_test::current_version());
+  const lastline_test::engine_session session(db.name());
+  thread_record& r = matched("10 HOLLY ST::NEW YORK NY 10001");
+  const int keys[] = {r.scope.zip_key, zip_key_of("10002")};
+  ASSERT_GE(keys[1], 0) << session.log();
+  ASSERT_TRUE(r.scope.zips.select_zip_keys(keys));
+  r.scope.scope_kind = lookup_scope::kZipKeys;
+  r.scope.order_zip_key = c.zip_written ? keys[0] : -1;
+  kept_streets.clear();
+  EXPECT_EQ(street_key_search(r, &keep_street), static_cast<int>(c.kept.size())) << session.log();
+  EXPECT_EQ(kept_streets, c.kept);
+  EXPECT_EQ(r.data_failure, 0);
+  EXPECT_EQ(session.log().find("TOO MANY CANDIDATES"), std::string::npos) << session.log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Areas, StreetKeyWrittenZip, testing::ValuesIn(kWrittenZipCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // The key sets a delivery line hands out, as the words they are keys of.
 struct NextKeyCase {
   const char* name;
@@ -136,7 +205,6 @@ INSTANTIATE_TEST_SUITE_P(Lines, NextStreetKey, testing::ValuesIn(kNextKeyCases),
                          [](const auto& i) { return std::string(i.param.name); });
 
 // The streets the search keeps, in the order they come.
-thread_local std::vector<std::string> kept_streets;
 
 int keep_street(thread_record&, const CLUE& clue) {
   EXPECT_GE(clue.score, STREET_CLUE_MIN_SCORE);
@@ -212,13 +280,7 @@ const PainterCase kPainterCases[] = {
 };
 
 // The name key of a name, read from the universe.
-int name_key(const char* name) {
-  sql_statement s;
-  s.add("SELECT pnm FROM pnm WHERE nam=").literal(name);
-  stored_rows rows;
-  if (rows.run(s, "name_key") != 0 || !rows.next()) return -1;
-  return static_cast<int>(rows.number(0, -1));
-}
+int name_key(const char* name) { return stored_key("SELECT pnm FROM pnm WHERE nam=", name); }
 
 class PainterThroughBrowse : public testing::TestWithParam<PainterCase> {};
 

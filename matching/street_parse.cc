@@ -28,7 +28,7 @@ void trailing_urbanization(const thread_record& r, street_reading& s, int first,
 bool primary_number(const thread_record& r, street_reading& s, char (&number)[TOKEN_TEXT_SIZE]) {
   const bool pr = r.common.puerto_rico != 0;
   const int a = s.name_first;
-  if (r.tokens[a].kind > 0) {
+  if (r.tokens[a].kind > 0 && !ordinal_name_before_number(r, a, s.name_last)) {
     s.number_first = static_cast<std::int8_t>(a);
     const bool fraction = fraction_join(r, a, true, number, sizeof number) != 0;
     s.number_last = static_cast<std::int8_t>(fraction ? a + 1 : a);
@@ -78,6 +78,13 @@ bool joined_primary(const thread_record& r, street_reading& s, char (&number)[TO
 }
 
 }  // namespace
+
+bool ordinal_name_before_number(const thread_record& r, int first, int last) {
+  if (r.common.puerto_rico != 0 || first < 0 || last <= first + 1 || last >= r.analysis.token_count) return false;
+  const input_token& number = r.tokens[last];
+  return r.tokens[first].kind == KIND_ORDINAL && number.kind == KIND_DIGITS && number.text[0] != '#' &&
+         number.line_first == 0;
+}
 
 int street_parse(thread_record& r, street_reading& s, int first, int last) {
   s = street_reading{};

@@ -168,7 +168,11 @@ int full_suffix_in_name(thread_record& r) {
     const input_token& tok = r.tokens[t];
     if ((tok.word_flags & WORD_SUFFIX) == 0 || !same_text(tok.text, tok.std_form)) continue;
     const char* full = ams_suffix_word(tok.std_form);
-    if (full == nullptr) return 0;
+    // A suffix whose full word is its standard form (PARK, WAY, LOOP) gives
+    // the name as written: searched here without the directional and suffix
+    // filter, the input's own street would count as a variant and never be
+    // a perfect address (250 PARK AVE S); the key search finds it as written.
+    if (full == nullptr || same_text(full, tok.text)) return 0;
     reading_edit edit(r);
     if (!name_with_full_suffix(r, edit.street(), t, full)) return 0;
     return edit.search(VARIANT_PSD_SHIFT, false);

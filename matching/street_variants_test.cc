@@ -193,11 +193,12 @@ TEST_P(VariantFinds, TheStreetWithItsMethodAndRestoresTheReadings) {
 INSTANTIATE_TEST_SUITE_P(Lines, VariantFinds, testing::ValuesIn(kFound),
                          [](const auto& i) { return std::string(i.param.name); });
 
-// Names that the respelling variants (14) leave alone.
+// Names that a variant (the respelling, 14, unless named) leaves alone.
 struct NotFoundCase {
   const char* name;
   const char* line;
   const char* street;  // a street of the universe that no variant may find; null none
+  int method = VARIANT_SPELLING;
 };
 
 const NotFoundCase kNotFound[] = {
@@ -206,6 +207,9 @@ const NotFoundCase kNotFound[] = {
     // NO is a directional but not its full word: N AVENUE is found as a
     // directional before a suffix (4) only.
     {"AbbreviatedDirectionalIsNoDirectionalName", "10 NO AVE", nullptr},
+    // PARK's full word is PARK: the variant would search the name as
+    // written, found as a variant and never perfect.
+    {"SuffixWordThatIsItsOwnFullWord", "10 PARK AVE", nullptr, VARIANT_PSD_SHIFT},
 };
 
 class VariantLeaves : public StreetVariants, public testing::WithParamInterface<NotFoundCase> {};
@@ -214,7 +218,7 @@ TEST_P(VariantLeaves, TheNameAsWritten) {
   const NotFoundCase& c = GetParam();
   const thread_record& r = matched(c.line);
   for (int i = 0; i < r.pool_state.used; ++i) {
-    EXPECT_NE(r.pool[i].match_method, VARIANT_SPELLING) << r.pool[i].a.street;
+    EXPECT_NE(r.pool[i].match_method, c.method) << r.pool[i].a.street;
   }
   if (c.street != nullptr) {
     EXPECT_FALSE(any_named(r, c.street));

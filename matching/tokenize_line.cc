@@ -75,6 +75,26 @@ void puerto_rico_work_record(thread_record& r) {
   }
 }
 
+// A number written after the street name of a line that the data know as
+// no building or firm name ("BROADWAY 1250", "6TH AVE 820") is the line's
+// primary number: the analysis took it for a word of the name (it follows
+// a name word or a suffix), which kept the key search from finding the
+// street without it and the token usage from taking it as the primary.
+// Decision: outside Puerto Rico only, where a number after the name is
+// read with its number marker and urbanization rules instead.
+void number_after_as_primary(thread_record& r, const street_reading& s) {
+  if (r.common.puerto_rico != 0 || s.number_first < 0) return;
+  for (int t = s.number_first; t <= s.number_last && t < r.analysis.token_count; ++t) {
+    input_token& tok = r.tokens[t];
+    if (tok.kind <= 0) continue;
+    tok.name_number = 0;
+    tok.name_word = 0;
+    tok.key_priority = -1;
+    tok.word_key = 0;
+    token_list_remove(r.analysis.lists.name_word, t);
+  }
+}
+
 // Reads token line i as a street line, with units at its end when it has
 // them.
 void read_line(thread_record& r, int i) {
@@ -177,7 +197,9 @@ void tokenize_line(thread_record& r) {
       }
     } else if (line.role == ROLE_STREET && line.reading >= 1) {
       const street_reading& s = p.street_readings[line.reading - 1];
-      if (s.number_after != 0 || s.number_joined != 0) (void)token_line_status(r, i);
+      if (s.number_after != 0 || s.number_joined != 0) {
+        if (token_line_status(r, i) < 1 && s.number_after != 0) number_after_as_primary(r, s);
+      }
     }
   }
 }

@@ -58,14 +58,16 @@ constexpr const char* kRouteSuffixes[] = {"HWY", "RD", "RTE", "EXPY", "FWY", "LO
 
 // A bare number ending the range after a suffix ("50 W 34TH ST 12"), the
 // range beginning with a primary number: an implicit secondary number.
-// Not after a route suffix, and not in Puerto Rico, where numbers follow
-// names.
+// Not after a route suffix, not after a street named by an ordinal
+// ("6TH AVE 820", whose number is the primary), and not in Puerto Rico,
+// where numbers follow names.
 bool implicit_secondary(const thread_record& r, int first, int last) {
   if (r.common.puerto_rico != 0 || last - first < 2) return false;
   const input_token& number = r.tokens[last];
   const input_token& suffix = r.tokens[last - 1];
   if (number.kind != KIND_DIGITS || number.text[0] == '#' || number.line_first != 0) return false;
   if (r.tokens[first].kind <= 0 || (suffix.word_flags & WORD_SUFFIX) == 0) return false;
+  if (ordinal_name_before_number(r, first, last)) return false;
   if (std::strlen(number.text) > SECONDARY_NUMBER_MAX) return false;
   for (const char* route : kRouteSuffixes) {
     if (same_text(suffix.std_form, route)) return false;

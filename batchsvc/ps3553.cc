@@ -1,6 +1,7 @@
 #include "batchsvc/ps3553.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "common/config.h"
 #include "common/daynum.h"
@@ -31,6 +32,12 @@ int digits2(std::string_view text, size_t at) {
   const char a = text[at], b = text[at + 1];
   if (a < '0' || a > '9' || b < '0' || b > '9') return 0;
   return (a - '0') * 10 + (b - '0');
+}
+
+// The length of a configuration text, never counted past its field.
+template <std::size_t N>
+int text_length(const char (&field)[N]) {
+  return static_cast<int>(strnlen(field, N));
 }
 
 bool has_d_from_third(const std::string& aqf) { return aqf.size() > 2 && aqf.find('D', 2) != std::string::npos; }
@@ -68,15 +75,23 @@ std::string_view list_type_description(char letter) {
 std::string ps3553_line(const ps3553_counts& c, std::string_view revision, int today,
                         std::string_view description) {
   const nuv_config_record& cfg = nuv_config;
-  char line[2048];
-  std::snprintf(line, sizeof line,
-                "%u\t%u\t%u\t%u\t%02d/15/%02d\t%s\t%s\t%s\t%s\t%u\t%u\t%u\t%u\t%u\t%.*s\t1\t%s\t%s\t%s\t%s\t%s\t%s\t%s"
-                "\t%s %s %s\t%s\t%u\t%u\t%u\t%u\r\r\n",
-                c.CNT, c.ZP4, c.CRT, c.ZP5, digits2(revision, 0), digits2(revision, 2), mmddyy(today).c_str(),
+  // The description is the caller's text of any length: it goes between two
+  // bounded parts, so a long one can never cut the counts or the line end.
+  char head[256];
+  std::snprintf(head, sizeof head, "%u\t%u\t%u\t%u\t%02d/15/%02d\t%s\t%s\t%s\t%s\t%u\t%u\t%u\t%u\t%u\t", c.CNT, c.ZP4,
+                c.CRT, c.ZP5, digits2(revision, 0), digits2(revision, 2), mmddyy(today).c_str(),
                 mmddyy(today + 90).c_str(), mmddyy(today + 180).c_str(), mmddyy(today + 365).c_str(), c.HEX, c.HDF,
-                c.REX, c.RDF, c.LAX, int(description.size()), description.data(), "NUV", kOvsvcVersion, "Zen*TRAVO",
-                "NUV systems", cfg.PH_NAM, cfg.PH_POB, cfg.PH_ADD, cfg.PH_CTY, cfg.PH_STC, cfg.PH_ZIP, cfg.PH_NAM,
-                c.LOT, c.DPV, c.EWS, c.SLK);
+                c.REX, c.RDF, c.LAX);
+  char tail[512];
+  std::snprintf(tail, sizeof tail,
+                "\t1\t%s\t%s\t%s\t%s\t%.*s\t%.*s\t%.*s\t%.*s %.*s %.*s\t%.*s\t%u\t%u\t%u\t%u\r\r\n", "NUV",
+                kOvsvcVersion, "Zen*TRAVO", "NUV systems", text_length(cfg.PH_NAM), cfg.PH_NAM,
+                text_length(cfg.PH_POB), cfg.PH_POB, text_length(cfg.PH_ADD), cfg.PH_ADD, text_length(cfg.PH_CTY),
+                cfg.PH_CTY, text_length(cfg.PH_STC), cfg.PH_STC, text_length(cfg.PH_ZIP), cfg.PH_ZIP,
+                text_length(cfg.PH_NAM), cfg.PH_NAM, c.LOT, c.DPV, c.EWS, c.SLK);
+  std::string line = head;
+  line.append(description);
+  line += tail;
   return line;
 }
 

@@ -71,6 +71,18 @@ TEST(Ps3553Line, FieldsDatesAndLineEnd) {
   EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 28);
 }
 
+// A description longer than any fixed line buffer stays whole, and so do
+// the counts and the line end after it.
+TEST(Ps3553Line, LongDescriptionKeepsTheLineWhole) {
+  ps3553_counts c;
+  c.SLK = 5;
+  const std::string description(3000, 'D');
+  const std::string line = ps3553_line(c, "1126", date_to_daynum(2026, 12, 17), description);
+  EXPECT_NE(line.find("\t" + description + "\t1\tNUV\t"), std::string::npos);
+  EXPECT_TRUE(line.ends_with("\t0\t0\t0\t5\r\r\n"));
+  EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 28);
+}
+
 struct IdCase {
   const char* name;
   std::string id;

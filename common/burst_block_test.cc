@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bounded_text.h"
 #include "common/sha256.h"
 
 namespace {
@@ -104,7 +105,7 @@ burst_header make_header(int index, int count, std::uint32_t service, bool dump,
   h.count = count;
   h.service = service;
   h.dump = dump;
-  std::strncpy(h.client, client, sizeof h.client - 1);
+  bounded_text(h.client, sizeof h.client).append(client);
   return h;
 }
 

@@ -2,8 +2,9 @@
 # Runs every test: installs what is missing, builds under AddressSanitizer
 # and UndefinedBehaviorSanitizer, starts a private MariaDB server through the
 # CTest fixture, runs the tests and stops the server; then runs the
-# concurrency tests again under ThreadSanitizer. Between the two, it
-# compiles the libraries with clang so the project keeps building with it.
+# concurrency tests again under ThreadSanitizer. Between the two, it builds
+# the programs and libraries at -O2 with warnings as errors, and compiles
+# the libraries with clang, so the project keeps building with both.
 #
 #   scripts/test.sh [CTEST_ARGS...]
 set -euo pipefail
@@ -19,6 +20,15 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DNUV_SANITIZE=address,undefined -DNUV_BUILD_BENCH=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ctest --output-on-failure -j "$jobs" --timeout 900 "$@")
+
+# g++ at -O2 sees what the -O0 build above cannot (format and string
+# truncation, array bounds): the programs, tools and libraries build as the
+# demo builds them, with warnings as errors. Tests and benchmarks are left
+# out of this build to keep it within the CI time.
+cmake -S . -B build-werror -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUV_WERROR=ON -DNUV_BUILD_TESTS=OFF \
+  -DNUV_BUILD_BENCH=OFF >/dev/null
+cmake --build build-werror -j "$jobs" >build-werror/build.log 2>&1 ||
+  { grep -E -A8 ' (error|warning):' build-werror/build.log || tail -40 build-werror/build.log; exit 1; }
 
 # clang compiles every library (no link of tests, nothing run): clang 14
 # once crashed on a construct g++ took, and nothing else builds with it.

@@ -44,7 +44,7 @@ enum class completion_form { record, label, burst };
 // What completion keeps of an add-on it removed (step 2).
 struct completion_result {
   char level = '0';
-  char kept_addon[8] = {};          // label reply: "0x%X" of the add-on's number, else empty
+  char kept_addon[11] = {};         // label reply: "0x%X" of the add-on's number, else empty (room for any unsigned)
   char kept_point[kBase36Size] = {};  // burst line: base36(add-on x 100 + delivery point), else empty
 };
 

@@ -17,13 +17,16 @@ namespace {
 constexpr int kCountAt = 5;
 constexpr char kNoCandidates[] = "empty";
 
-// A "% 4d" field holds -999 to 9999; a "%1d" field 0 to 9.
+// A header number takes exactly four characters: "%4d" of -999 to 9999,
+// which is the blank-signed "% 4d" for every value up to 999 (" 1000"
+// would take five and shift the rest of the header). A "%1d" field holds
+// 0 to 9.
 int four_wide(int value) { return std::clamp(value, -999, 9999); }
 int one_wide(int value) { return std::clamp(value, 0, 9); }
 
 void write_count(char* out, int count) {
   char field[8];
-  std::snprintf(field, sizeof field, "% 4d", four_wide(count));
+  std::snprintf(field, sizeof field, "%4d", four_wide(count));
   std::memcpy(out + kCountAt, field, 4);
 }
 
@@ -33,7 +36,7 @@ void write_header(thread_record& r, char* out, int count) {
   const server_values& s = r.server;
   const char type = w.result_type != '\0' ? w.result_type : ' ';
   char header[kRecordHeaderSize + 1];
-  std::snprintf(header, sizeof header, "%05d% 4d% 4d%-32.32s% 4d% 4d% 4d%c%c%c%-32.32s%1d%1d", 0, four_wide(count),
+  std::snprintf(header, sizeof header, "%05d%4d%4d%-32.32s%4d%4d%4d%c%c%c%-32.32s%1d%1d", 0, four_wide(count),
                 four_wide(w.observation), w.pmb, four_wide(w.chosen), four_wide(s.reply_numbers[0]),
                 four_wide(s.reply_numbers[1]), s.mode != 0 ? '1' : '0', lastline_mark_char(s.lastline_marks), type,
                 s.key_word, one_wide(w.last_line_index), one_wide(w.lacs_result));

@@ -233,6 +233,22 @@ TEST_F(ReplyForms, RecordReplyThatFitsIsWhole) {
   EXPECT_EQ(session_.log().find("record reply cut"), std::string::npos);
 }
 
+// Numbers of four digits and more keep their four characters, so every
+// later header field and the first candidate line stay where they belong.
+TEST_F(ReplyForms, RecordHeaderNumbersKeepTheirWidth) {
+  (void)request("NUV", "50 W 34TH ST::NEW YORK NY 10001", MASK_BATCH);
+  thread_record& r = *current_record();
+  r.candidates.counters.best_rel = 1234;
+  r.candidates.counters.best_deliverable_rel = 123456;
+  const int length = format_record_reply(nullptr);
+  const std::string reply(r.slot->reply, static_cast<std::size_t>(length));
+  ASSERT_GT(reply.size(), static_cast<std::size_t>(kRecordHeaderSize));
+  constexpr std::size_t kNumbersAt = 5 + 4 + 4 + 32 + 4;
+  EXPECT_EQ(reply.substr(kNumbersAt, 8), "12349999");
+  EXPECT_EQ(reply.substr(kRecordHeaderSize - 2, 2), "10");
+  EXPECT_EQ(split(reply.substr(kRecordHeaderSize), '\t').size(), 25u);
+}
+
 struct label_case {
   const char* name;
   const char* address;

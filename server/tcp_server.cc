@@ -11,6 +11,7 @@
 #include <cstring>
 #include <thread>
 
+#include "common/bounded_text.h"
 #include "common/log.h"
 #include "common/tcp_client.h"
 #include "platform/net.h"
@@ -28,7 +29,8 @@ constexpr auto kAcceptFailurePause = std::chrono::milliseconds(10);
 
 thread_local char message[kMessageSize] = {};
 
-void set_message(const char* text) { std::snprintf(message, sizeof message, "%s", text); }
+// The message keeps the first 80 characters; the log has the whole text.
+void set_message(const char* text) { bounded_text(message, sizeof message).append(text); }
 
 // Logs a failure and leaves its text as the thread's message text.
 void fail(int code, const char* where, const char* text) {

@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
+#include "common/bounded_text.h"
 #include "presort/core/labeling_tables.h"
 #include "tests/support/test_support.h"
 
@@ -12,7 +11,7 @@ namespace {
 
 PIECE piece(const char* zip5) {
   PIECE p{};
-  std::strncpy(p.zip5, zip5, kZip5Size);
+  bounded_text(p.zip5, sizeof p.zip5).append(zip5);
   return p;
 }
 

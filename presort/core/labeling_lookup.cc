@@ -10,14 +10,17 @@ namespace {
 constexpr std::size_t kL00ReadBytes = 63;  // the most of an l00.dat line read
 constexpr std::size_t kLongNameSize = 21;  // a longer name gives way to its short name
 
+// Room for any int: a code out of its range shows whole, not cut.
+constexpr std::size_t kIntTextSize = 12;
+
 std::string three_digits(int code) {
-  char text[8];
+  char text[kIntTextSize];
   std::snprintf(text, sizeof text, "%03d", code);
   return text;
 }
 
 std::string five_digits(int number) {
-  char text[8];
+  char text[kIntTextSize];
   std::snprintf(text, sizeof text, "%05d", number);
   return text;
 }

@@ -53,7 +53,7 @@ const std::string kUncoded = "1ps PNE\t\t\tROCHESTER NY 14601";
 
 accuracy_record expecting(const char* id, const char* kind, const char* expect, const char* addon,
                           const char* dp, const char* dpv) {
-  return {id, {kind}, expect, "14601", addon, dp, dpv, {"123 MAIN ST", "ROCHESTER NY 14601"}};
+  return {id, {kind}, expect, "14601", addon, dp, dpv, {"123 MAIN ST", "ROCHESTER NY 14601"}, ""};
 }
 
 // One record per column of the report, and one coded record of each

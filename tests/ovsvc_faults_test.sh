@@ -132,19 +132,22 @@ lines=$(wc -l <"$work/clean/a_list.csv")
 clean_ms=$run_seconds
 echo "fault-free run: $blocks blocks in $clean_ms ms"
 
-# The moments: a random point in the first 60% of the fault-free run's
-# time; the first two runs once 36 blocks are merged, when the server of
-# three connections codes one of the last blocks while others of its
-# workers are idle.
+# The moments: a random point in the first half of the fastest run seen
+# so far (the fault-free one, or a later one whose kill came too late: the
+# runs speed up as the rest of the suite ends and the load falls); the
+# first two runs once 36 blocks are merged, when the server of three
+# connections codes one of the last blocks while others of its workers are
+# idle.
 seed=${NUV_FAULT_SEED:-$(date +%s)}
 echo "kill moments from seed $seed"
 RANDOM=$seed
 killed=0
+pace_ms=$clean_ms
 for ((run = 1; run <= runs; run++)); do
   if ((run <= 2)); then
     victim=2 moment=b$((blocks - 4))
   else
-    victim=$((RANDOM % 2 + 1)) moment=$((clean_ms * (5 + RANDOM % 55) / 100))
+    victim=$((RANDOM % 2 + 1)) moment=$((pace_ms * (5 + RANDOM % 45) / 100))
   fi
   run_ovsvc "$work/job$run" "$victim" "$moment"
   down=no
@@ -158,6 +161,7 @@ for ((run = 1; run <= runs; run++)); do
     echo "FAIL: run $run coded $(wc -l <"$work/job$run/a_list.csv") lines unlike the fault-free run"
     fail=1
   fi
+  ((acted == 0 && run_seconds < pace_ms)) && pace_ms=$run_seconds
   if ((acted == 1)); then
     killed=$((killed + 1))
     { wait "${pids[victim]}" || true; } 2>/dev/null

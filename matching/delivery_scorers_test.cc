@@ -69,6 +69,28 @@ const DirectionalCase kCases[] = {
 
 class DirectionalsSuffix : public testing::TestWithParam<DirectionalCase> {};
 
+// A four-token address with no penalty charged and no role taken yet;
+// returns its role positions.
+usage_positions& blank_four_token_address(thread_record& r) {
+  reset_address(r);
+  r.common.cass_log.penalty_total = 0;
+  flags_clear();
+  penalty_clear();
+  r.analysis.token_count = 4;
+  for (int t = 0; t < 4; ++t) r.tokens[t] = input_token{};
+  r.search.positions = usage_positions{};
+  return r.search.positions;
+}
+
+// The penalty bits the record has been charged, in ascending order.
+std::vector<int> charged_penalties(const thread_record& r) {
+  std::vector<int> charged;
+  for (int n = 0; n < kCassPenaltyBits; ++n) {
+    if ((r.common.cass_log.penalties.bytes[n / 8] & (1 << (n % 8))) != 0) charged.push_back(n);
+  }
+  return charged;
+}
+
 // Sets the input token `t` taken in role `position`, with its standard form.
 void take(thread_record& r, std::int8_t& position, int t, const char* std_form) {
   if (std_form == nullptr) return;
@@ -79,14 +101,7 @@ void take(thread_record& r, std::int8_t& position, int t, const char* std_form) 
 TEST_P(DirectionalsSuffix, ChargesWhatDiffers) {
   const DirectionalCase& c = GetParam();
   thread_record& r = *current_record();
-  reset_address(r);
-  r.common.cass_log.penalty_total = 0;
-  flags_clear();
-  penalty_clear();
-  r.analysis.token_count = 4;
-  for (int t = 0; t < 4; ++t) r.tokens[t] = input_token{};
-  usage_positions& p = r.search.positions;
-  p = usage_positions{};
+  usage_positions& p = blank_four_token_address(r);
   take(r, p.predir, 0, c.input_predir);
   take(r, p.suffix, 2, c.input_suffix);
   take(r, p.postdir, 3, c.input_postdir);
@@ -99,13 +114,9 @@ TEST_P(DirectionalsSuffix, ChargesWhatDiffers) {
 
   directionals_suffix(r, rec.a, rec);
 
-  std::vector<int> charged;
-  for (int n = 0; n < kCassPenaltyBits; ++n) {
-    if ((r.common.cass_log.penalties.bytes[n / 8] & (1 << (n % 8))) != 0) charged.push_back(n);
-  }
   std::vector<int> expected = c.penalties;
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(charged, expected);
+  EXPECT_EQ(charged_penalties(r), expected);
   EXPECT_EQ(r.common.cass_log.penalty_total, c.points);
   EXPECT_STREQ(rec.a.z4_notes, c.notes);
 }
@@ -168,15 +179,8 @@ class DirectionalsAlt : public testing::TestWithParam<AnalysisCase> {};
 TEST_P(DirectionalsAlt, ChargesAShiftOnlyForTheOtherSide) {
   const AnalysisCase& c = GetParam();
   thread_record& r = *current_record();
-  reset_address(r);
-  r.common.cass_log.penalty_total = 0;
-  flags_clear();
-  penalty_clear();
-  r.analysis.token_count = 4;
+  usage_positions& p = blank_four_token_address(r);
   r.analysis.delivery_last = 3;
-  for (int t = 0; t < 4; ++t) r.tokens[t] = input_token{};
-  usage_positions& p = r.search.positions;
-  p = usage_positions{};
   for (int t = 0; t < 4; ++t) p.taken[t] = 1;  // no untaken directional to take
   take(r, p.predir, c.input_predir, c.input_predir >= 0 ? c.predir : nullptr);
   take(r, p.postdir, c.input_postdir, c.input_postdir >= 0 ? c.postdir : nullptr);
@@ -194,11 +198,7 @@ TEST_P(DirectionalsAlt, ChargesAShiftOnlyForTheOtherSide) {
 
   directionals_alt(r, rec.a, rec);
 
-  std::vector<int> charged;
-  for (int n = 0; n < kCassPenaltyBits; ++n) {
-    if ((r.common.cass_log.penalties.bytes[n / 8] & (1 << (n % 8))) != 0) charged.push_back(n);
-  }
-  EXPECT_EQ(charged, c.penalties);
+  EXPECT_EQ(charged_penalties(r), c.penalties);
   EXPECT_STREQ(rec.a.z4_notes, c.notes);
 }
 
